@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building Tarn (and, with "test", testing it) needs,
+# asking apt only for the ones that are missing. Works as root without a terminal.
+set -euo pipefail
+
+need=(cmake ninja-build g++ libncurses-dev)
+if [ "${1:-}" = test ]; then
+  need+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev python3)
+fi
+
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq </dev/null
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

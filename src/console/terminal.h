@@ -1,0 +1,36 @@
+// The contract between the display and whichever terminal layer is linked: the POSIX
+// terminal (posix_*) in tarn, a virtual terminal (virtual_*) in tarn-headless. Exactly one
+// layer defines these; nothing outside a layer knows which. Rows and columns are 0-based.
+#pragma once
+
+#include <cstdint>
+
+// Screen size, set by the display from term_size at start and after every size change.
+extern int screen_lines;
+extern int CO;          // columns in use: the terminal's, at most MAXCOLS
+extern int message_row; // screen_lines - 1
+extern volatile bool screen_size_changed;
+extern std::uint16_t c_attr; // attribute of all output and fills (console layout)
+
+// Output. Bytes are buffered (1024) and the layer tracks where the terminal cursor goes.
+void term_put_char(int c);
+void term_flush();
+void term_move_cursor(int row, int col);
+void term_clear_to_eol();
+void term_clear_screen();
+void term_scroll(int top, int bottom, int n); // n > 0 moves rows up, n < 0 down
+void term_set_attribute(std::uint16_t attr);
+void term_beep(int kind); // 1 the ordinary bell, 2 the redisplay alarm
+void term_size(int* rows, int* cols);
+void term_fit_window();
+
+// Input: 8-bit key codes, special keys as 255 and an extended code.
+int term_read_keys(unsigned char* buffer, int size); // blocks until at least one event
+int term_input_available(int timeout_ms);            // 1 when a key is pending
+
+// Console set-up and restoration around the editor's run and around subprocesses.
+void term_setup();   // raw mode, alternate screen; refuses terminals it cannot drive
+void term_restore(); // gives the terminal back exactly as it was; safe to call twice
+void term_suspend(); // pause-tarn: restore, stop the process, set up again on continue
+// The interrupt, hang-up, termination, size-change and fatal signals (start-up installs them).
+void term_install_signal_handlers();

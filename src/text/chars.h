@@ -1,0 +1,45 @@
+// The character tables (code page 437) and the string and memory helpers that every
+// subsystem uses.
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+
+#include "types.h"
+
+enum CharClass {
+    C_UPPER = 0x01,
+    C_LOWER = 0x02,
+    C_DIGIT = 0x04,
+    C_PUNCT = 0x08,
+    C_PRINT = 0x10,
+    C_WORD = 0x20,
+    C_OPEN = 0x40,
+    C_CLOSE = 0x80,
+};
+
+extern const unsigned char char_class[NCHARS];
+extern const unsigned char lower_case_map[NCHARS];
+extern const unsigned char upper_case_map[NCHARS];
+extern const unsigned char mode_word_class[NCHARS];
+
+inline int char_class_of(int c) { return char_class[c & 0xFF]; }
+
+// Strings; every size is the destination's capacity, NUL included.
+void truncstrsub(char* dst, const char* src, std::size_t size);
+void copystr_checked(char* dst, const char* src, std::size_t size);
+void appendstr_checked(char* dst, const char* src, std::size_t size);
+void copy_n(char* dst, const char* src, std::size_t n);
+const char* base_name(const char* path);
+int common_prefix(const char* a, const char* b);
+int common_prefix_folded(const char* a, const char* b);
+bool prefix_equal_folded(const char* s, const char* name, int n);
+bool contains(const char* pattern, const char* text);
+int caret_char(int prefix, int c);
+char* time_string(const std::time_t* when, char* dst, int from, int to);
+
+// Memory; failures unwind with the editor's messages.
+void* alloc_or_fail(std::size_t size);
+void* realloc_or_fail(void* p, std::size_t size);
+void* realloc_fresh(void* p, std::size_t size);
+char* copy_string(const char* s);

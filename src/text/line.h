@@ -1,0 +1,61 @@
+// Lines and the line buffer. A line in memory is three words; its text lives in the line
+// store. The current buffer's point line is copied into linebuf, edited there, and written
+// back as a new text at a new address only when point leaves it (linebuf_flush).
+#pragma once
+
+#include <cstddef>
+
+#include "types.h"
+
+extern char linebuf[LINEBUF_SIZE];
+extern bool linebuf_dirty; // linebuf may differ from the stored text of the point line
+extern char workbuf[LINEBUF_SIZE];
+extern int last_copy_length;
+extern int line_gap; // side result of position_before
+constexpr int LINES_PER_GROUP = 300;
+
+// Storage of the point line (all act on the current buffer).
+const char* line_text(Line* line);
+int line_length(Line* line);
+char* line_copy_out(Line* line, char* buf);
+void linebuf_flush();
+void linebuf_reload(); // re-reads the point line from the store, dropping unsaved edits
+void move_to(Line* line, int chr);
+inline void move_to(Position p) { move_to(p.line, p.chr); }
+void mark_modified();
+void clear_modified();
+Position point_position();
+void to_first_line();
+void to_last_line();
+extern int modification_count; // changes since the last recovery sync
+
+// Records and lists.
+Line* line_alloc();
+Line* line_insert_after(Buffer* buffer, Line* after);
+void lines_release(Line* first, Line* last);
+void lines_release(Line* first);
+void release_pending_lines();
+void line_groups_collect();
+Line* last_of_chain(Line* line);
+Line* lines_forward(Line* line, int n);
+Line* lines_backward(Line* line, int n);
+int line_count(Line* from, Line* to);
+int line_distance(Line* a, Line* b);
+int position_before(Position p, Position q);
+int order_positions(Position& p, Position& q);
+
+// Tests on text.
+bool is_mode_word_char(int c);
+bool text_blank(const char* s);
+bool within_indent();
+bool blank_lines_follow();
+void skip_to_word(int direction);
+
+// Columns.
+int display_width(const char* text, int n);
+int char_at_column(Line* line, int col);
+
+// Editing a text buffer in place.
+void chars_insert(int c, char* buf, int at, int n, int max);
+void text_put(char* buf, int at, const char* src);
+[[noreturn]] void line_too_long(int kind);

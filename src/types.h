@@ -1,0 +1,166 @@
+// The records that many subsystems share, and nothing else: no functions, so that any header
+// can include this one without forming include cycles. Each record's behaviour lives with the
+// subsystem that owns it (the comment above each says which).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Sizes fixed by the design; bounded texts keep them because cutting is observable.
+constexpr int MAXCOLS = 512;        // widest screen line
+constexpr int NCHARS = 256;         // size of the character set
+constexpr int LINE_MAX = 32767;     // longest line; linebuf holds LINE_MAX + 1 bytes
+constexpr int LINEBUF_SIZE = 32768; // linebuf, workbuf, line_fetch buffers
+constexpr int MESSAGE_SIZE = 512;   // message_text
+constexpr int PATH_SIZE = 256;      // path names
+constexpr int PROMPT_SIZE = 128;    // prompts
+
+// A line's text lives in the line store (text/); this word is its byte address there.
+// Address 0 is never handed out: a Line whose addr is 0 is a free record.
+using DiskAddress = std::uint32_t;
+constexpr DiskAddress ADDR_CHANGED = 0x80000000u; // the line must be repainted
+constexpr DiskAddress ADDR_MASK = 0x7FFFFFFFu;
+
+// Three words per line, nothing more: memory stays small however big the file is.
+struct Line {
+    Line* prev;
+    Line* next;
+    DiskAddress addr;
+};
+
+// A place in a buffer: a line and a byte index 0..length into its text.
+struct Position {
+    Line* line;
+    int chr;
+};
+
+// A mark keeps its place while text is inserted and deleted around it (text/mark).
+struct Mark {
+    Line* line; // none while the record is free
+    int chr;
+    Mark* next; // next mark of the same buffer, or next free record
+};
+
+struct Keymap;
+struct Variable;
+struct Macro;
+
+enum BufferKind { KIND_SCRATCH = 1, KIND_FILE = 2, KIND_PROCESS = 3 };
+enum MajorMode { MAJOR_FUNDAMENTAL = 0, MAJOR_TEXT = 1, MAJOR_C = 2, MAJOR_LISP = 3 };
+enum MinorMode {
+    MINOR_FILL = 0x01,
+    MINOR_ABBREV = 0x02,
+    MINOR_OVERWRITE = 0x04,
+    MINOR_INDENT = 0x08,
+    MINOR_READONLY = 0x10,
+    MINOR_SHOWMATCH = 0x20,
+};
+
+constexpr int MARK_RING_SIZE = 8;
+
+// A named list of lines with its point, marks, file and modes (text/buffer). The buffer
+// always has at least one line; the current buffer's point line is held in linebuf.
+struct Buffer {
+    Buffer* next;
+    char* name;      // owned, or the constant placeholder of a fresh buffer
+    char* file_name; // owned canonical path, or none
+    std::int32_t file_time;
+    Line* first;
+    Line* point_line;
+    Line* last;
+    int point_char;
+    std::array<Mark*, MARK_RING_SIZE> mark_ring;
+    Mark* marks; // every mark of the buffer, newest first
+    int mark_index;
+    int kind;
+    bool not_read;
+    bool modified;
+    bool diverged;
+    bool crlf; // the file was read with CR LF line ends and is written back the same way
+    int major_mode;
+    int minor_modes;
+    Keymap* local_map;
+};
+
+// Kind codes of this_cmd and last_cmd (command/loop).
+enum CommandKind {
+    CMD_OTHER = 0,
+    CMD_ARGUMENT = 1,
+    CMD_LINE_MOTION = 2,
+    CMD_KILL = 3,
+    CMD_YANK = 4,
+    CMD_REGION_REPLACED = 5,
+};
+
+// Kinds of the low three bits of a NamedObject's kind word.
+enum ObjectKind {
+    OBJ_COMMAND = 1,
+    OBJ_VARIABLE = 2,
+    OBJ_MACRO = 3,
+    OBJ_FULL_KEYMAP = 4,
+    OBJ_SPARSE_KEYMAP = 5,
+};
+constexpr std::int32_t KIND_MASK = 0x07;
+constexpr std::int32_t KIND_MAJOR_MODE = 0x08; // mode number in bits 8 and up
+constexpr std::int32_t KIND_MINOR_MODE = 0x10; // minor-mode flag in bits 8 and up
+constexpr std::int32_t KIND_CHANGES_BUFFER = 0x20;
+
+// The header of every object reachable from a keymap or a name: commands, variables,
+// macros and keymaps all begin with it (command/command_table).
+struct NamedObject {
+    std::int32_t kind_word;
+    const char* name; // none for a keymap made on the fly
+};
+
+using CommandHandler = void (*)();
+
+struct Command : NamedObject {
+    CommandHandler handler; // none for the mode commands, whose behaviour is the kind word
+};
+
+enum WindowFlags {
+    WIN_CENTRE = 1,
+    WIN_RELOAD_POINT = 2,
+    WIN_VISIBLE_SPACES = 4,
+    WIN_NUMBER_LINES = 8,
+};
+
+// One window of the circular window list (display/window). Each keeps its own point; the
+// heights of all windows add up to every screen row but the message line.
+struct Window {
+    Window* prev; // the window above; the first window's prev is the last one
+    Window* next;
+    Buffer* buffer;
+    Line* top;
+    Line* point_line;
+    int top_number; // number of top from 1; kept only while WIN_NUMBER_LINES is set
+    int point_char;
+    int height; // rows, the mode line included; at least 2
+    int cursor_column;
+    int cursor_row;
+    int flags;
+    int offset; // first display column shown
+};
+
+// Buffered stream over a file descriptor, or over caller memory in string mode; the message
+// formatter writes into one. Streams live in a table of 20 slots (files/stream).
+enum StreamFlags {
+    STREAM_READ = 0x001,
+    STREAM_WRITE = 0x002,
+    STREAM_APPEND = 0x004,
+    STREAM_EOF = 0x008,
+    STREAM_STRING = 0x010,
+    STREAM_ERROR = 0x020,
+    STREAM_KEEP = 0x040,
+};
+
+struct FileStream {
+    int count; // reading: bytes left in the buffer; writing: free bytes left
+    int size;  // buffer size in bytes
+    int fd;    // -1 for a string stream
+    int flags; // 0 marks a free table slot
+    char* ptr;
+    char* base;
+    char* name; // owned copy of the file name, for messages
+};
