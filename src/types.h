@@ -4,8 +4,13 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+
+// POSIX's <limits.h> defines LINE_MAX (2048) as a macro. Its include guard is set by now, so
+// removing the macro here keeps it away for good and leaves the name to the editor's constant.
+#undef LINE_MAX
 
 // Sizes fixed by the design; bounded texts keep them because cutting is observable.
 constexpr int MAXCOLS = 512;        // widest screen line
@@ -153,7 +158,12 @@ enum StreamFlags {
     STREAM_STRING = 0x010,
     STREAM_ERROR = 0x020,
     STREAM_KEEP = 0x040,
+    STREAM_OWNBUF = 0x080,
+    STREAM_TELL = 0x100,
+    STREAM_READONLY = 0x200,
+    STREAM_LONGLINE = 0x400,
 };
+constexpr int STREAM_MODE_MASK = 0x007;
 
 struct FileStream {
     int count; // reading: bytes left in the buffer; writing: free bytes left

@@ -22,10 +22,10 @@ static_assert(sizeof command_names / sizeof command_names[0] == COMMAND_COUNT);
 
 constexpr bool names_ascending() {
     for (int i = 1; i < COMMAND_COUNT; i++) {
-        const unsigned char* a = reinterpret_cast<const unsigned char*>(command_names[i - 1]);
-        const unsigned char* b = reinterpret_cast<const unsigned char*>(command_names[i]);
+        const char* a = command_names[i - 1];
+        const char* b = command_names[i];
         while (*a && *a == *b) a++, b++;
-        if (*a >= *b) return false;
+        if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b)) return false;
     }
     return true;
 }

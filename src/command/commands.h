@@ -22,3 +22,17 @@ extern const std::array<int, 27> command_letter_index;
 
 // The table entry whose handler is the given function, or none.
 Command* command_for_handler(CommandHandler handler);
+// The entry with exactly this name, or none.
+Command* command_named(const char* name);
+
+// The object last given to ExecCmd; %f prints its name, the echo and prompts use it.
+extern NamedObject* running_command;
+
+// Reads a command name: from the start-up file line being executed, or interactively with
+// completion. Unknown and ambiguous names abort.
+Command* findcom(const char* prompt);
+// The start-up file form on its own: the name is the keys up to the first non-printing key or
+// space, matched by unique prefix.
+Command* findcom_from_keys();
+// Runs a command, mode command or macro found through a keymap or by name.
+void ExecCmd(NamedObject* object);

@@ -15,6 +15,9 @@ extern int key_record_count;
 extern bool echo_shown;
 extern bool echo_names_command;
 
+// Side result of the input layers: more input was seen to be waiting.
+extern bool input_pending_flag;
+
 extern const char* pending_input_string; // rest of the start-up file line being executed
 extern int start_up_file_depth;
 extern int recursive_edit_depth;
@@ -31,6 +34,9 @@ int read_key();
 int read_key_echoing();
 int prompt_key();
 void push_back_key(int key);
+// Gives the pushed-back key and empties it, or -1: a start-up file line drops it, stepping back
+// over it in the line, since the line's own bytes come before a pushed key.
+int take_pushed_key();
 int read_raw_key();
 void unread_raw_key(int key);
 bool input_pending();

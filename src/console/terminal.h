@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// Screen size, set by the display from term_size at start and after every size change.
+// Screen size and attribute. The linked layer defines them; term_size sets the three sizes and
+// the display sets them again from term_size's answer at start and after every size change.
 extern int screen_lines;
 extern int CO;          // columns in use: the terminal's, at most MAXCOLS
 extern int message_row; // screen_lines - 1

@@ -1,9 +1,14 @@
-// Message-line state and the bell request.
+// The message line's state and drawing, and the bell request. Invariant: message_changed is set
+// from the moment the text changes until a complete write has put it on the last screen row.
 #include "display/message.h"
 
 #include <cstring>
 
+#include "command/format.h"
 #include "command/loop.h"
+#include "console/terminal.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
 
 char message_text[MESSAGE_SIZE];
 bool message_changed;
@@ -24,3 +29,16 @@ void set_message(const char* text) {
 }
 
 void ring_bell() { bell_pending = true; }
+
+void draw_message(bool abortable) {
+    if (!screen_rows || screen_size_changed || (process_output_depth == 0 && input_pending())) return;
+    set_write_position(message_row, 0);
+    debug_log("DrawMesg aw=%d \"%s\"\n", message_cursor, message_text);
+    char row[ROW_BUFFER_SIZE];
+    expand_line(message_text, 0, row, row + CO, false);
+    if (write_string(row, nullptr, abortable)) {
+        clear_to_eol();
+        message_changed = false;
+    }
+    term_flush();
+}

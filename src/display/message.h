@@ -1,6 +1,5 @@
-// The message line (the last screen row), the bell request, and typeout: listings shown over
-// the windows a screenful at a time. Messages are set as text and drawn by the next
-// redisplay, so a command may set several and only the last one costs output.
+// The message line (the last screen row) and the bell request. Messages are set as text and
+// drawn by the next redisplay, so a command may set several and only the last one costs output.
 #pragma once
 
 #include "types.h"
@@ -16,3 +15,5 @@ extern bool bell_pending;           // the next redisplay sounds the bell
 void set_message(const char* text);
 // The next redisplay sounds the bell.
 void ring_bell();
+// Draws the message line now, unless the screen size changed or typeahead is pending.
+void draw_message(bool abortable);

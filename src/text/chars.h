@@ -1,7 +1,9 @@
 // The character tables (code page 437) and the string and memory helpers that every
-// subsystem uses.
+// subsystem uses. Every bounded copy takes the destination's capacity and either cuts or
+// unwinds; none writes past it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <ctime>
 
@@ -18,10 +20,11 @@ enum CharClass {
     C_CLOSE = 0x80,
 };
 
-extern const unsigned char char_class[NCHARS];
-extern const unsigned char lower_case_map[NCHARS];
-extern const unsigned char upper_case_map[NCHARS];
-extern const unsigned char mode_word_class[NCHARS];
+using CharTable = std::array<unsigned char, NCHARS>;
+extern const CharTable char_class;
+extern const CharTable lower_case_map;
+extern const CharTable upper_case_map;
+extern const CharTable mode_word_class; // bit m: a word character in major mode m
 
 inline int char_class_of(int c) { return char_class[c & 0xFF]; }
 
@@ -35,7 +38,10 @@ int common_prefix(const char* a, const char* b);
 int common_prefix_folded(const char* a, const char* b);
 bool prefix_equal_folded(const char* s, const char* name, int n);
 bool contains(const char* pattern, const char* text);
+// The character that prefix and c stand for in key or macro text ("^A" is 1, "^?" is 127).
 int caret_char(int prefix, int c);
+// ctime's text of when (now for none), cut to [from, to) or from `from` to the end without the
+// newline when to is -1; copied into dst when one is given, else a static area.
 char* time_string(const std::time_t* when, char* dst, int from, int to);
 
 // Memory; failures unwind with the editor's messages.

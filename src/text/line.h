@@ -1,6 +1,8 @@
 // Lines and the line buffer. A line in memory is three words; its text lives in the line
 // store. The current buffer's point line is copied into linebuf, edited there, and written
-// back as a new text at a new address only when point leaves it (linebuf_flush).
+// back as a new text at a new address only when point leaves it (linebuf_flush). Records
+// come from groups of 300; a released record is not reused until the compile-error list has
+// let go of it.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,9 @@ Line* line_alloc();
 Line* line_insert_after(Buffer* buffer, Line* after);
 void lines_release(Line* first, Line* last);
 void lines_release(Line* first);
+// Drops the compile-error entries that point at released records; run before those records
+// are reused. None until that list exists (tests set it).
+extern void (*purge_error_list_hook)();
 void release_pending_lines();
 void line_groups_collect();
 Line* last_of_chain(Line* line);

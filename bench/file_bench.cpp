@@ -1,0 +1,103 @@
+// Visiting and saving a big file: a million lines (about 60 MB) read by tarn-headless, point taken
+// to the end, and the file saved again, each beside what cat needs for the same bytes in the same
+// run. The editor's peak resident memory is reported with the ratio to the file's size.
+//   file_bench [lines]     (default 1000000)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    double seconds;
+    long peak_kb;
+    int status;
+};
+
+// Runs argv with the given extra environment and output to /dev/null; times it to the end.
+Outcome run(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* out = "/dev/null") {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        if (!freopen(out, "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {seconds, usage.ru_maxrss, status};
+}
+
+std::string make_file(const std::string& dir, long lines) {
+    const std::string path = dir + "/big.txt";
+    FILE* f = std::fopen(path.c_str(), "w");
+    for (long i = 0; i < lines; ++i)
+        std::fprintf(f, "%08ld the quick brown fox jumps over the lazy dog, again and again\n", i);
+    std::fclose(f);
+    return path;
+}
+
+long file_size(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    std::fseek(f, 0, SEEK_END);
+    const long n = std::ftell(f);
+    std::fclose(f);
+    return n;
+}
+
+// The fastest of a few runs, so that one slow run (a cold cache, a busy machine) does not decide.
+Outcome best_of(int runs, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                const char* out = "/dev/null") {
+    Outcome best = run(argv, env, out);
+    for (int i = 1; i < runs; ++i) {
+        const Outcome o = run(argv, env, out);
+        if (o.seconds < best.seconds) best = o;
+        best.status |= o.status;
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
+    char tmpl[] = "/tmp/tarn-file-bench-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string file = make_file(dir, lines);
+    const long bytes = file_size(file);
+    const std::vector<std::string> env = {"HOME=" + dir, "TEMP=" + dir, "TARN_HEADLESS_TYPEAHEAD=1",
+                                          "TARN_HEADLESS_DUMP=/dev/null"};
+    auto with_keys = [&](const char* keys) {
+        std::vector<std::string> e = env;
+        e.push_back(std::string("TARN_HEADLESS_KEYS=") + keys);
+        return e;
+    };
+    const int runs = 3;
+    const Outcome cat_read = best_of(runs, {"/bin/cat", file}, {});
+    const Outcome visit = best_of(runs, {TARN_HEADLESS, file}, with_keys("ESC >^X^C"));
+    const Outcome cat_copy = best_of(runs, {"/bin/cat", file}, {}, (dir + "/copy.txt").c_str());
+    // Saving needs a change; the save time is what this run adds to the visit.
+    const Outcome save = best_of(runs, {TARN_HEADLESS, file}, with_keys("ESC >x^X^S^X^C"));
+    std::printf("file: %ld lines, %.1f MB\n", lines, bytes / 1e6);
+    std::printf("%-34s %8.3f s\n", "cat FILE > /dev/null", cat_read.seconds);
+    std::printf("%-34s %8.3f s  (%.1fx cat)  peak RSS %.1f MB (%.2fx the file)%s\n",
+                "tarn: visit and go to the end", visit.seconds, visit.seconds / cat_read.seconds,
+                visit.peak_kb / 1024.0, visit.peak_kb * 1024.0 / bytes, visit.status ? "  FAILED" : "");
+    std::printf("%-34s %8.3f s\n", "cat FILE > COPY", cat_copy.seconds);
+    std::printf("%-34s %8.3f s  (%.1fx cat)%s\n", "tarn: save (beyond the visit)",
+                save.seconds - visit.seconds, (save.seconds - visit.seconds) / cat_copy.seconds,
+                save.status ? "  FAILED" : "");
+    std::system(("rm -rf " + dir).c_str());
+    return visit.status || save.status;
+}

@@ -1,0 +1,115 @@
+// Typing: 100,000 characters typed one key at a time through tarn-headless (each key read by
+// the command loop, run by self-insert, and followed by a redisplay), into an empty buffer and
+// into the middle of a buffer of a million lines. Every 70 characters a ^M ends the line, so no
+// line grows past what a screen row shows. The cost of starting and of visiting the file is
+// measured by a run without the typing and taken off, so the figures are per typed key; the
+// ratio of the two says whether typing gets dearer as the buffer grows. Beside them, the same
+// keys written to cat, the cheapest way a terminal program can take them in.
+//   typing_bench [lines]     (default 1000000)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr long KEYS = 100000;
+constexpr int LINE_KEYS = 70;
+
+// Runs argv with the extra environment, output to /dev/null; gives the seconds it took.
+double run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+           const char* in = "/dev/null") {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        if (!freopen(in, "r", stdin) || !freopen("/dev/null", "w", stdout) ||
+            !freopen("/dev/null", "w", stderr))
+            _exit(126);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (status != 0) std::fprintf(stderr, "%s ended with status %d\n", argv[0].c_str(), status);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+std::string make_big_file(const std::string& dir, long lines) {
+    const std::string path = dir + "/big.txt";
+    FILE* f = std::fopen(path.c_str(), "w");
+    for (long i = 0; i < lines; ++i)
+        std::fprintf(f, "%08ld the quick brown fox jumps over the lazy dog, again and again\n", i);
+    std::fclose(f);
+    return path;
+}
+
+// The typed keys in the script syntax of tarn-headless, and the same keys as raw bytes.
+std::string typing_script(std::string& raw) {
+    std::string script;
+    for (long i = 0; i < KEYS; ++i) {
+        const bool end_of_line = i % (LINE_KEYS + 1) == LINE_KEYS;
+        script += end_of_line ? "\\r" : std::string(1, static_cast<char>('a' + i % 26));
+        raw += end_of_line ? '\r' : static_cast<char>('a' + i % 26);
+    }
+    return script;
+}
+
+struct Editor {
+    std::string dir;
+    std::string file;
+
+    // Seconds per typed key: the run with the typing minus the run with only the set-up keys.
+    double per_key(const std::string& setup, const std::string& typing) const {
+        const double base = run_script(setup);
+        const double full = run_script(setup + typing);
+        return (full - base) / KEYS;
+    }
+
+    double run_script(const std::string& keys) const {
+        const std::string script = dir + "/script";
+        write_file(script, keys + "^X^C");
+        const std::vector<std::string> env = {"HOME=" + dir, "TEMP=" + dir,
+                                              "TARN_HEADLESS_SCRIPT=" + script,
+                                              "TARN_HEADLESS_DUMP=/dev/null"};
+        return run({TARN_HEADLESS, file}, env);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
+    char tmpl[] = "/tmp/tarn-typing-bench-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::string raw;
+    const std::string typing = typing_script(raw);
+    write_file(dir + "/raw", raw);
+    const double cat = run({"/bin/cat"}, {}, (dir + "/raw").c_str()) / KEYS;
+
+    const Editor empty{dir, dir + "/empty.txt"};
+    const double empty_key = empty.per_key("", typing);
+    const Editor big{dir, make_big_file(dir, lines)};
+    const double big_key = big.per_key("^U" + std::to_string(lines / 2) + "^N", typing);
+
+    std::printf("typing %ld keys, one at a time, with a redisplay after each\n", KEYS);
+    std::printf("%-40s %9.2f us per key\n", "cat (the bytes through a pipe)", cat * 1e6);
+    std::printf("%-40s %9.2f us per key\n", "tarn: empty buffer", empty_key * 1e6);
+    std::printf("%-40s %9.2f us per key  (%.2fx the empty buffer)\n",
+                ("tarn: middle of " + std::to_string(lines) + " lines").c_str(), big_key * 1e6,
+                big_key / empty_key);
+    std::system(("rm -rf " + dir).c_str());
+    return 0;
+}

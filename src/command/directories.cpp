@@ -1,0 +1,57 @@
+// Filling the share and library directory variables at start-up. A relative directory is taken
+// from where the executable itself lies, so a freshly built tarn finds its "doc" beside it.
+// On POSIX a path is absolute when it starts with '/'; drive letters and backslashes are the
+// Windows build's and are ordinary characters here.
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "command/format.h"
+#include "command/loop.h"
+#include "command/start_up.h"
+#include "command/unwind.h"
+#include "files/path.h"
+#include "text/chars.h"
+
+namespace {
+
+constexpr std::size_t LONGEST_DIRECTORY = 240;
+
+// The directory of the running executable, its final '/' kept, into base (PATH_SIZE bytes).
+void executable_directory(char* base) {
+    ssize_t n = readlink("/proc/self/exe", base, PATH_SIZE);
+    if (n < 0 || n >= PATH_SIZE)
+        abort_command("GetModuleFileNameA failed: %s", n < 0 ? std::strerror(errno) : "too long");
+    base[n] = '\0';
+    if (n == 0 && saved_argv && saved_argv[0]) {
+        if (std::strlen(saved_argv[0]) >= PATH_SIZE) abort_command("base string too long!");
+        std::strcpy(base, saved_argv[0]);
+    }
+    char* slash = std::strrchr(base, '/');
+    if (slash) slash[1] = '\0';
+    else base[0] = '\0';
+}
+
+} // namespace
+
+void set_directory_variable(const char* value, char* variable, const char* label) {
+    char text[PATH_SIZE];
+    const char* source = value ? value : variable;
+    if (std::strlen(source) >= sizeof text) abort_command("string too long");
+    std::strcpy(text, source);
+    debug_log("relpathstart \"%s\"\n", text);
+    char result[PATH_SIZE];
+    if (text[0] == '/') {
+        debug_log("absolute \"%c\" \"%c\"\n", text[0], text[1]);
+        std::strcpy(result, text);
+    } else {
+        debug_log("relative \"%s\"\n", text);
+        executable_directory(result);
+        if (std::strlen(result) + std::strlen(text) >= sizeof result)
+            abort_command("base string too long!");
+        std::strcat(result, text);
+    }
+    canonical_path(result, variable);
+    if (std::strlen(variable) > LONGEST_DIRECTORY)
+        abort_command("%s \"%s\" too long", label, variable);
+}

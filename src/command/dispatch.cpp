@@ -1,0 +1,98 @@
+// The dispatcher: the first key of each sequence walks the active keymaps (the buffer's local
+// map, then the global map) in parallel; the first map that reaches something other than a
+// keymap runs it. A prefix found in an earlier map never hides a later map's command.
+#include <array>
+#include <cstring>
+
+#include "command/argument.h"
+#include "command/commands.h"
+#include "command/keymap.h"
+#include "command/loop.h"
+#include "command/unwind.h"
+#include "display/message.h"
+#include "extension/complete.h"
+#include "extension/macro.h"
+#include "extension/settings.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+
+namespace {
+
+constexpr int UNBOUND_KEYS_SIZE = 128;
+constexpr int MAX_KEYMAP_NAMES = 127;
+
+void report_unbound() {
+    char keys[UNBOUND_KEYS_SIZE] = "";
+    int n = 0;
+    for (int i = 0; i < key_record_count && n < UNBOUND_KEYS_SIZE - 1; i++)
+        n += format_message(keys + n, UNBOUND_KEYS_SIZE - n, "%p ", key_record[i]);
+    post_message("[%sunbound]", keys);
+    ring_bell();
+    reset_argument();
+    keep_message = false;
+}
+
+} // namespace
+
+void dispatch_key(int key) {
+    if (macro_defining) cut_recording();
+    this_cmd = CMD_OTHER;
+    std::array<Keymap*, 2> maps = {current_buffer ? current_buffer->local_map : nullptr,
+                                   global_map};
+    for (;;) {
+        bool any = false;
+        for (Keymap*& map : maps) {
+            if (!map) continue;
+            NamedObject* object = lookup_key(map, key);
+            if (object && !is_keymap(object)) {
+                ExecCmd(object);
+                return;
+            }
+            map = static_cast<Keymap*>(object);
+            any = any || map;
+        }
+        if (!any) {
+            report_unbound();
+            return;
+        }
+        key = read_key_echoing();
+        if (key == abort_char) {
+            post_message("[Aborted]");
+            ring_bell();
+            return;
+        }
+    }
+}
+
+int read_sequence_key() {
+    if (start_up_file_depth > 0) {
+        int key = read_key();
+        if (key == '\n') return -1;
+        if (key != '\\' && key != '^') return key;
+        int next = read_key();
+        if (next == '\n') abort_command("unexpected end of file after %p", key);
+        return caret_char(key, next);
+    }
+    cursor_in_message_line = true;
+    message_cursor = static_cast<int>(std::strlen(message_text));
+    int key = read_key();
+    append_message("%p ", key);
+    cursor_in_message_line = false;
+    return key;
+}
+
+Keymap* choose_keymap(const char* prompt) {
+    const char* names[MAX_KEYMAP_NAMES + 1];
+    Keymap* maps[MAX_KEYMAP_NAMES];
+    int n = 0;
+    for (Keymap* map = keymap_chain; map && n < MAX_KEYMAP_NAMES; map = map->next) {
+        if (!map->name) continue;
+        maps[n] = map;
+        names[n++] = map->name;
+    }
+    names[n] = nullptr;
+    int chosen = complete_from_table(names, nullptr, prompt, COMPLETE_EXISTING | COMPLETE_NUMBERED);
+    if (chosen < 0 || chosen >= n) abort_command();
+    maps[chosen]->permanent = true;
+    return maps[chosen];
+}

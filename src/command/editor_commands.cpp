@@ -1,0 +1,68 @@
+// Commands about the editor itself: its version, and handing the terminal to a shell. The
+// terminal is always given back and taken again around a shell, whatever the shell does.
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "command/commands.h"
+#include "command/start_up.h"
+#include "command/unwind.h"
+#include "console/terminal.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/window.h"
+#include "extension/settings.h"
+
+extern char** environ;
+
+void cmd_version() { post_message("Tarn (%s)", TARN_VERSION); }
+
+void redraw_everything() {
+    clear_screen_image(true);
+    centre_window(current_window);
+    redisplay();
+    term_flush();
+}
+
+namespace {
+
+// Gives the terminal back for as long as it lives, then sets it up again and asks for a
+// full redraw, even when what ran in between unwinds.
+struct TerminalLoan {
+    TerminalLoan() { term_restore(); }
+    ~TerminalLoan() {
+        term_setup();
+        redraw_everything();
+    }
+};
+
+// Runs the shell on the terminal and waits for it; gives the spawn error, or 0.
+int run_shell() {
+    TerminalLoan loan;
+    char* args[] = {shell, nullptr};
+    pid_t child;
+    int error = posix_spawn(&child, shell, nullptr, nullptr, args, environ);
+    if (error == 0) {
+        int status;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return error;
+}
+
+} // namespace
+
+// pause-tarn and push-shell share this handler. On a terminal there is no new console window
+// to open: push-shell runs the shell in the editor's place and waits for it, pause-tarn stops
+// the editor as the shell's job control expects.
+void cmd_push_shell() {
+    if (running_command && running_command->name &&
+        std::strcmp(running_command->name, "pause-tarn") == 0) {
+        term_suspend();
+        redraw_everything();
+        return;
+    }
+    int error = run_shell();
+    if (error) abort_command("[Spawn failed: %s] %s", shell, std::strerror(error));
+}

@@ -1,0 +1,202 @@
+// The layers through which every command reads keys: the rest of a start-up file line, a
+// pushed-back key, the running macros, then the terminal in batches of up to 20 key codes.
+// Only keys from the terminal are recorded for a keyboard macro being defined, so a key is
+// never recorded twice however often it is pushed back and read again.
+#include <cstring>
+
+#include "command/argument.h"
+#include "command/commands.h"
+#include "command/keymap.h"
+#include "command/loop.h"
+#include "command/unwind.h"
+#include "console/terminal.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "extension/macro.h"
+#include "extension/settings.h"
+#include "files/recovery.h"
+#include "minibuffer/prompt.h"
+#include "text/line.h"
+
+int last_key;
+int key_record[KEY_RECORD_SIZE];
+int key_record_count;
+bool echo_shown;
+bool echo_names_command;
+const char* pending_input_string;
+int start_up_file_depth;
+bool input_pending_flag;
+
+namespace {
+
+constexpr int TYPEAHEAD_SIZE = 20;
+constexpr int ECHO_SIZE = 100;
+constexpr int ECHO_DELAY_MS = 1000;
+
+int pushed_key = -1;
+int unread_raw = -1;
+unsigned char typeahead[TYPEAHEAD_SIZE];
+int typeahead_count;
+int typeahead_position;
+// Set while run_queued_keys runs: the terminal is not to be touched.
+bool console_barred;
+
+void record(int key) {
+    if (key_record_count < KEY_RECORD_SIZE) key_record[key_record_count++] = key;
+}
+
+int take(int key, bool recorded) {
+    last_key = key;
+    if (recorded) record(key);
+    return key;
+}
+
+void show_echo() {
+    char keys[ECHO_SIZE] = "";
+    int n = 0;
+    for (int i = 0; i < key_record_count && n < ECHO_SIZE - 1; i++)
+        n += format_message(keys + n, ECHO_SIZE - n, "%p ", key_record[i]);
+    if (echo_names_command) post_message_now(": %f %s", keys);
+    else post_message_now("%s", keys);
+    cursor_in_message_line = true;
+    message_cursor = static_cast<int>(std::strlen(message_text));
+}
+
+} // namespace
+
+int read_key() {
+    if (pending_input_string) {
+        if (*pending_input_string)
+            return take(static_cast<unsigned char>(*pending_input_string++), false);
+        pending_input_string = nullptr;
+    }
+    if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
+    if (modification_count >= sync_frequency) {
+        modification_count = 0;
+        recovery_sync();
+    }
+    if (pushed_key >= 0) {
+        int key = pushed_key;
+        pushed_key = -1;
+        return take(key, false);
+    }
+    if (!macro_input_suspended) {
+        int key = mac_getc();
+        if (key >= 0) return take(key, true);
+    }
+    if (start_up_file_depth > 0 || console_barred) return -1;
+    if (message_text[0] && !message_changed && !cursor_in_message_line && !keep_message)
+        set_message("");
+    redisplay();
+    int key = read_raw_key();
+    if (macro_defining && !macro_input_suspended) record_key(key);
+    return take(key, true);
+}
+
+int read_key_echoing() {
+    if (start_up_file_depth > 0 || (macro_running() && !macro_input_suspended) ||
+        input_pending_flag)
+        return read_key();
+    bool saved_in_message = cursor_in_message_line;
+    int saved_cursor = message_cursor;
+    if (echo_shown) {
+        cursor_in_message_line = true;
+        message_cursor = static_cast<int>(std::strlen(message_text));
+    } else if (!input_pending() && !term_input_available(ECHO_DELAY_MS)) {
+        echo_shown = true;
+        show_echo();
+    }
+    int key = read_key();
+    if (echo_shown) show_echo();
+    cursor_in_message_line = saved_in_message;
+    message_cursor = saved_cursor;
+    return key;
+}
+
+int prompt_key() {
+    key_record_count = 0;
+    echo_names_command = true;
+    return read_key_echoing();
+}
+
+void push_back_key(int key) { pushed_key = key; }
+
+int take_pushed_key() {
+    int key = pushed_key;
+    pushed_key = -1;
+    return key;
+}
+
+int read_raw_key() {
+    if (unread_raw >= 0) {
+        int key = unread_raw;
+        unread_raw = -1;
+        input_pending_flag = typeahead_position < typeahead_count;
+        return key;
+    }
+    while (typeahead_position >= typeahead_count) {
+        if (mode_lines_changed || !input_pending()) {
+            redisplay();
+            term_flush();
+        }
+        typeahead_count = term_read_keys(typeahead, TYPEAHEAD_SIZE);
+        typeahead_position = 0;
+    }
+    int key = typeahead[typeahead_position++];
+    input_pending_flag = typeahead_position < typeahead_count;
+    return key;
+}
+
+void unread_raw_key(int key) { unread_raw = key; }
+
+bool input_pending() {
+    input_pending_flag = start_up_file_depth > 0 || unread_raw >= 0 ||
+                         typeahead_position < typeahead_count || pending_input_string ||
+                         term_input_available(0);
+    return input_pending_flag;
+}
+
+bool wait_for_input(int tenths) {
+    if (input_pending()) return true;
+    redisplay();
+    return term_input_available(tenths * 100) != 0;
+}
+
+namespace {
+
+// What run_queued_keys must give back to the command that called it, even when one of the
+// queued commands unwinds.
+struct QueuedRunGuard {
+    int saved_this_cmd = this_cmd;
+    int saved_last_cmd = last_cmd;
+    int saved_kind = arg_kind;
+    int saved_count = arg_count;
+    bool saved_barred = console_barred;
+    QueuedRunGuard() { console_barred = true; }
+    ~QueuedRunGuard() {
+        this_cmd = saved_this_cmd;
+        last_cmd = saved_last_cmd;
+        arg_kind = saved_kind;
+        arg_count = saved_count;
+        console_barred = saved_barred;
+    }
+};
+
+} // namespace
+
+void run_queued_keys() {
+    QueuedRunGuard guard;
+    this_cmd = CMD_OTHER;
+    while (pushed_key >= 0 || macro_running()) {
+        begin_command();
+        int key = read_key();
+        if (key < 0) break;
+        dispatch_key(key);
+    }
+}
+
+void confirm_or_abort_v(const char* format, FormatArgs args) {
+    char question[MESSAGE_SIZE];
+    format_message_v(question, sizeof question, format, args);
+    if (!ask_yes_no("%s", question)) unwind_quietly();
+}

@@ -1,0 +1,130 @@
+// The command loop: one key sequence after another, each run by the dispatcher. Every loop is
+// an unwinding target: a failure anywhere under it arrives here as an Unwind, and the loop
+// puts the editor back in a consistent state before it reads the next key. A nested loop
+// (recursive-edit) catches its own arrivals, so the enclosing loop's target is kept by the
+// C++ call stack itself.
+#include "command/argument.h"
+#include "command/commands.h"
+#include "command/keymap.h"
+#include "command/loop.h"
+#include "command/start_up.h"
+#include "command/unwind.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/window.h"
+#include "extension/macro.h"
+#include "extension/settings.h"
+#include "files/stream.h"
+#include "files/visit.h"
+#include "minibuffer/prompt.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/mark.h"
+
+int this_cmd = CMD_OTHER;
+int last_cmd = CMD_OTHER;
+int recursive_edit_depth;
+
+namespace {
+
+// What an abort leaves behind, whoever raised it.
+void recover_from_abort() {
+    streams_close_all();
+    keep_message = true;
+    stop_all_macros();
+    window_show_buffer(current_window, current_buffer);
+    cursor_in_message_line = false;
+    display_frozen = false;
+    process_output_depth = 0;
+    redisplay();
+}
+
+// The exit questions; true when the loop is to return.
+bool exit_confirmed() {
+    if (recursive_edit_depth > 0) return true;
+    if (macros_changed) {
+        ring_bell();
+        if (!ask_yes_no("Some MACROS haven't been saved; leave anyway? ")) return false;
+    }
+    if (!any_modified(false)) return true;
+    ring_bell();
+    if (save_on_exit) {
+        save_all(true);
+        return true;
+    }
+    return ask_yes_no("Some buffers haven't been saved; leave anyway? ");
+}
+
+// Handles one arrival by unwinding; true when the loop is to return. The handling may itself
+// unwind (a ^G in an exit question, a failing redisplay): that is one more arrival.
+bool arrive(UnwindLevel level) {
+    for (;;) {
+        try {
+            switch (level) {
+            case UnwindLevel::reload:
+                linebuf_reload();
+                recover_from_abort();
+                return false;
+            case UnwindLevel::abort:
+                recover_from_abort();
+                return false;
+            case UnwindLevel::exit:
+                return exit_confirmed();
+            }
+            return false;
+        } catch (const Unwind& u) {
+            level = u.level;
+        }
+    }
+}
+
+} // namespace
+
+void command_loop(bool process_arguments) {
+    bool first_arrival = true;
+    for (;;) {
+        UnwindLevel level = UnwindLevel::abort;
+        try {
+            if (first_arrival) {
+                first_arrival = false;
+                if (process_arguments) switch_pass();
+            }
+            this_cmd = last_cmd = CMD_OTHER;
+            for (;;) {
+                begin_command();
+                dispatch_key(read_key());
+            }
+        } catch (const Unwind& u) {
+            level = u.level;
+        }
+        if (arrive(level)) return;
+    }
+}
+
+void begin_command() {
+    if (this_cmd == CMD_ARGUMENT) return;
+    reset_argument();
+    last_cmd = this_cmd;
+    echo_shown = false;
+    echo_names_command = false;
+    key_record_count = 0;
+}
+
+void cmd_exit_tarn() { request_exit(); }
+
+void cmd_recursive_edit() {
+    Buffer* buffer = current_buffer;
+    Position point = point_position();
+    Mark* mark = mark_new(point.line, point.chr);
+    recursive_edit_depth++;
+    mode_lines_changed = true;
+    command_loop(false);
+    recursive_edit_depth--;
+    mode_lines_changed = true;
+    if (!buffer_is_valid(buffer)) abort_command("Buffer gone!");
+    window_show_buffer(current_window, buffer);
+    set_current_buffer(buffer);
+    if (arg_kind == ARG_NONE) to_mark(mark);
+    mark_delete(mark);
+}

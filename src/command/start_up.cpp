@@ -1,0 +1,217 @@
+// The process from its start to its end: start-up in its fixed order (each step that belongs to
+// another subsystem is a call into it), the outermost command loop, and leave_editor. Until
+// the loop runs, an abort ends the program with the "Ack!" line; after that every abort
+// arrives at a command loop.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "command/commands.h"
+#include "command/keymap.h"
+#include "command/loop.h"
+#include "command/start_up.h"
+#include "command/unwind.h"
+#include "console/terminal.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/window.h"
+#include "extension/macro.h"
+#include "extension/settings.h"
+#include "extension/startup_file.h"
+#include "files/path.h"
+#include "files/recovery.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+#include "text/line_store.h"
+
+extern char** environ;
+
+int saved_argc;
+char** saved_argv;
+bool crash_in_progress;
+char home_directory[PATH_SIZE];
+int home_directory_length;
+
+namespace {
+
+constexpr const char* FEATURES = ":win32:abbr:bak:cmtfmt:fcomp:lisp:proc:spell:rec:hl:";
+
+bool has_switch(const char* name) {
+    for (int i = 1; i < saved_argc; i++)
+        if (std::strcmp(saved_argv[i], name) == 0) return true;
+    return false;
+}
+
+void open_debug_log() {
+    for (int i = 1; i + 1 < saved_argc; i++) {
+        if (std::strcmp(saved_argv[i], "-D") != 0) continue;
+        set_debug_log_name(saved_argv[i + 1]);
+        std::time_t now = std::time(nullptr);
+        char when[32];
+        time_string(&now, when, 0, 24);
+        debug_log("tarn debug started %s\n", when);
+        debug_log("MAXCOLS=%d\n", MAXCOLS);
+        debug_log("NBUF=%d\n", NBUF);
+        debug_log("JBUFSIZ=%d\n", JBUFSIZ);
+        debug_log("NCHARS=%d\n", NCHARS);
+        return;
+    }
+}
+
+void set_home_directory() {
+    const char* home = std::getenv("HOME");
+    const char* drive = std::getenv("HOMEDRIVE");
+    const char* path = std::getenv("HOMEPATH");
+    if (home) {
+        truncstrsub(home_directory, home, sizeof home_directory);
+    } else if (drive && path) {
+        truncstrsub(home_directory, drive, sizeof home_directory);
+        truncstrsub(home_directory + std::strlen(home_directory), path,
+                    sizeof home_directory - std::strlen(home_directory));
+    } else {
+        truncstrsub(home_directory, current_directory(), sizeof home_directory);
+    }
+    home_directory_length = static_cast<int>(std::strlen(home_directory));
+}
+
+void set_directories() {
+    const char* share = std::getenv("TARNSHARE");
+    const char* lib = std::getenv("TARNLIB");
+    for (int i = 0; i + 1 < saved_argc;) {
+        const char* a = saved_argv[i];
+        bool s = std::strcmp(a, "-s") == 0, l = std::strcmp(a, "-l") == 0;
+        bool both = std::strcmp(a, "-ls") == 0 || std::strcmp(a, "-sl") == 0;
+        if (s || both) share = saved_argv[i + 1];
+        if (l || both) lib = saved_argv[i + 1];
+        i += s || l || both ? 2 : 1;
+    }
+    set_directory_variable(share, share_dir_pathname, "ShareDir");
+    set_directory_variable(lib, lib_dir_pathname, "LibDir");
+}
+
+// TMPDIR stands in for TEMP, which POSIX systems rarely set.
+void set_temporary_directory() {
+    const char* temp = std::getenv("TEMP");
+    if (temp) take_environment_value(tmp_file_pathname, PATH_SIZE, temp, "TEMP");
+    else take_environment_value(tmp_file_pathname, PATH_SIZE, std::getenv("TMPDIR"), "TMPDIR");
+    for (std::size_t n = std::strlen(tmp_file_pathname);
+         n > 1 && (tmp_file_pathname[n - 1] == '/' || tmp_file_pathname[n - 1] == '\\'); n--)
+        tmp_file_pathname[n - 1] = '\0';
+}
+
+[[noreturn]] void run_recovery_program() {
+    char path[PATH_SIZE];
+    path_join(path, sizeof path, lib_dir_pathname, "recover");
+    char* args[] = {const_cast<char*>("recover"), const_cast<char*>("-d"), tmp_file_pathname,
+                    nullptr};
+    pid_t child;
+    int error = posix_spawn(&child, path, nullptr, nullptr, args, environ);
+    if (error != 0) {
+        std::printf("%s: execl failed! %s\n", path, std::strerror(error));
+        std::fflush(stdout);
+        std::exit(-1);
+    }
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::exit(0);
+}
+
+void read_start_up_files() {
+    char path[PATH_SIZE];
+    bool no_home = has_switch("-j"), force_home = has_switch("-J");
+    if (!force_home) {
+        path_join(path, sizeof path, share_dir_pathname, "tarn.rc");
+        source_file(path);
+    }
+    if (no_home) return;
+    if (force_home || std::strcmp(home_directory, share_dir_pathname) != 0) {
+        path_join(path, sizeof path, home_directory, "tarn.rc");
+        source_file(path);
+    }
+}
+
+// Steps that make the editor's screen, first window, first buffer and keymaps.
+void build_editor() {
+    term_setup();
+    read_screen_size();
+    line_store_init();
+    make_screen();
+    term_flush();
+    enter_keyboard_macro();
+    make_first_window();
+    set_current_buffer(buffer_select_by_name(current_window, "Main"));
+    build_default_keymaps();
+    term_setup();
+    truncstrsub(tarn_features, FEATURES, sizeof tarn_features);
+    debug_log("setfeatures \"%s\n", tarn_features);
+}
+
+void start_up() {
+    if (std::getenv("METAKEY")) meta_key = 1;
+    cwd_refresh();
+    set_home_directory();
+    set_directories();
+    set_temporary_directory();
+    take_environment_value(shell, sizeof shell, std::getenv("COMSPEC"), "COMSPEC");
+    take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
+    if (has_switch("-r")) run_recovery_program();
+    build_editor();
+    read_start_up_files();
+    cmd_version();
+    term_install_signal_handlers();
+    mode_lines_changed = true;
+    redraw_everything();
+    // The redraw has drawn the version message; it must still count as new, or the first
+    // wait for a key would empty it before the user has seen it.
+    message_changed = true;
+}
+
+} // namespace
+
+int tarn_main(int argc, char** argv) {
+    saved_argc = argc;
+    saved_argv = argv;
+    open_debug_log();
+    try {
+        start_up();
+    } catch (const Unwind&) {
+        term_restore();
+        std::printf("\nAck! I can't deal with error \"%s\" now.\n", message_text);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    command_loop(true);
+    leave_editor(0);
+}
+
+bool take_environment_value(char* variable, std::size_t size, const char* value,
+                            const char* name) {
+    if (!value) return false;
+    std::size_t length = std::strlen(value);
+    if (length == 0 || length >= size) {
+        post_message("%s %s", name, length ? "too long" : "empty");
+        return false;
+    }
+    std::memcpy(variable, value, length + 1);
+    return true;
+}
+
+[[noreturn]] void leave_editor(int code) {
+    int error_number = errno;
+    display_frozen = true;
+    term_move_cursor(message_row, 0);
+    term_clear_to_eol();
+    term_flush();
+    term_restore();
+    if (code != 0) crash_save(code, error_number);
+    line_store_close(false);
+    recovery_close(true);
+    std::exit(0);
+}

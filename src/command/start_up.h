@@ -1,0 +1,23 @@
+// Start-up pieces that the command loop and tests reach: the switch pass over the command line
+// and the two ways start-up fills a setting from outside.
+#pragma once
+
+#include <cstddef>
+
+// Clears the terminal and its image and draws every row again, point's line centred.
+void redraw_everything();
+
+// The argument vector kept at start-up for the switch pass.
+extern int saved_argc;
+extern char** saved_argv;
+
+// Run once by the outermost command loop before its first command; any abort ends it.
+void switch_pass();
+
+// Fills a directory variable (256 bytes) from value, or from its own text when value is none:
+// an absolute text is kept, a relative one is taken from the executable's directory.
+void set_directory_variable(const char* value, char* variable, const char* label);
+// Copies an environment value into a variable of the given capacity. Unset, empty or too long
+// values change nothing (the last two say so in the message line) and give false.
+bool take_environment_value(char* variable, std::size_t size, const char* value,
+                            const char* name);

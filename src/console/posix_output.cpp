@@ -1,0 +1,261 @@
+// Output to the terminal: the 1024-byte buffer, the cursor as the terminal will move it, the
+// escape sequences of the terminal operations and the attribute words as SGR. Nothing here
+// writes on its own accord except when the buffer is full: a redisplay pass goes out at the
+// display's flushes, and a sequence is appended whole or not at all, so it is never split
+// across writes. A write that fails because the terminal went away takes the crash path.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "command/loop.h"
+#include "console/posix_terminal.h"
+#include "console/terminal.h"
+#include "display/screen.h"
+#include "extension/settings.h"
+
+int screen_lines;
+int CO;
+int message_row;
+volatile bool screen_size_changed;
+std::uint16_t c_attr = 7;
+
+namespace {
+
+std::array<char, 1024> buffer;
+std::size_t used;
+int track_row, track_col;
+int sent_attribute = -1; // the word whose SGR the terminal has now; -1 unknown
+
+// The glyphs of code page 437 for the codes that are not ASCII: 1 to 31, 127, 128 to 255.
+constexpr std::array<char16_t, 32> low_glyphs = {
+    u' ',    u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
+    u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
+    u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
+    u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC',
+};
+constexpr char16_t high_glyphs[] =
+    u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
+    u"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    u"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+static_assert(sizeof high_glyphs / sizeof high_glyphs[0] == 129);
+
+std::size_t utf8(char16_t u, char* out) {
+    if (u < 0x80) {
+        out[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (u >> 6));
+        out[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (u >> 12));
+    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (u & 0x3F));
+    return 3;
+}
+
+// What the terminal is sent for one cell's code: the one place that maps the editor's 8-bit
+// codes to the terminal's characters. The cursor controls pass; 255 (the image's highlighted
+// blank) is a space. On a UTF-8 terminal every other code that is not printable ASCII is its
+// code page 437 glyph; elsewhere high bytes go as they are, except 128 to 159 and the control
+// codes, which an 8-bit terminal would obey as controls and so are shown as "?".
+std::size_t glyph_bytes(int c, char* out) {
+    c &= 0xFF;
+    if (c == 7 || c == 8 || c == 10 || c == 13 || (c >= 32 && c < 127)) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c == 255) {
+        out[0] = ' ';
+        return 1;
+    }
+    if (utf8_glyphs) {
+        if (c < 32) return utf8(low_glyphs[c], out);
+        return utf8(c == 127 ? u'\u2302' : high_glyphs[c - 128], out);
+    }
+    out[0] = c >= 160 ? static_cast<char>(c) : '?';
+    return 1;
+}
+
+} // namespace
+
+// The way back for typed characters: the code whose glyph the UTF-8 bytes are, so é typed on
+// a UTF-8 terminal is the same code that is shown as é. Derived from glyph_bytes, so the two
+// directions cannot disagree.
+int code_of_glyph(const unsigned char* s, std::size_t n) {
+    char glyph[4];
+    for (int c = 128; c < 255; c++) {
+        std::size_t len = glyph_bytes(c, glyph);
+        if (len == n && std::memcmp(glyph, s, n) == 0) return c;
+    }
+    return -1;
+}
+
+namespace {
+
+void lost_terminal() {
+    terminal_gone = true;
+    used = 0;
+    static bool leaving;
+    if (leaving || crash_in_progress) return;
+    leaving = true;
+    leave_editor(SIGHUP);
+}
+
+// The console layout has blue in bit 0 and red in bit 2; ANSI numbers them the other way.
+int ansi_colour(int console) { return (console & 2) | ((console & 1) << 2) | ((console & 4) >> 2); }
+
+} // namespace
+
+bool write_all(const char* s, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = write(tty_out, s, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EAGAIN) {
+            pollfd p = {tty_out, POLLOUT, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        if (w <= 0) return false;
+        s += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+void term_flush() {
+    if (used == 0) return;
+    std::size_t n = used;
+    used = 0;
+    if (!terminal_gone && !write_all(buffer.data(), n)) lost_terminal();
+}
+
+void out_bytes(const char* s, std::size_t n) {
+    if (used + n > buffer.size()) term_flush();
+    if (n > buffer.size()) {
+        write_all(s, n);
+        return;
+    }
+    std::memcpy(buffer.data() + used, s, n);
+    used += n;
+}
+
+void out_cap(const char* cap) {
+    if (cap != nullptr) out_bytes(cap, std::strlen(cap));
+}
+
+void out_cap2(const char* cap, int a, int b) {
+    if (cap != nullptr) out_cap(tiparm(cap, a, b));
+}
+
+void forget_attribute() { sent_attribute = -1; }
+
+void term_put_char(int c) {
+    char bytes[4];
+    out_bytes(bytes, glyph_bytes(c, bytes));
+    switch (c) {
+    case 8: if (track_col > 0) track_col--; break;
+    case 13: track_col = 0; break;
+    case 10: track_row++; break;
+    case 7: break;
+    default:
+        if (++track_col > CO - 1) {
+            track_col = 0;
+            track_row++;
+        }
+    }
+}
+
+// A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.
+void term_move_cursor(int row, int col) {
+    track_row = row;
+    track_col = col;
+    if (raw_mode) out_cap2(caps.cup, row, col);
+}
+
+void term_clear_to_eol() {
+    if (raw_mode) out_cap(caps.el);
+}
+
+void term_clear_screen() {
+    set_mode_line_layer(0);
+    track_row = track_col = 0;
+    if (raw_mode) out_cap(caps.clear);
+}
+
+// The region is scrolled with a scroll region and line feeds or reverse index, else with
+// delete and insert line; the cursor goes back where the display believes it is. A terminal
+// with neither is repainted: the size-change path redraws every row.
+void term_scroll(int top, int bottom, int n) {
+    if (!raw_mode || n == 0 || top > bottom) return;
+    int m = std::min(n > 0 ? n : -n, bottom - top + 1);
+    if (caps.csr != nullptr && caps.ri != nullptr) {
+        out_cap2(caps.csr, top, bottom);
+        out_cap2(caps.cup, n > 0 ? bottom : top, 0);
+        for (int i = 0; i < m; i++) out_cap(n > 0 ? caps.ind : caps.ri);
+        out_cap2(caps.csr, 0, std::max(screen_lines, 1) - 1);
+    } else if (caps.il != nullptr && caps.dl != nullptr) {
+        out_cap2(caps.cup, n > 0 ? top : bottom - m + 1, 0);
+        out_cap(tiparm(caps.dl, m));
+        out_cap2(caps.cup, n > 0 ? bottom - m + 1 : top, 0);
+        out_cap(tiparm(caps.il, m));
+    } else {
+        screen_size_changed = true;
+        return;
+    }
+    out_cap2(caps.cup, track_row, track_col);
+}
+
+// text-attribute is the terminal's own colours, and with its colours swapped reverse video, so
+// the editor looks native in any colour scheme; every other word is its ANSI colours.
+void term_set_attribute(std::uint16_t attr) {
+    c_attr = attr;
+    if (!raw_mode || attr == sent_attribute) return;
+    sent_attribute = attr;
+    int text = text_attribute & 0xFF;
+    int swapped = ((text & 0x0F) << 4) | ((text & 0xF0) >> 4);
+    char sgr[32];
+    if ((attr & 0xFF) == text) {
+        std::snprintf(sgr, sizeof sgr, "\x1b[0m");
+    } else if ((attr & 0xFF) == swapped) {
+        std::snprintf(sgr, sizeof sgr, "\x1b[0;7m");
+    } else {
+        int fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
+        std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansi_colour(fg),
+                      (bg & 8 ? 100 : 40) + ansi_colour(bg));
+    }
+    out_bytes(sgr, std::strlen(sgr));
+}
+
+void term_beep(int) { out_cap(caps.bel); }
+
+void term_size(int* rows, int* cols) {
+    winsize ws = {};
+    int r = 0, c = 0;
+    if (ioctl(tty_out, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        r = ws.ws_row;
+        c = ws.ws_col;
+    } else {
+        r = caps.rows > 0 ? caps.rows : 24;
+        c = caps.cols > 0 ? caps.cols : 80;
+    }
+    r = std::max(r, 3);
+    c = std::max(c, 2);
+    *rows = r;
+    *cols = c;
+    screen_lines = r;
+    CO = std::min(c, MAXCOLS);
+    message_row = r - 1;
+}
+
+// A terminal always shows its whole screen from (0, 0).
+void term_fit_window() {}

@@ -1,0 +1,242 @@
+// The virtual terminal: every terminal operation applied to a cell grid, counted, and fed with
+// keys from a script. Output is buffered exactly as the real layer buffers it (1024 bytes, each
+// byte with the attribute in force when it was put), so the counts of writes match what a
+// terminal would receive; a byte in the last column of the bottom row scrolls the grid, as a
+// real terminal would, so a display that writes there shows the fault.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/key_codes.h"
+#include "console/terminal.h"
+#include "console/virtual_terminal.h"
+#include "display/screen.h"
+#include "types.h"
+
+int screen_lines;
+int CO;
+int message_row;
+volatile bool screen_size_changed;
+std::uint16_t c_attr = 7;
+
+VirtualTerminal vterm;
+
+namespace {
+
+struct Pending {
+    unsigned char c;
+    std::uint16_t attr;
+};
+std::array<Pending, 1024> out_buffer;
+int out_count;
+bool first_input_check = true;
+
+// The cursor as term_put_char tracks it: where the terminal will be once the buffer is sent.
+int track_row, track_col;
+
+void note_exhausted() {
+    std::fputs("tarn-headless: the key script is exhausted\n", stderr);
+    std::_Exit(3);
+}
+
+void scroll_grid(int top, int bottom, int n) {
+    int width = vterm.cols;
+    auto row_at = [&](int r) { return static_cast<std::size_t>(r) * width; };
+    auto copy_row = [&](int from, int to) {
+        std::copy_n(vterm.cells.begin() + row_at(from), width, vterm.cells.begin() + row_at(to));
+        std::copy_n(vterm.attrs.begin() + row_at(from), width, vterm.attrs.begin() + row_at(to));
+    };
+    auto blank_row = [&](int r) {
+        std::fill_n(vterm.cells.begin() + row_at(r), width, ' ');
+        std::fill_n(vterm.attrs.begin() + row_at(r), width, c_attr);
+    };
+    int height = bottom - top + 1;
+    int m = std::min(n > 0 ? n : -n, height);
+    if (n > 0) {
+        for (int r = top; r + m <= bottom; r++) copy_row(r + m, r);
+        for (int r = bottom - m + 1; r <= bottom; r++) blank_row(r);
+    } else {
+        for (int r = bottom; r - m >= top; r--) copy_row(r - m, r);
+        for (int r = top; r < top + m; r++) blank_row(r);
+    }
+}
+
+void apply_byte(Pending p) {
+    VirtualTerminal& t = vterm;
+    switch (p.c) {
+    case 8: if (t.cursor_col > 0) t.cursor_col--; return;
+    case 13: t.cursor_col = 0; return;
+    case 10:
+        if (++t.cursor_row >= t.rows) {
+            scroll_grid(0, t.rows - 1, 1);
+            t.cursor_row = t.rows - 1;
+        }
+        return;
+    case 7: t.counts[Count::beeps]++; return;
+    default: break;
+    }
+    std::size_t cell = static_cast<std::size_t>(t.cursor_row) * t.cols + t.cursor_col;
+    t.cells[cell] = p.c;
+    t.attrs[cell] = p.attr;
+    if (++t.cursor_col >= t.cols) {
+        t.cursor_col = 0;
+        if (++t.cursor_row >= t.rows) {
+            scroll_grid(0, t.rows - 1, 1);
+            t.cursor_row = t.rows - 1;
+        }
+    }
+}
+
+bool script_at_key() {
+    return vterm.script_pos < vterm.script.size() &&
+           vterm.script[vterm.script_pos].kind == ScriptEvent::Kind::key;
+}
+
+} // namespace
+
+void virtual_terminal_reset(int rows, int cols) {
+    VirtualTerminal& t = vterm;
+    t.rows = rows;
+    t.cols = cols;
+    t.cells.assign(static_cast<std::size_t>(rows) * cols, ' ');
+    t.attrs.assign(static_cast<std::size_t>(rows) * cols, 7);
+    t.cursor_row = t.cursor_col = 0;
+    track_row = track_col = 0;
+    t.counts = {};
+    t.counts_at_last_key = {};
+    out_count = 0;
+    if (!t.on_exhausted) t.on_exhausted = note_exhausted;
+}
+
+std::size_t virtual_script_left() { return vterm.script.size() - vterm.script_pos; }
+
+void term_flush() {
+    vterm.counts[Count::flushes]++;
+    if (out_count == 0) return;
+    vterm.counts[Count::writes]++;
+    for (int i = 0; i < out_count; i++) apply_byte(out_buffer[i]);
+    out_count = 0;
+}
+
+void term_put_char(int c) {
+    if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
+    if (out_count == static_cast<int>(out_buffer.size())) term_flush();
+    out_buffer[out_count++] = {static_cast<unsigned char>(c), c_attr};
+    vterm.counts[Count::bytes]++;
+    switch (c) {
+    case 8: if (track_col > 0) track_col--; break;
+    case 13: track_col = 0; break;
+    case 10: track_row++; break;
+    case 7: break;
+    default:
+        if (++track_col > CO - 1) {
+            track_col = 0;
+            track_row++;
+        }
+    }
+}
+
+void term_move_cursor(int row, int col) {
+    term_flush();
+    vterm.counts[Count::moves]++;
+    vterm.cursor_row = track_row = std::clamp(row, 0, vterm.rows - 1);
+    vterm.cursor_col = track_col = std::clamp(col, 0, vterm.cols - 1);
+}
+
+void term_clear_to_eol() {
+    vterm.counts[Count::clear_eols]++;
+    std::size_t at = static_cast<std::size_t>(vterm.cursor_row) * vterm.cols;
+    for (int c = vterm.cursor_col; c < CO && c < vterm.cols; c++) {
+        vterm.cells[at + c] = ' ';
+        vterm.attrs[at + c] = c_attr;
+    }
+}
+
+void term_clear_screen() {
+    vterm.counts[Count::clear_screens]++;
+    set_mode_line_layer(0);
+    term_move_cursor(0, 0);
+    vterm.counts[Count::moves]--; // part of the clear, not a move of its own
+    std::fill(vterm.cells.begin(), vterm.cells.end(), ' ');
+    std::fill(vterm.attrs.begin(), vterm.attrs.end(), c_attr);
+}
+
+void term_scroll(int top, int bottom, int n) {
+    term_flush();
+    vterm.counts[Count::scrolls]++;
+    if (n == 0 || top < 0 || bottom >= vterm.rows || top > bottom) return;
+    scroll_grid(top, bottom, n);
+}
+
+void term_set_attribute(std::uint16_t attr) {
+    vterm.counts[Count::attributes]++;
+    c_attr = attr;
+}
+
+void term_beep(int) { vterm.counts[Count::beeps]++; }
+
+void term_size(int* rows, int* cols) {
+    if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
+    *rows = vterm.rows;
+    *cols = vterm.cols;
+    screen_lines = vterm.rows;
+    CO = std::min(vterm.cols, MAXCOLS);
+    message_row = screen_lines - 1;
+}
+
+void term_fit_window() { vterm.counts[Count::fits]++; }
+
+// Slow typing unless the script asks for typeahead: a key is pending only once the editor has
+// waited for it, so every key is followed by the redisplay a person would see.
+int term_input_available(int timeout_ms) {
+    if (first_input_check) {
+        first_input_check = false;
+        return 0;
+    }
+    if (vterm.script_pos >= vterm.script.size()) return 0;
+    const ScriptEvent& e = vterm.script[vterm.script_pos];
+    if (e.kind == ScriptEvent::Kind::resize) return 1;
+    if (e.kind == ScriptEvent::Kind::pause) {
+        if (timeout_ms > 0) vterm.script_pos++;
+        return 0;
+    }
+    return vterm.typeahead || timeout_ms > 0 ? 1 : 0;
+}
+
+int term_read_keys(unsigned char* buffer, int size) {
+    VirtualTerminal& t = vterm;
+    while (t.script_pos < t.script.size() && t.script[t.script_pos].kind == ScriptEvent::Kind::pause)
+        t.script_pos++;
+    if (t.script_pos >= t.script.size()) {
+        term_flush();
+        t.on_exhausted();
+    }
+    const ScriptEvent& e = t.script[t.script_pos];
+    if (e.kind == ScriptEvent::Kind::resize) {
+        t.script_pos++;
+        int rows = e.a, cols = e.b;
+        VirtualCounts keep = t.counts, keep_last = t.counts_at_last_key;
+        virtual_terminal_reset(rows, cols);
+        t.counts = keep;
+        t.counts_at_last_key = keep_last;
+        screen_size_changed = true;
+        return 0;
+    }
+    int n = 0;
+    int room = std::max(1, size - 5);
+    while (n < room && script_at_key()) {
+        int c = t.script[t.script_pos++].a;
+        buffer[n++] = static_cast<unsigned char>(c);
+        // A special key is one event of two codes; a person types the next key later.
+        if (c == KEY_PREFIX && script_at_key()) buffer[n++] = static_cast<unsigned char>(t.script[t.script_pos++].a);
+        if (!t.typeahead) break;
+    }
+    t.counts_at_last_key = t.counts;
+    return n;
+}
+
+void term_setup() { vterm.counts[Count::setups]++; }
+void term_restore() { vterm.counts[Count::restores]++; }
+void term_suspend() { vterm.counts[Count::suspends]++; }
+void term_install_signal_handlers() {}

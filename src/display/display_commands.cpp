@@ -1,0 +1,104 @@
+// The commands that move the current window over its buffer or repaint the screen. They only
+// change the window's top line, point and flags; the next redisplay does the drawing.
+#include <algorithm>
+
+#include "command/argument.h"
+#include "command/commands.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/window.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+namespace {
+
+// Moves the current window's top n lines down the buffer (up for negative n); point follows
+// to the new top when it is no longer in the window.
+void scroll_window(int n) {
+    Window* w = current_window;
+    set_window_top(w, lines_forward(w->top, n));
+    if (w->buffer == current_buffer && line_row_in_window(w, current_buffer->point_line) < 0)
+        move_to(w->top, 0);
+}
+
+// One page: the top moves a window height less two lines (at least one), point to the top.
+void page_window(int direction) {
+    Window* w = current_window;
+    set_window_top(w, lines_forward(w->top, direction * std::max(1, w->height - 2)));
+    w->point_line = w->top;
+    w->point_char = 0;
+    if (w->buffer == current_buffer) move_to(w->top, 0);
+}
+
+// The line k lines below the top line of the current window.
+Line* window_line(int k) { return lines_forward(current_window->top, k); }
+
+} // namespace
+
+void cmd_clear_and_redraw() { clear_screen_image(true); }
+
+void cmd_redraw_display() {
+    Window* w = current_window;
+    int n = arg_kind != ARG_NONE ? arg_count : (w->height - 1) / 2;
+    w->point_line = current_buffer->point_line;
+    w->point_char = current_buffer->point_char;
+    Line* top = lines_backward(w->point_line, n);
+    int row = line_row_in_window(w, w->point_line);
+    if (row >= 0) physical_screen[row].offset = -1;
+    if (top == w->top) clear_screen_image(true);
+    else set_window_top(w, top);
+}
+
+void cmd_scroll_up() { scroll_window(arg_count); }
+
+void cmd_scroll_down() { scroll_window(-arg_count); }
+
+void cmd_next_page() {
+    if (cursor_in_message_line) return;
+    if (arg_count < 0) {
+        negate_argument();
+        cmd_previous_page();
+    } else if (arg_kind == ARG_DIGITS || arg_kind == ARG_MULTIPLIER) {
+        cmd_scroll_up();
+    } else if (line_row_in_window(current_window, current_window->buffer->last) >= 0) {
+        bell_pending = true;
+    } else {
+        page_window(1);
+    }
+}
+
+void cmd_previous_page() {
+    if (cursor_in_message_line) return;
+    if (arg_count < 0) {
+        negate_argument();
+        cmd_next_page();
+    } else if (arg_kind == ARG_DIGITS || arg_kind == ARG_MULTIPLIER) {
+        cmd_scroll_down();
+    } else {
+        page_window(-1);
+    }
+}
+
+void cmd_beginning_of_window() {
+    if (cursor_in_message_line) return;
+    move_to(window_line(std::min(current_window->height - 2, arg_count - 1)), 0);
+}
+
+void cmd_end_of_window() {
+    if (cursor_in_message_line) return;
+    int last_row = current_window->height - 2;
+    Line* line = window_line(last_row - std::min(last_row, arg_count - 1));
+    move_to(line, 0);
+    if (arg_kind == ARG_NONE) move_to(line, line_length(line));
+}
+
+void cmd_number_lines_in_window() {
+    current_window->flags ^= WIN_NUMBER_LINES;
+    set_window_top(current_window, current_window->top);
+}
+
+void cmd_visible_spaces_in_window() {
+    current_window->flags ^= WIN_VISIBLE_SPACES;
+    clear_screen_image(true);
+}

@@ -1,0 +1,209 @@
+// The layout step of redisplay: for each window, find point (moving the window when point has
+// left it), choose the horizontal offset of point's row, and fill the desired descriptors of
+// the window's rows. Also how a line's text becomes cells (expand_line). Invariant: after the
+// layout every window row from 0 to message_row - 1 has a desired descriptor owned by its
+// window, and every window's cursor_row lies inside it.
+#include <algorithm>
+#include <cstdint>
+
+#include "command/loop.h"
+#include "console/terminal.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/window.h"
+#include "extension/settings.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+
+namespace {
+
+// The row of w's text rows that shows w's point line, or -1.
+int find_point_row(const Window* w, int top_row) {
+    Line* l = w->top;
+    for (int k = 0; l && k < w->height - 1; k++) {
+        if (l == w->point_line) return top_row + k;
+        l = l == w->buffer->last ? nullptr : l->next;
+    }
+    return -1;
+}
+
+// Makes w show its point, repositioning it and at last resetting it; gives point's row.
+int locate_point(Window* w, int top_row) {
+    for (int attempt = 0;; attempt++) {
+        if (w->flags & WIN_RELOAD_POINT) {
+            w->point_line = w->buffer->point_line;
+            w->point_char = w->buffer->point_char;
+        }
+        if (w->flags & WIN_CENTRE) centre_window(w);
+        w->flags &= ~(WIN_CENTRE | WIN_RELOAD_POINT);
+        int row = find_point_row(w, top_row);
+        if (row >= 0) return row;
+        if (attempt == 0) {
+            reposition_window(w);
+        } else if (attempt == 1) {
+            set_window_top(w, w->buffer->first);
+            w->point_line = w->buffer->first;
+            w->point_char = 0;
+            if (w == current_window && w->buffer == current_buffer) move_to(w->buffer->first, 0);
+            console_print("\rERROR in redisplay: I got hopelessly lost!");
+            forget_cursor();
+            term_beep(2);
+        } else {
+            console_print("\n\rOops, still lost, quitting ...\r\n");
+            leave_editor(-1);
+        }
+    }
+}
+
+// Chooses the offset of point's row j (display column col of point); gives it.
+int choose_offset(Window* w, int j, int col, int prefix) {
+    int physical = physical_screen[j].offset;
+    int old = scroll_all_lines ? w->offset : physical;
+    int right = old + CO - 1 - ((old != 0 ? 1 : 0) + prefix);
+    if (physical != -1 && col >= old && col < right) return old;
+    int off;
+    int sw = std::min<int>(scroll_width, right - old);
+    if (col < old && col >= old - sw) {
+        off = std::max(old - sw, 0);
+    } else if (col >= right && col < right + sw) {
+        int e = old == 0 && col == right + sw - 1 ? 1 : 0;
+        off = std::min(old + sw + e, col);
+    } else {
+        off = col < CO - 1 - prefix ? 0 : col - (CO - prefix) / 2;
+    }
+    if (scroll_all_lines && off != w->offset) {
+        mode_lines_changed = true;
+        w->offset = off;
+    }
+    return off;
+}
+
+RowIdentity line_identity(const Window* w, Line* l) {
+    if (w->buffer == current_buffer && l == current_buffer->point_line && linebuf_dirty)
+        return ID_DIRTY_LINE;
+    return l->addr & ADDR_MASK;
+}
+
+void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
+    Line* l = w->top;
+    for (int k = 0; k < w->height - 1; k++) {
+        int r = top_row + k;
+        LineDescriptor& d = desired_screen[r];
+        if (l) {
+            d.offset = r == point_row ? point_offset : w->offset;
+            d.flags = (l->addr & ADDR_CHANGED) ? ROW_TEXT_CHANGED : 0;
+            d.number = (w->flags & WIN_NUMBER_LINES) ? w->top_number + k : 0;
+            d.identity = line_identity(w, l);
+            d.line = l;
+            l = l == w->buffer->last ? nullptr : l->next;
+        } else {
+            d = LineDescriptor{};
+            d.flags = physical_screen[r].identity != ID_BLANK ? ROW_MUST_DRAW : 0;
+        }
+        d.window = w;
+    }
+}
+
+void fill_mode_line_row(Window* w, int row) {
+    LineDescriptor& d = desired_screen[row];
+    d = LineDescriptor{};
+    d.window = w;
+    d.identity = mode_line_identity(w);
+    if (d.identity != physical_screen[row].identity || mode_lines_changed)
+        d.flags = ROW_MUST_DRAW | ROW_MODE_LINE;
+}
+
+// A window too small for a text row shows at most its mode line, and the cursor stays on it.
+void lay_out_window(Window* w, int top_row) {
+    int h = w->height;
+    if (h < 2 || !w->buffer || !w->top) {
+        for (int r = top_row; r < top_row + h - 1 && r < message_row; r++) {
+            desired_screen[r] = LineDescriptor{};
+            desired_screen[r].window = w;
+        }
+        if (h >= 1 && w->buffer) fill_mode_line_row(w, top_row + h - 1);
+        w->cursor_row = std::min(top_row, std::max(message_row - 1, 0));
+        w->cursor_column = 0;
+        return;
+    }
+    int j = locate_point(w, top_row);
+    int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
+    int col = display_width(line_text(w->point_line), w->point_char);
+    int off = choose_offset(w, j, col, prefix);
+    w->cursor_row = j;
+    w->cursor_column = prefix + col + (off != 0 ? 1 : 0);
+    fill_text_rows(w, top_row, j, off);
+    fill_mode_line_row(w, top_row + h - 1);
+}
+
+} // namespace
+
+void expand_line(const char* text, int skip, char* out, char* limit, bool visible_spaces) {
+    char* o = out;
+    int produced = 0;
+    char cells[MAXCOLS];
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
+        int n;
+        if (*p == '\t' && tab_width > 0) {
+            n = std::min(tab_width - produced % tab_width, MAXCOLS);
+            std::fill_n(cells, n, ' ');
+            if (visible_spaces) cells[0] = '>';
+        } else if (*p == ' ' && visible_spaces) {
+            cells[0] = '_';
+            n = 1;
+        } else {
+            n = printable_form(*p, cells);
+        }
+        for (int i = 0; i < n; i++, produced++) {
+            if (skip > 0) {
+                skip--;
+                continue;
+            }
+            if (o >= limit - 1) {
+                *o++ = '!';
+                *o = '\0';
+                return;
+            }
+            *o++ = cells[i];
+        }
+    }
+    *o = '\0';
+}
+
+RowIdentity mode_line_identity(const Window* w) {
+    auto bits = reinterpret_cast<std::uintptr_t>(w->buffer) ^ (reinterpret_cast<std::uintptr_t>(w) << 7);
+    // Bit 30 stays clear, so the identity never equals the invalid or dirty-line markers.
+    return ID_MODE_LINE | static_cast<RowIdentity>((bits >> 3) & 0x3FFFFFFFu);
+}
+
+void lay_out_windows() {
+    if (!first_window) return;
+    int row = 0;
+    Window* w = first_window;
+    do {
+        lay_out_window(w, row);
+        row += w->height;
+        w = w->next;
+    } while (w != first_window && row < message_row);
+}
+
+void reposition_window(Window* w) {
+    if (scroll_step == 0) {
+        centre_window(w);
+        return;
+    }
+    int h = w->height;
+    int s = scroll_step;
+    int c = s > 0 ? s - 1 : s + h - 1;
+    Position p{w->point_line, 0};
+    Position t{w->top, 0};
+    int before = position_before(p, t);
+    if (before < 0 && w->point_line != w->top) {
+        centre_window(w);
+        return;
+    }
+    Line* top = before == 1 ? lines_backward(w->point_line, c) : lines_backward(w->point_line, h - 2 - c);
+    if (line_distance(top, w->top) >= h - 2) centre_window(w);
+    else set_window_top(w, top);
+}

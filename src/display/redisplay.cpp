@@ -1,0 +1,235 @@
+// The redisplay pass: size-change handling, layout, the update step with its one region scroll,
+// the drawing of text rows and the cursor. Invariant: physical_screen describes the terminal -
+// a descriptor is copied into it only after a complete write, and the scroll optimisation
+// moves its entries together with the terminal's rows - so an unchanged row costs four
+// comparisons and nothing else.
+#include "display/redisplay.h"
+
+#include <cstring>
+
+#include "command/format.h"
+#include "command/loop.h"
+#include "console/terminal.h"
+#include "display/message.h"
+#include "display/screen.h"
+#include "display/window.h"
+#include "extension/settings.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+// The last answer of input_pending (command/keys.cpp): between rows the pass reads it without
+// asking the terminal again.
+extern bool input_pending_flag;
+
+LineDescriptor* desired_screen;
+LineDescriptor* physical_screen;
+bool display_frozen;
+bool mode_lines_changed;
+
+void lay_out_windows(); // layout.cpp
+void resize_windows(int old_rows, int new_rows); // window.cpp
+
+namespace {
+
+bool typeahead_now() { return process_output_depth == 0 && input_pending_flag; }
+
+void handle_size_change() {
+    bool frozen = display_frozen;
+    display_frozen = true;
+    screen_size_changed = false;
+    int old_rows = message_row, old_cols = CO;
+    read_screen_size();
+    if (message_row != old_rows || CO != old_cols) {
+        resize_windows(old_rows, message_row);
+        make_screen();
+        clear_screen_image(true);
+        term_fit_window();
+    }
+    display_frozen = frozen;
+}
+
+RowIdentity desired_id(int r) { return desired_screen[r].identity; }
+RowIdentity physical_id(int r) { return physical_screen[r].identity; }
+
+// One less than the first row at or after j that is already in place.
+int region_bottom(int j) {
+    int m = j;
+    while (m < message_row && desired_id(m) != physical_id(m)) m++;
+    return m - 1;
+}
+
+void scroll_rows_down(int count, int k, int bottom) {
+    insert_screen_lines(count, k, bottom);
+    for (int r = bottom - count; r >= k; r--) physical_screen[r + count] = physical_screen[r];
+    for (int r = k; r < k + count; r++) physical_screen[r].identity = ID_BLANK;
+}
+
+void scroll_rows_up(int count, int k, int j, int bottom) {
+    delete_screen_lines(count, k, bottom);
+    int m = bottom + 1;
+    for (int r = j; r < m; r++) physical_screen[k + r - j] = physical_screen[r];
+    for (int r = m - count; r < m; r++) physical_screen[r].identity = ID_BLANK;
+}
+
+// Moves whole rows on the terminal when lines were inserted or deleted above them. Scans for
+// the first row k out of place, then for a row j whose contents belong at k (deletion) or whose
+// place k's contents belong at (insertion), bounded by the next row already in place.
+void scroll_optimise(int r) {
+    const int n = message_row;
+    int k = r;
+    for (;;) {
+        while (k < n && desired_id(k) == physical_id(k)) k++;
+        if (k == n) return;
+        int j = k + 1;
+        for (;;) {
+            if (j == n || (desired_id(j) != ID_BLANK && desired_id(j) == physical_id(j))) {
+                if (++k == n) return;
+                j = k + 1;
+                continue;
+            }
+            bool inserted = desired_id(j) == physical_id(k);
+            if (inserted && desired_id(j) == ID_BLANK) {
+                j++;
+                continue;
+            }
+            bool deleted = !inserted && desired_id(k) == physical_id(j) && physical_id(j) != ID_BLANK;
+            if (!inserted && !deleted) {
+                j++;
+                continue;
+            }
+            int bottom = region_bottom(j);
+            if (j >= bottom) {
+                if (++k == n) return;
+                j = k + 1;
+                continue;
+            }
+            if (inserted) {
+                scroll_rows_down(j - k, k, bottom);
+                k = j;
+            } else {
+                scroll_rows_up(j - k, k, j, bottom);
+            }
+            break;
+        }
+    }
+}
+
+bool row_differs(int r) {
+    const LineDescriptor& d = desired_screen[r];
+    const LineDescriptor& p = physical_screen[r];
+    return (d.flags & (ROW_MUST_DRAW | ROW_TEXT_CHANGED)) || d.identity != p.identity ||
+           d.number != p.number || d.offset != p.offset;
+}
+
+// Gives false when the pass stopped for typeahead or a size change.
+bool update_pass() {
+    bool scrolled = false;
+    for (int r = 0; r < message_row; r++) {
+        if (!scrolled && desired_id(r) != physical_id(r)) {
+            scroll_optimise(r);
+            scrolled = true;
+        }
+        if (row_differs(r)) update_row(r);
+        if (screen_size_changed || typeahead_now()) return false;
+    }
+    return true;
+}
+
+void place_cursor() {
+    if (cursor_in_message_line) {
+        int p = display_width(message_text, message_cursor);
+        debug_log("redisplay CO=%d aw=%d p=%d \"%s\"\n", CO, message_cursor, p, message_text);
+        move_cursor(message_row, p < CO - 2 ? p : CO - 2);
+    } else if (!screen_size_changed && !typeahead_now() && current_window) {
+        int row = current_window->cursor_row;
+        move_cursor(row, current_window->cursor_column - physical_screen[row].offset);
+    } else {
+        return;
+    }
+    term_flush();
+}
+
+// The text-row branch of update_row.
+void draw_text_row(int row) {
+    LineDescriptor& d = desired_screen[row];
+    Window* w = d.window;
+    char text[ROW_BUFFER_SIZE];
+    Mark* mark = w->buffer->mark_ring[w->buffer->mark_index];
+    bool show_mark = highlight_mark && mark && mark->line == d.line;
+    d.line->addr &= ~ADDR_CHANGED;
+    d.flags &= ~(ROW_MUST_DRAW | ROW_TEXT_CHANGED);
+    int b = 0;
+    if (w->flags & WIN_NUMBER_LINES) {
+        format_message(text, sizeof text, "%6D  ", d.number);
+        if (text[6] != ' ') {
+            text[6] = '*';
+            text[7] = ' ';
+        }
+        b = 8;
+    }
+    if (d.offset != 0) text[b++] = '!';
+    const char* source = line_text(d.line);
+    expand_line(source, d.offset, text + b, text + CO, (w->flags & WIN_VISIBLE_SPACES) != 0);
+    Highlight spec{};
+    if (show_mark) {
+        spec.start = b + display_width(source, mark->chr) - d.offset;
+        spec.width = 1;
+        spec.inside = set_highlight_layer;
+        int end = static_cast<int>(std::strlen(text));
+        if (spec.start == end) {
+            text[end] = ' ';
+            text[end + 1] = '\0';
+        }
+    }
+    if (!write_string(text, show_mark ? &spec : nullptr, true)) {
+        physical_screen[row].identity = ID_INVALID;
+        return;
+    }
+    clear_to_eol();
+    physical_screen[row] = d;
+}
+
+} // namespace
+
+void update_row(int row) {
+    set_write_position(row, 0);
+    LineDescriptor& d = desired_screen[row];
+    if (d.flags & ROW_MODE_LINE) {
+        draw_mode_line(row);
+    } else if (d.identity == ID_BLANK) {
+        if (physical_screen[row].identity != ID_BLANK) {
+            clear_to_eol();
+            physical_screen[row] = d;
+        }
+    } else {
+        draw_text_row(row);
+    }
+}
+
+void redisplay() {
+    for (;;) {
+        if (display_frozen || !desired_screen) return;
+        if (screen_size_changed) handle_size_change();
+        if (current_window && current_window->buffer) {
+            current_window->point_line = current_window->buffer->point_line;
+            current_window->point_char = current_window->buffer->point_char;
+        }
+        if (screen_size_changed) return;
+        if (process_output_depth == 0 && input_pending()) return;
+        if (bell_pending) {
+            term_beep(1);
+            bell_pending = false;
+        }
+        output_countdown = OUTPUT_COUNTDOWN;
+        if (message_changed) draw_message(true);
+        lay_out_windows();
+        bool had_mode_lines = mode_lines_changed;
+        mode_lines_changed = false;
+        if (update_pass()) {
+            place_cursor();
+        } else if (had_mode_lines) {
+            mode_lines_changed = true;
+        }
+        if (!screen_size_changed) return;
+    }
+}

@@ -1,0 +1,54 @@
+// Redisplay: the layout step records in desired_screen what every window row must show, and
+// the update step redraws only the rows whose desired descriptor differs from physical_screen,
+// which always describes what the terminal shows. The pass gives way to typeahead on entry,
+// between rows and inside long writes; what it leaves undone the next call finishes.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+// What a row shows: 0 a blank row, a text line's DiskAddress (without ADDR_CHANGED), the dirty
+// point line, a mode line (top bit set), or - in physical_screen only - invalid contents.
+using RowIdentity = std::uint32_t;
+constexpr RowIdentity ID_BLANK = 0;
+constexpr RowIdentity ID_INVALID = 0xFFFFFFFFu;  // -1: redrawn at the next pass
+constexpr RowIdentity ID_DIRTY_LINE = 0xFFFFFFFEu; // -2: the point line while linebuf_dirty
+constexpr RowIdentity ID_MODE_LINE = 0x80000000u;
+
+enum RowFlags { ROW_MUST_DRAW = 1, ROW_MODE_LINE = 2, ROW_TEXT_CHANGED = 4 };
+
+// One per screen row, in desired_screen and physical_screen. offset -1 in physical_screen
+// means the row's horizontal position is recomputed at the next pass.
+struct LineDescriptor {
+    int offset;
+    int flags;
+    int number;
+    RowIdentity identity;
+    Line* line;
+    Window* window;
+};
+
+extern LineDescriptor* desired_screen;
+extern LineDescriptor* physical_screen;
+
+extern bool display_frozen;     // while set redisplay returns at once
+extern bool mode_lines_changed; // every mode line is drawn at the next pass
+
+// Longest row text: a full row, the line-number prefix, the scroll mark and a NUL.
+constexpr int ROW_BUFFER_SIZE = MAXCOLS + 5;
+
+void redisplay();
+// Writes into out the cells shown for text, starting skip display columns in and never
+// reaching limit; a cell landing at limit - 1 becomes "!" and ends the expansion. NUL-ended.
+void expand_line(const char* text, int skip, char* out, char* limit, bool visible_spaces);
+void update_row(int row);
+// The mode-line branch of update_row (mode_line.cpp).
+void draw_mode_line(int row);
+// The cells of c's printable form ("^A", "^?", or c itself); gives how many (at most 4).
+int printable_form(unsigned char c, char* cells);
+struct Highlight;
+// The shared scroll-bar spec, its thumb computed for w (width 0 when none is shown).
+const Highlight* scroll_bar_spec(const Window* w);
+// The identity of w's mode line.
+RowIdentity mode_line_identity(const Window* w);

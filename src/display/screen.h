@@ -1,0 +1,71 @@
+// The screen image: for every cell, the character the terminal is believed to show, plus the
+// operations that change image and terminal together. Writing compares each cell with the image
+// and sends only the cells that differ, so a row that did not change costs no output. Rows are
+// records over one character block; opening and closing rows moves records, never characters.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+// An attribute switch turns one layer on (1) or off (0): set_mode_line_layer or
+// set_highlight_layer. None means plain text.
+using AttributeSwitch = void (*)(int on);
+
+// How one row is coloured: columns start <= c < start + width are inside, the rest outside.
+struct Highlight {
+    int start;
+    int width; // 0: no inside range
+    AttributeSwitch outside;
+    AttributeSwitch inside;
+};
+
+// One screen row. Every cell from used_end to the row's end is known to be blank; highlight is
+// the spec the row was last written with (a record of the free list), or none.
+struct ScreenLine {
+    unsigned char* text;
+    unsigned char* used_end;
+    Highlight* highlight;
+};
+
+// A space written under a highlight spec is stored as this code, so that the image tells a
+// coloured blank from a plain one; a 255 in the text itself is shown as 1.
+constexpr unsigned char HIGHLIGHTED_BLANK = 255;
+
+extern ScreenLine* screen_rows; // screen_lines records, in row order
+// Decremented for every character sent; when negative an abortable write looks for typeahead.
+extern int output_countdown;
+constexpr int OUTPUT_COUNTDOWN = 256;
+// Raised while a subprocess's output is shown: writes then make no typeahead check.
+extern int process_output_depth;
+// Where the terminal cursor is, as the display placed it and advanced it.
+extern int physical_row, physical_col;
+
+// Sets screen_lines, CO (at most MAXCOLS) and message_row from the terminal's size.
+void read_screen_size();
+// Allocates image, row descriptors and scratch for the current size; ends the editor when
+// memory is short.
+void make_screen();
+// Blanks the image (and every physical descriptor); with terminal_too the terminal as well.
+void clear_screen_image(bool terminal_too);
+
+void set_write_position(int row, int col);
+int write_position_column();
+// Writes text at the write position; column CO - 1 is never written, and text that does not
+// fit ends in "!". Gives 0 when an abortable write stopped early for typeahead or a size
+// change, else 1.
+int write_string(const char* text, const Highlight* spec, bool abortable);
+// Blanks the row from the write position to its end.
+void clear_to_eol();
+void insert_screen_lines(int count, int top, int bottom);
+void delete_screen_lines(int count, int top, int bottom);
+
+void set_mode_line_layer(int on);
+void set_highlight_layer(int on);
+// The attribute the two layers give now (what c_attr becomes when a layer is applied).
+std::uint16_t layered_attribute();
+
+// term_move_cursor, recording the physical cursor.
+void move_cursor(int row, int col);
+// Forgets where the cursor is, after output that went round the image (console_print).
+void forget_cursor();

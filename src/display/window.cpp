@@ -1,0 +1,254 @@
+// The window list and the operations that create, delete, resize and select windows and put
+// buffers into them. Invariant: the list is circular in screen order from first_window, the
+// heights add up to message_row, and every window but one left by a tiny terminal has at
+// least 2 rows; the last window is never deleted.
+#include "display/window.h"
+
+#include <cstdlib>
+
+#include "command/unwind.h"
+#include "console/terminal.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "extension/settings.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+
+Window* first_window;
+Window* current_window;
+
+namespace {
+
+Window* new_window() {
+    auto* w = static_cast<Window*>(alloc_or_fail(sizeof(Window)));
+    *w = Window{};
+    return w;
+}
+
+void link_after(Window* after, Window* w) {
+    w->prev = after;
+    w->next = after->next;
+    after->next->prev = w;
+    after->next = w;
+}
+
+bool in_window_list(const Window* w) {
+    if (!first_window) return false;
+    const Window* x = first_window;
+    do {
+        if (x == w) return true;
+        x = x->next;
+    } while (x != first_window);
+    return false;
+}
+
+bool line_in_buffer(const Buffer* b, const Line* line) {
+    for (const Line* l = b->first; l; l = l == b->last ? nullptr : l->next)
+        if (l == line) return true;
+    return false;
+}
+
+// The current window's own point is only brought up to date at switches; the buffer's is live.
+void sync_current_window_point() {
+    if (cursor_in_message_line || !current_buffer || !current_window) return;
+    current_window->buffer = current_buffer;
+    current_window->point_line = current_buffer->point_line;
+    current_window->point_char = current_buffer->point_char;
+}
+
+} // namespace
+
+void make_first_window() {
+    Window* w = new_window();
+    w->prev = w->next = w;
+    w->height = message_row;
+    first_window = current_window = w;
+}
+
+int window_count() {
+    if (!first_window) return 0;
+    int n = 0;
+    const Window* w = first_window;
+    do {
+        n++;
+        w = w->next;
+    } while (w != first_window);
+    return n;
+}
+
+int window_top_row(const Window* w) {
+    int row = 0;
+    for (const Window* x = first_window; x != w; x = x->next) row += x->height;
+    return row;
+}
+
+void select_window(Window* w) {
+    sync_current_window_point();
+    if (w == current_window) return;
+    set_current_buffer(w->buffer);
+    Buffer* b = current_buffer;
+    if (!line_in_buffer(b, w->point_line)) {
+        w->point_line = b->point_line;
+        w->point_char = b->point_char;
+    }
+    move_to(w->point_line, w->point_char);
+    w->point_char = b->point_char; // move_to keeps point within the line
+    current_window = w;
+}
+
+Window* split_window(Window* w, int n) {
+    if (n <= 0) n = 1;
+    int h = w->height / (n + 1);
+    if (h <= 1) abort_command("Resulting window would be too small.");
+    if (w == current_window) sync_current_window_point();
+    Window* after = w;
+    for (int i = 0; i < n; i++) {
+        Window* x = new_window();
+        x->height = h;
+        w->height -= h;
+        x->buffer = w->buffer;
+        x->point_line = w->point_line;
+        x->point_char = w->point_char;
+        x->top = lines_backward(w->point_line, (h - 1) / 2);
+        link_after(after, x);
+        after = x;
+    }
+    mode_lines_changed = true;
+    return after;
+}
+
+void delete_window(Window* w) {
+    if (window_count() == 1) abort_command("You only have one window!");
+    Window* receiver;
+    w->prev->next = w->next;
+    w->next->prev = w->prev;
+    if (w == first_window) {
+        receiver = w->next;
+        first_window = receiver;
+        receiver->height += w->height;
+        // The text stays where it was on the screen: the window now starts w's height higher.
+        set_window_top(receiver, lines_backward(receiver->top, w->height));
+    } else {
+        receiver = w->prev;
+        receiver->height += w->height;
+    }
+    if (w == current_window) select_window(receiver);
+    mode_lines_changed = true;
+    std::free(w);
+}
+
+void change_window_height(Window* w, int n) {
+    if (window_count() == 1) abort_command("You only have one window!");
+    if (n == 0) return;
+    Window* giver = w->prev;
+    if ((n < 0 && w->height + n < 2) || (n > 0 && giver->height - n < 2))
+        abort_command("Resulting window would be too small.");
+    w->height += n;
+    giver->height -= n;
+    mode_lines_changed = true;
+}
+
+void set_window_top(Window* w, Line* line) {
+    w->top = line;
+    if (scroll_bar) mode_lines_changed = true;
+    if (w->flags & WIN_NUMBER_LINES) w->top_number = line_count(w->buffer->first, line) + 1;
+}
+
+void centre_window(Window* w) {
+    set_window_top(w, lines_backward(w->point_line, (w->height - 1) / 2));
+}
+
+void window_show_buffer(Window* w, Buffer* b) {
+    mode_lines_changed = true;
+    w->point_line = b->point_line;
+    w->point_char = b->point_char;
+    bool changed = w->buffer != b;
+    w->buffer = b;
+    if (!changed) return;
+    if (!w->top) centre_window(w);
+    else reposition_window(w);
+}
+
+Window* window_for_buffer(Buffer* b) {
+    if (!first_window) return nullptr;
+    Window* w = first_window;
+    do {
+        if (w->buffer == b) return w;
+        w = w->next;
+    } while (w != first_window);
+    return nullptr;
+}
+
+void pop_up_buffer(const char* name, bool empty, int kind) {
+    Buffer* b = buffer_find(name);
+    if (b) kind = -1;
+    Window* chosen = b ? window_for_buffer(b) : nullptr;
+    if (!chosen && !b) {
+        Window* w = first_window;
+        do {
+            if (w->buffer && w->buffer->kind == kind) chosen = w;
+            w = w->next;
+        } while (!chosen && w != first_window);
+    }
+    if (!chosen) chosen = window_count() == 1 ? split_window(current_window, 1) : current_window->prev;
+    select_window(chosen);
+    b = buffer_select_by_name(nullptr, name);
+    if (empty) buffer_erase(b);
+    window_show_buffer(current_window, b);
+    if (kind != -1) b->kind = kind;
+    set_current_buffer(b);
+}
+
+int line_row_in_window(Window* w, Line* line) {
+    if (!in_window_list(w)) abort_command("window?");
+    int row = window_top_row(w);
+    Line* l = w->top;
+    for (int k = 0; l && k < w->height - 1; k++) {
+        if (l == line) return row + k;
+        l = l == w->buffer->last ? nullptr : l->next;
+    }
+    return -1;
+}
+
+void flag_windows_on_lines(Line* first, Line* last) {
+    if (!first_window || !first || first == last) return;
+    Window* w = first_window;
+    do {
+        if (w->buffer == current_buffer) {
+            for (Line* l = first->next; l; l = l->next) {
+                if (l == w->top) w->flags |= WIN_CENTRE;
+                if (l == w->point_line) w->flags |= WIN_RELOAD_POINT;
+                if (l == last) break;
+            }
+        }
+        w = w->next;
+    } while (w != first_window);
+}
+
+// After a size change: a window that would keep 1 row or less is deleted (never the last one),
+// then every height scales with the rows and the current window takes what rounding left over.
+void resize_windows(int old_rows, int new_rows) {
+    if (!first_window) return;
+    auto scaled = [&](const Window* w) { return old_rows > 0 ? w->height * new_rows / old_rows : 0; };
+    for (bool again = true; again;) {
+        again = false;
+        Window* w = first_window;
+        do {
+            if (window_count() > 1 && scaled(w) <= 1) {
+                delete_window(w);
+                again = true;
+                break;
+            }
+            w = w->prev;
+        } while (w != first_window);
+    }
+    int sum = 0;
+    Window* w = first_window;
+    do {
+        w->height = scaled(w);
+        sum += w->height;
+        w = w->next;
+    } while (w != first_window);
+    current_window->height += new_rows - sum;
+}

@@ -1,0 +1,37 @@
+// The windows: a circular list in screen order from first_window, each showing one buffer from
+// its top line and keeping its own point. The heights (mode lines included, each at least 2)
+// add up to message_row; the current window's buffer is the current buffer except while a
+// prompt edits the minibuffer.
+#pragma once
+
+#include "types.h"
+
+extern Window* first_window;
+extern Window* current_window;
+
+// One window of every window row, without a buffer yet; it is first and current.
+void make_first_window();
+void select_window(Window* w);
+// Cuts n new windows out of w below it; gives the last new one.
+Window* split_window(Window* w, int n);
+void delete_window(Window* w);
+void change_window_height(Window* w, int n);
+void set_window_top(Window* w, Line* line);
+void centre_window(Window* w);
+// A new top line for w when its point is outside it, by scroll-step.
+void reposition_window(Window* w);
+void window_show_buffer(Window* w, Buffer* b);
+// Shows the buffer called name in some window and makes it current; empty erases it; kind -1
+// leaves the kind alone.
+void pop_up_buffer(const char* name, bool empty, int kind);
+Window* window_for_buffer(Buffer* b);
+// The screen row at which w shows line, or -1; "window?" when w is not in the list.
+int line_row_in_window(Window* w, Line* line);
+// Before the lines after first through last are deleted from the current buffer.
+void flag_windows_on_lines(Line* first, Line* last);
+
+int window_count();
+// The bottom window (the last in screen order).
+inline Window* last_window() { return first_window ? first_window->prev : nullptr; }
+// The screen row of w's first text row.
+int window_top_row(const Window* w);

@@ -1,0 +1,244 @@
+// The insertion primitives: characters at point, line breaks, strings, indentation and copies
+// of line chains. Each one either completes its change (text, marks, modified flag, repaint
+// flag) or, when a line would pass LINE_MAX characters, fails before anything was changed.
+#include "editing/insert.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/argument.h"
+#include "command/loop.h"
+#include "editing/delete.h"
+#include "extension/settings.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+#include "text/line_store.h"
+#include "text/mark.h"
+
+namespace {
+
+// Scratch texts of insert_lines_copy; workbuf assembles the line being stored.
+char copy_piece[LINEBUF_SIZE];
+char copy_tail[LINEBUF_SIZE];
+
+} // namespace
+
+void insert_chars(int c, int n) {
+    if (n <= 0) return;
+    Buffer* b = current_buffer;
+    // chars_insert refuses a line that would grow too long before it moves anything, so the
+    // buffer is marked only once the text has really changed.
+    chars_insert(c, linebuf, b->point_char, n, LINEBUF_SIZE);
+    mark_modified();
+    b->point_line->addr |= ADDR_CHANGED;
+    marks_after_insert(b->point_line, b->point_char, b->point_line, b->point_char + n);
+    b->point_char += n;
+}
+
+void insert_char_or_newline(int c, int n) {
+    if (c == '\n')
+        split_lines(n);
+    else
+        insert_chars(c, n);
+}
+
+// A tab is kept while it would still reach past the next column: typing over its first
+// columns fills them in front of it, and only the last column before the tab stop replaces it.
+static bool overwrite_removes(int at) {
+    if (linebuf[at] != '\t' || tab_width == 0) return true;
+    int column = display_width(linebuf, at);
+    return tab_width - column % tab_width == 1;
+}
+
+void overwrite_chars(int c, int n) {
+    for (int i = 0; i < n; ++i) {
+        int at = current_buffer->point_char;
+        if (linebuf[at] != '\0' && overwrite_removes(at)) delete_chars(1, 1, false);
+        insert_chars(c, 1);
+    }
+}
+
+void split_lines(int n) {
+    if (n <= 0) return;
+    Buffer* b = current_buffer;
+    Line* line = b->point_line;
+    int c = b->point_char;
+    // Stored text never changes, so every new empty line can share one stored empty string.
+    DiskAddress empty = line_store("");
+    mark_modified();
+    Line* last = line;
+    for (int i = 0; i < n; ++i) {
+        last = line_insert_after(b, last);
+        last->addr = empty;
+    }
+    if (c != 0) {
+        char kept = linebuf[c];
+        linebuf[c] = '\0';
+        line->addr = line_store(linebuf);
+        linebuf[c] = kept;
+        std::memmove(linebuf, linebuf + c, std::strlen(linebuf + c) + 1);
+    } else {
+        // The whole text moves down unstored: the last new line takes over the address, and
+        // linebuf (dirty or not) already holds exactly its text.
+        last->addr = line->addr;
+        line->addr = empty;
+    }
+    line->addr |= ADDR_CHANGED;
+    last->addr |= ADDR_CHANGED;
+    b->point_line = last;
+    b->point_char = 0;
+    marks_after_insert(line, c, last, 0);
+}
+
+void open_lines(int n) {
+    if (n <= 0) return;
+    Position here = point_position();
+    split_lines(n);
+    move_to(here);
+}
+
+void indent_to(int goal) {
+    delete_white_space();
+    int column = display_width(linebuf, current_buffer->point_char);
+    if (tab_width != 0) {
+        int tabs = 0;
+        while (column + tab_width - column % tab_width <= goal) {
+            column += tab_width - column % tab_width;
+            ++tabs;
+        }
+        insert_chars('\t', tabs);
+    }
+    insert_chars(' ', goal - column);
+}
+
+void insert_string(const char* s) { insert_string_wrapped(s, false, LINE_MAX); }
+
+namespace {
+
+// The piece of insert_string_wrapped typed into one line so far.
+struct Piece {
+    Line* line;
+    int start;
+    int length; // of linebuf
+};
+
+void close_piece(const Piece& piece) {
+    Buffer* b = current_buffer;
+    marks_after_insert(piece.line, piece.start, b->point_line, b->point_char);
+    mark_modified();
+    b->point_line->addr |= ADDR_CHANGED;
+}
+
+Piece open_piece() {
+    Buffer* b = current_buffer;
+    return Piece{b->point_line, b->point_char, static_cast<int>(std::strlen(linebuf))};
+}
+
+} // namespace
+
+void insert_string_wrapped(const char* s, bool wrap, int width) {
+    if (s == nullptr || *s == '\0') return;
+    width = std::min(width, LINE_MAX);
+    Buffer* b = current_buffer;
+    Piece piece = open_piece();
+    for (; *s != '\0'; ++s) {
+        char ch = *s;
+        if (ch == '\n' || (wrap && piece.length >= width)) {
+            close_piece(piece);
+            split_lines(1);
+            piece = open_piece();
+            if (ch == '\n') continue;
+        }
+        if (piece.length >= LINE_MAX) {
+            // What is already in the line stays there, counted and with its marks moved.
+            close_piece(piece);
+            line_too_long(2);
+        }
+        chars_insert(static_cast<unsigned char>(ch), linebuf, b->point_char, 1, LINEBUF_SIZE);
+        ++b->point_char;
+        ++piece.length;
+    }
+    close_piece(piece);
+}
+
+bool lines_copy_fits(Position from, Position to, Position at) {
+    int tail = line_length(at.line) - at.chr;
+    if (from.line == to.line) return at.chr + (to.chr - from.chr) + tail <= LINE_MAX;
+    return at.chr + (line_length(from.line) - from.chr) <= LINE_MAX && to.chr + tail <= LINE_MAX;
+}
+
+// Gives line the text assembled in workbuf as a new stored text.
+static void store_workbuf(Line* line) { line->addr = line_store(workbuf) | ADDR_CHANGED; }
+
+Position insert_lines_copy(Position from, Position to, Position at, Buffer* buffer) {
+    linebuf_flush();
+    // Every length is checked before the first line changes, so a copy that cannot fit
+    // leaves the text exactly as it was.
+    if (!lines_copy_fits(from, to, at)) line_too_long(1);
+    if (buffer != nullptr) mark_modified();
+    line_copy_out(at.line, workbuf);
+    copystr_checked(copy_tail, workbuf + at.chr, sizeof copy_tail);
+    line_copy_out(from.line, copy_piece);
+    Position end{at.line, 0};
+    if (from.line == to.line) {
+        copy_piece[to.chr] = '\0';
+        end.chr = at.chr + (to.chr - from.chr);
+        text_put(workbuf, at.chr, copy_piece + from.chr);
+        text_put(workbuf, end.chr, copy_tail);
+        store_workbuf(at.line);
+    } else {
+        text_put(workbuf, at.chr, copy_piece + from.chr);
+        store_workbuf(at.line);
+        Line* placed = at.line;
+        for (Line* l = from.line->next;; l = l->next) {
+            placed = line_insert_after(buffer, placed);
+            placed->addr = l->addr | ADDR_CHANGED; // shared: stored text never changes
+            if (l == to.line) break;
+        }
+        line_copy_out(to.line, workbuf);
+        text_put(workbuf, to.chr, copy_tail);
+        store_workbuf(placed);
+        end = Position{placed, to.chr};
+    }
+    if (buffer != nullptr) {
+        marks_after_insert(at.line, at.chr, end.line, end.chr);
+        this_cmd = CMD_YANK;
+    }
+    linebuf_reload();
+    return end;
+}
+
+void abbrev_trigger() {
+    Buffer* b = current_buffer;
+    if ((b->minor_modes & MINOR_ABBREV) == 0) return;
+    int at = b->point_char;
+    if (is_mode_word_char(last_key & 0xFF) || at == 0) return;
+    if (!is_mode_word_char(static_cast<unsigned char>(linebuf[at - 1]))) return;
+    // The word before point ends here: this is where it is looked up in the abbreviation
+    // tables and replaced by its phrase, which the abbreviation commands provide.
+}
+
+// The column of the first character of linebuf that is not a space or tab.
+static int indentation_column() {
+    int i = 0;
+    while (linebuf[i] == ' ' || linebuf[i] == '\t') ++i;
+    return display_width(linebuf, i);
+}
+
+void newline_with_indent(bool flag) {
+    Buffer* b = current_buffer;
+    int indentation = indentation_column();
+    abbrev_trigger();
+    bool lisp = b->major_mode == MAJOR_LISP;
+    if (lisp || flag) delete_white_space();
+    if (arg_count == 1 && linebuf[b->point_char] == '\0' && blank_lines_follow())
+        move_to(b->point_line->next, 0);
+    else
+        split_lines(arg_count);
+    if (!flag) return;
+    // Lisp mode indents the new line as Lisp code once Lisp indentation exists; until then
+    // it gets the indentation of the line it was split from, as in the other modes.
+    b->point_char = 0;
+    indent_to(left_margin != 0 ? left_margin : indentation);
+}

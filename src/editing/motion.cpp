@@ -1,0 +1,169 @@
+// The motion primitives by characters, lines, words and sentences. They move point only; the
+// goal column survives exactly as long as line motions follow each other.
+#include "editing/motion.h"
+
+#include <cstring>
+
+#include "command/loop.h"
+#include "search/regex.h"
+#include "search/search.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+
+int goal_column = 0;
+
+namespace {
+
+// An empty or blank line, or a ".", "?" or "!" with an optional closing quote or bracket
+// before a line end or a blank.
+constexpr const char* SENTENCE_PATTERN =
+    "^[ \t]*$\\|[?.!]\\{''\\|[\"')\\]]\\|\\}\\{$\\|[ \t]\\}";
+constexpr const char* CLOSING_PATTERN = "''\\|[\"')\\]]";
+
+Buffer* buffer() { return current_buffer; }
+
+bool at_line_end() { return linebuf[buffer()->point_char] == '\0'; }
+
+bool at_buffer_end() { return buffer()->point_line == buffer()->last && at_line_end(); }
+
+bool at_buffer_start() {
+    return buffer()->point_line == buffer()->first && buffer()->point_char == 0;
+}
+
+bool is_word(char c) { return (char_class_of(static_cast<unsigned char>(c)) & C_WORD) != 0; }
+
+bool same_place(Position a, Position b) { return a.line == b.line && a.chr == b.chr; }
+
+} // namespace
+
+void forward_chars(int n) {
+    if (n < 0) {
+        backward_chars(-n);
+        return;
+    }
+    Buffer* b = buffer();
+    for (int i = 0; i < n; ++i) {
+        if (!at_line_end())
+            ++b->point_char;
+        else if (b->point_line->next != nullptr)
+            move_to(b->point_line->next, 0);
+        else
+            break;
+    }
+}
+
+void backward_chars(int n) {
+    if (n < 0) {
+        forward_chars(-n);
+        return;
+    }
+    Buffer* b = buffer();
+    for (int i = 0; i < n; ++i) {
+        if (b->point_char > 0)
+            --b->point_char;
+        else if (b->point_line->prev != nullptr)
+            move_to(b->point_line->prev, LINE_MAX); // the end of that line
+        else
+            break;
+    }
+}
+
+void move_lines(int direction, int n, bool keep_goal) {
+    Buffer* b = buffer();
+    Line* here = b->point_line;
+    Line* target = direction == 1 ? lines_forward(here, n) : lines_backward(here, n);
+    if (target == here) {
+        b->point_char = direction == 1 ? static_cast<int>(std::strlen(linebuf)) : 0;
+        return;
+    }
+    if (keep_goal) {
+        this_cmd = CMD_LINE_MOTION;
+        if (last_cmd != CMD_LINE_MOTION) goal_column = display_width(linebuf, b->point_char);
+    }
+    move_to(target, 0);
+    if (keep_goal) b->point_char = char_at_column(target, goal_column);
+}
+
+void move_words(int n) {
+    Buffer* b = buffer();
+    for (int i = 0; i < n; ++i) {
+        skip_to_word(1);
+        while (is_word(linebuf[b->point_char])) ++b->point_char;
+        if (at_buffer_end()) break;
+    }
+    for (int i = 0; i < -n; ++i) {
+        skip_to_word(-1);
+        while (b->point_char > 0 && is_word(linebuf[b->point_char - 1])) --b->point_char;
+        if (at_buffer_start()) break;
+    }
+    this_cmd = CMD_OTHER;
+}
+
+// One forward sentence motion: to just after the next sentence end.
+static void forward_sentence() {
+    Position start = point_position();
+    for (;;) {
+        Position* found = search_pattern(SENTENCE_PATTERN, 1, MODE_REGEX);
+        if (found == nullptr) {
+            to_last_line();
+            return;
+        }
+        Line* match_line = found->line;
+        move_to(*found);
+        if (!text_blank(linebuf)) {
+            Buffer* b = buffer();
+            b->point_char = match_start_column + 1;
+            if (string_matches(CLOSING_PATTERN, linebuf, b->point_char))
+                b->point_char = match_end_column;
+            return;
+        }
+        // A blank line ends the sentence at the end of the line before it, unless that is
+        // where the motion began: then the next sentence is the one wanted.
+        move_to(match_line, 0);
+        backward_chars(1);
+        Position here = point_position();
+        if (here.line != start.line || here.chr > start.chr) return;
+        skip_to_word(1);
+        if (same_place(point_position(), here)) return; // nothing but blanks up to the end
+        start = point_position();
+    }
+}
+
+// One backward sentence motion: to the first word character after the previous sentence end.
+static void backward_sentence() {
+    Position start = point_position();
+    for (;;) {
+        Position* found = search_pattern(SENTENCE_PATTERN, -1, MODE_REGEX);
+        if (found == nullptr) {
+            to_first_line();
+            return;
+        }
+        Position match = *found;
+        move_to(match);
+        skip_to_word(1);
+        Position here = point_position();
+        // The sentence that begins here is the one point was already at the beginning of.
+        bool again = here.line == start.line
+                         ? here.chr >= start.chr
+                         : position_before(match, start) == 1 && position_before(start, here) == 1;
+        if (!again) return;
+        move_to(match);
+        if (same_place(match, start)) return; // the search found the place it began from
+        start = match;
+    }
+}
+
+void forward_sentences(int n) {
+    for (int i = 0; i < n; ++i) {
+        forward_sentence();
+        if (at_buffer_end()) break;
+    }
+}
+
+void backward_sentences(int n) {
+    for (int i = 0; i < n; ++i) {
+        backward_sentence();
+        if (at_buffer_start()) break;
+    }
+}

@@ -1,0 +1,105 @@
+// The directory stack and the path-name rules. On POSIX a path has no drive, a backslash is an
+// ordinary character, and the only root is "/": a name is canonical once it is absolute and its
+// components hold no empty, "." or ".." entry. Names never grow past PATH_SIZE - 1 characters.
+#include "files/path.h"
+
+#include <cstring>
+#include <unistd.h>
+
+#include "command/loop.h"
+#include "command/unwind.h"
+#include "text/chars.h"
+
+std::vector<std::string> dir_stack;
+static char display_buffer[PATH_SIZE];
+
+const char* current_directory() { return dir_stack.empty() ? "" : dir_stack.front().c_str(); }
+
+// The Windows build turns backslashes into slashes; here a backslash may be part of a file name.
+void slashes(char*) {}
+
+int change_dir(const char* path) { return chdir(path) == 0 ? 0 : -1; }
+
+void cwd_refresh() {
+    char cwd[PATH_SIZE];
+    if (!getcwd(cwd, sizeof cwd)) abort_command_reload("Cannot get current directory");
+    slashes(cwd);
+    if (dir_stack.empty())
+        dir_stack.emplace_back(cwd);
+    else
+        dir_stack.front() = cwd;
+}
+
+// Rewrites the absolute path in place: empty and "." components go, ".." takes the previous
+// component away but never the root.
+static void normalise(char* path) {
+    char* out = path; // the result so far, "/" and components each after a slash
+    const char* in = path;
+    *out++ = '/';
+    while (*in) {
+        while (*in == '/') ++in;
+        const char* end = in;
+        while (*end && *end != '/') ++end;
+        const std::size_t n = end - in;
+        if (n == 2 && in[0] == '.' && in[1] == '.') {
+            while (out > path + 1 && out[-1] != '/') --out; // drop the last component...
+            if (out > path + 1) --out;                      // ...and the slash before it
+        } else if (n > 0 && !(n == 1 && in[0] == '.')) {
+            if (out > path + 1) *out++ = '/';
+            std::memmove(out, in, n);
+            out += n;
+        }
+        in = end;
+    }
+    *out = '\0';
+}
+
+void canonical_path(const char* name, char* result) {
+    if (!name[0]) {
+        result[0] = '\0';
+        return;
+    }
+    char named[PATH_SIZE];
+    if (name[0] == '~' && (name[1] == '\0' || name[1] == '/')) {
+        copystr_checked(named, home_directory, sizeof named);
+        appendstr_checked(named, name + 1, sizeof named);
+    } else {
+        copystr_checked(named, name, sizeof named);
+    }
+    slashes(named);
+    // Room for a full directory and a full relative name; the result is checked after
+    // normalising, since ".." may bring it back under the limit.
+    char work[2 * PATH_SIZE + 1];
+    work[0] = '\0';
+    if (named[0] != '/') {
+        char cwd[PATH_SIZE];
+        const char* dir = getcwd(cwd, sizeof cwd) ? cwd : current_directory();
+        copy_n(work, dir, std::strlen(dir));
+        std::strcat(work, "/"); // work holds at most 255 + 1 + 255 bytes
+    }
+    std::strcat(work, named);
+    normalise(work);
+    copystr_checked(result, work, PATH_SIZE);
+}
+
+const char* display_name(const char* path, bool with_home) {
+    if (!path) return nullptr;
+    if (std::strlen(path) > PATH_SIZE - 1) abort_command("filename longer than %d", PATH_SIZE - 1);
+    copystr_checked(display_buffer, path, sizeof display_buffer);
+    const char* cwd = current_directory();
+    const std::size_t cwd_length = std::strlen(cwd);
+    std::size_t stripped = 0;
+    const char* result = display_buffer;
+    if (cwd_length > 0 && std::strncmp(path, cwd, cwd_length) == 0 && path[cwd_length] == '/') {
+        stripped = cwd_length + 1;
+        result = display_buffer + stripped;
+    }
+    const std::size_t home_length = home_directory_length;
+    if (with_home && home_length > stripped + 1 &&
+        std::strncmp(path, home_directory, home_length) == 0 && path[home_length] == '/') {
+        display_buffer[0] = '~';
+        std::memmove(display_buffer + 1, path + home_length, std::strlen(path + home_length) + 1);
+        result = display_buffer;
+    }
+    return result;
+}

@@ -1,0 +1,49 @@
+// Buffered streams over file descriptors, and over caller memory in string mode (the formatter's
+// sink). Every open file stream sits in one of STREAM_SLOTS table slots; a slot whose flags are 0
+// is free. Streams without STREAM_KEEP are closed by streams_close_all whenever a command is
+// abandoned, so an error half-way through a read or write never leaves a descriptor open.
+#pragma once
+
+#include "types.h"
+
+constexpr int STREAM_SLOTS = 20;
+constexpr int FILE_BUFFER_SIZE = 32768; // the buffer size of file reading and writing
+
+extern FileStream stream_table[STREAM_SLOTS];
+// Characters and lines moved by the file operations; open_file resets both.
+extern long io_chars;
+extern long io_lines;
+
+// Takes the first free slot ("[Too many open files!]" when none). With no buffer given, one of
+// size bytes is allocated and owned by the stream.
+FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, int size);
+// Opens name by the mode bits of flags; none when the open fails (the caller reports it).
+FileStream* stream_open(const char* name, int flags, char* buffer, int size);
+// A string stream over buf (not in the table): output past its end keeps overwriting the last byte.
+void stream_init_string(FileStream* stream, char* buf, int size);
+
+int stream_getc(FileStream* stream); // next byte 0-255, or -1
+int stream_fill(FileStream* stream);
+void stream_putc(FileStream* stream, int c);
+void stream_write(const char* data, int n, FileStream* stream);
+void stream_flush(FileStream* stream);
+void stream_seek(FileStream* stream, long offset);
+void stream_close(FileStream* stream);
+void streams_close_all();
+// 0: a line was read and more may follow; 1: end of file, incomplete last line or too long a line.
+int stream_read_line(FileStream* stream, char* buf, int size);
+void stream_skip_line(FileStream* stream);
+
+// NUL bytes dropped by the line readers since open_file; close_reporting reports them.
+extern long io_nul_bytes;
+// How the first line break since open_file ended: -1 none seen yet, 0 LF, 1 CR LF.
+extern int io_first_break_crlf;
+// Notes the end of a line read by a line reader: the first one decides io_first_break_crlf.
+inline void io_note_line_break(bool crlf) {
+    if (io_first_break_crlf < 0) io_first_break_crlf = crlf ? 1 : 0;
+}
+
+// The debug log named with "-D": opened with STREAM_KEEP, none while there is no log. The
+// formatter's set_debug_log_name opens it here; debug_log_v writes each line through it.
+extern FileStream* debug_stream;
+FileStream* debug_log_open(const char* name);

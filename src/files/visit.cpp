@@ -1,0 +1,256 @@
+// Reading files into buffers. The first line goes into linebuf at point; every further line is
+// written straight into the line store with no per-line allocation beyond its Line record, which
+// is what keeps visiting a huge file fast. While the read runs the buffer carries a temporary
+// name, and it keeps that name when the read fails or is cut short, so that a later save can never
+// overwrite the real file with partial text.
+#include "files/visit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "command/format.h"
+#include "command/unwind.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "files/path.h"
+#include "files/stream.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+#include "text/line_store.h"
+#include "text/mark.h"
+
+static char shared_file_buffer[FILE_BUFFER_SIZE];
+
+// A second file open at the same time (a start-up file that inserts a file, say) gets a buffer
+// of its own rather than sharing one that is in use.
+static char* free_file_buffer() {
+    for (const FileStream& s : stream_table)
+        if (s.flags != 0 && s.base == shared_file_buffer) return nullptr;
+    return shared_file_buffer;
+}
+
+FileStream* open_file(const char* name, int mode, bool complain) {
+    io_chars = io_lines = io_nul_bytes = 0;
+    io_first_break_crlf = -1;
+    char shown[PATH_SIZE];
+    copystr_checked(shown, display_name(name, false), sizeof shown);
+    FileStream* s = stream_open(shown, mode, free_file_buffer(), FILE_BUFFER_SIZE);
+    if (!s) {
+        if (complain)
+            abort_command("Couldn't %s \"%s\".", (mode & STREAM_READ) ? "open" : "create", shown);
+        return nullptr;
+    }
+    const char* note = "";
+    if (access(shown, W_OK) != 0 && errno != ENOENT) {
+        s->flags |= STREAM_READONLY;
+        note = " [Read only]";
+    }
+    if (mode & STREAM_TELL) post_message_now("\"%s\"%s", display_name(name, true), note);
+    return s;
+}
+
+void close_reporting(FileStream* s) {
+    if (s->flags & STREAM_TELL) {
+        append_message(" %D lines, %D characters.", io_lines, io_chars);
+        if (io_nul_bytes > 0) append_message(" [%D NUL characters dropped]", io_nul_bytes);
+    }
+    stream_close(s);
+}
+
+enum class LineEnd { line_feed, file_end, too_long };
+
+// Collects the next line of s into out (room for LINE_MAX + 1 characters and the NUL): NUL bytes
+// dropped, a carriage return right before the line feed removed. Scans the stream's buffer a
+// block at a time instead of a byte at a time.
+static LineEnd read_raw_line(FileStream* s, char* out, int& n) {
+    n = 0;
+    for (;;) {
+        if (s->count <= 0) {
+            if (stream_fill(s) < 0) break;
+            --s->ptr; // stream_fill handed out the first byte; put it back for the scan below
+            ++s->count;
+        }
+        char* end = static_cast<char*>(std::memchr(s->ptr, '\n', s->count));
+        int span = end ? static_cast<int>(end - s->ptr) : s->count;
+        int i = 0;
+        while (i < span && n <= LINE_MAX) {
+            const char c = s->ptr[i++];
+            if (c)
+                out[n++] = c;
+            else
+                ++io_nul_bytes;
+        }
+        s->ptr += i;
+        s->count -= i;
+        if (i < span) return LineEnd::too_long; // a byte more than any line may hold
+        if (end) {
+            ++s->ptr;
+            --s->count;
+            const bool crlf = n > 0 && out[n - 1] == '\r';
+            n -= crlf;
+            io_note_line_break(crlf);
+            return n > LINE_MAX ? LineEnd::too_long : LineEnd::line_feed;
+        }
+    }
+    return n > LINE_MAX ? LineEnd::too_long : LineEnd::file_end;
+}
+
+// Stores a text of n characters at store_next, starting a fresh block when it would not fit.
+static DiskAddress store_text(const char* text, int n) {
+    char* at = block_lookup(store_next, true);
+    if (room < n + 1) {
+        store_next = (store_next / JBUFSIZ + 1) * JBUFSIZ;
+        at = block_lookup(store_next, true);
+    }
+    std::memcpy(at, text, n);
+    at[n] = '\0';
+    const DiskAddress addr = store_next;
+    store_next += n + 1;
+    return addr;
+}
+
+static void note_long_line(FileStream* s) {
+    s->flags |= STREAM_LONGLINE;
+    append_message(" [Line too long]");
+    ring_bell();
+}
+
+// Lines after the first go straight to the store; gives the last line read.
+static Line* read_further_lines(FileStream* s, Line* after) {
+    static char text[LINE_MAX + 2];
+    Buffer* b = current_buffer;
+    for (;;) {
+        int n;
+        const LineEnd end = read_raw_line(s, text, n);
+        Line* line = line_insert_after(b, after);
+        line->addr = store_text(text, std::min(n, LINE_MAX));
+        after = line;
+        if (end == LineEnd::too_long) {
+            note_long_line(s);
+            return line;
+        }
+        if (end == LineEnd::file_end) {
+            s->flags |= STREAM_EOF;
+            if (n > 0) append_message(" [Incomplete last line]");
+            return line;
+        }
+        ++io_lines;
+    }
+}
+
+// Puts the text that followed point back after the inserted text. When the joined line would be
+// too long it goes on a line of its own: the read is then reported as cut short, but no text of
+// the buffer is lost.
+// Gives where the tail now starts.
+static Position append_tail(FileStream* s, const char* tail, int tail_length) {
+    const Position end = point_position();
+    if (end.chr + tail_length <= LINE_MAX) {
+        std::memcpy(linebuf + end.chr, tail, tail_length + 1);
+        linebuf_dirty = true;
+        linebuf_flush();
+        return end;
+    }
+    Line* line = line_insert_after(current_buffer, end.line);
+    line->addr = store_text(tail, tail_length);
+    if (!(s->flags & STREAM_LONGLINE)) note_long_line(s);
+    return Position{line, 0};
+}
+
+void read_into_point(FileStream* s) {
+    static char tail[LINEBUF_SIZE];
+    const Position start = point_position();
+    const int tail_length = static_cast<int>(std::strlen(linebuf + start.chr));
+    std::memcpy(tail, linebuf + start.chr, tail_length + 1);
+    const int more = stream_read_line(s, linebuf + start.chr, LINEBUF_SIZE - start.chr);
+    linebuf_dirty = true;
+    linebuf_flush();
+    Line* last = start.line;
+    if (more == 0) last = read_further_lines(s, start.line);
+    move_to(last, line_length(last));
+    const int end_char = point_position().chr;
+    const Position tail_at = append_tail(s, tail, tail_length);
+    move_to(last, end_char);
+    marks_after_insert(start.line, start.chr, tail_at.line, tail_at.chr);
+}
+
+// "dir/name" becomes "dir/#name+~": the buffer's name while its file is read.
+static void temporary_name(const char* file, char* result) {
+    const char* base = base_name(file);
+    const std::size_t dir_length = base - file;
+    char dir[PATH_SIZE];
+    copy_n(dir, file, dir_length);
+    format_message(result, PATH_SIZE, "%s#%s%s~", dir, base, "+");
+}
+
+static void set_read_only(Buffer* b, bool on) {
+    const int modes = on ? b->minor_modes | MINOR_READONLY : b->minor_modes & ~MINOR_READONLY;
+    if (modes != b->minor_modes) mode_lines_changed = true;
+    b->minor_modes = modes;
+}
+
+// Puts the real file name back, or drops it for good when the read went wrong.
+static void end_temporary_name(Buffer* b, char* real_name, bool keep_temporary) {
+    if (keep_temporary) {
+        std::free(real_name);
+        return;
+    }
+    debug_log("restoring original name \"%s\"\n", real_name);
+    std::free(b->file_name);
+    b->file_name = real_name;
+}
+
+void read_file(const char* name, bool insert) {
+    Buffer* b = current_buffer;
+    if (!insert) {
+        b->not_read = false;
+        b->crlf = false; // a new file gets LF line ends
+    }
+    FileStream* s = open_file(name, STREAM_READ | STREAM_TELL, false);
+    if (!s) {
+        struct stat st;
+        if (!insert && stat(name, &st) != 0 && errno == ENOENT)
+            post_message("(new file)");
+        else
+            post_message("Couldn't %s \"%s\".", "open", display_name(name, false));
+        return;
+    }
+    if (!insert) {
+        buffer_for_file(name, b, 1);
+        set_read_only(b, (s->flags & STREAM_READONLY) != 0);
+    }
+    const Position start = point_position();
+    const int kind = b->kind;
+    char* real_name = b->file_name;
+    if (real_name) {
+        char temporary[PATH_SIZE];
+        temporary_name(real_name, temporary);
+        debug_log("temporary name \"%s\"\n", temporary);
+        b->file_name = copy_string(temporary);
+    }
+    if (!insert) b->kind = KIND_SCRATCH;
+    try {
+        read_into_point(s);
+    } catch (const Unwind&) {
+        std::free(real_name); // the buffer keeps the temporary name, as after any failed read
+        throw;
+    }
+    if (insert && io_chars > 0) {
+        mark_modified();
+        push_point();
+    }
+    move_to(start);
+    const int flags = s->flags;
+    if (!insert) b->crlf = io_first_break_crlf == 1;
+    close_reporting(s);
+    const bool failed = flags & (STREAM_ERROR | STREAM_LONGLINE);
+    if (real_name) end_temporary_name(b, real_name, failed);
+    if (failed)
+        abort_command("[Error reading file%s]",
+                      insert ? ", buffer has tmp name now" : ", buffer marked as scratch with tmp name");
+    b->kind = kind;
+}

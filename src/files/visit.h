@@ -1,0 +1,23 @@
+// Moving text between files and buffers: visiting, inserting, writing whole buffers and
+// regions, backups, and the checks made before writing. Text read from a file goes straight
+// into the line store; a read that fails or is cut short leaves the buffer under a temporary
+// name, so the real file is never overwritten with partial text by a later save.
+#pragma once
+
+#include "types.h"
+
+// Opens the display form of name with the shared 32768-byte buffer. With complain, a failure
+// says "Couldn't open/create" and abandons the command; without it, gives none.
+FileStream* open_file(const char* name, int mode, bool complain);
+// Appends the line and character counts for a STREAM_TELL stream, then closes it.
+void close_reporting(FileStream* stream);
+// Reads a file into the current buffer at point; insert false is the visiting behaviour.
+void read_file(const char* name, bool insert);
+void read_into_point(FileStream* stream);
+void write_range(FileStream* stream, Position p1, Position p2, bool order);
+void write_buffer_to_file(const char* name, bool append);
+void backup_file(const char* path);
+void check_overwrite(const char* path);
+// buffer may be none (any buffer visiting path); verb names the action in the question.
+void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb);
+void save_all(bool ask);

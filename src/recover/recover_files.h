@@ -1,0 +1,31 @@
+// Finding, loading and writing out what a crashed editor left in its temporary directory. Both
+// files come from a directory others may write to: they are opened without following symbolic
+// links, must be regular files owned by the user, and are parsed by the checked reader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/recovery_format.h"
+
+// One recovery file with its line-store image, or the reason it was refused.
+struct Recovery {
+    std::string path;       // the recovery file
+    std::string store_path; // the line-store file it names
+    recovery_format::Contents contents;
+    std::vector<std::uint8_t> store;
+    bool editor_running = false; // the editor that wrote it is still alive
+    std::string refused;         // non-empty: not usable, and why
+};
+
+// Every recovery file ("tr" and six characters) of dir, the usable ones newest first; the
+// refused ones (another user's, damaged, links) come last with their reason.
+std::vector<Recovery> find_recoveries(const std::string& dir);
+Recovery load_recovery(const std::string& path);
+// The text of buffer i: its lines joined by line breaks, CR LF ones when crlf is set.
+bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error);
+// Writes text to path; an existing file is replaced only with overwrite. Gives an error text or "".
+std::string write_text(const std::string& path, const std::string& text, bool overwrite);
+// True when the file at path exists and its first line break is CR LF.
+bool file_uses_crlf(const std::string& path);

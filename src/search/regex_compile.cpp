@@ -1,0 +1,313 @@
+// The pattern compiler: reads a pattern one character at a time and appends operations to the
+// record's code area. Every byte it writes is checked against the 512-byte area, so no
+// pattern, however hostile, writes past it; every error aborts the command before a search.
+#include <cstring>
+
+#include "command/unwind.h"
+#include "extension/settings.h"
+#include "search/regex.h"
+#include "text/chars.h"
+
+namespace {
+
+enum class SequenceEnd { end, bar, brace_close };
+
+// What the compiler keeps between characters: the code in use, the open groups and the
+// running group count. The last element and the alternative's start belong to each sequence.
+struct Compiler {
+    CompiledPattern& pattern;
+    const unsigned char* text;
+    int next_index = 0;
+    int used = 0;
+    int group_count = 0;
+    std::array<int, MAX_GROUPS> open_groups{};
+    int depth = 0;
+    bool fold = false;
+};
+
+// One sequence of elements: a top-level alternative or one alternative inside braces.
+struct Sequence {
+    int mode;
+    bool in_braces;
+    int floor; // open groups below this depth belong to an enclosing level
+    int start; // code offset where this alternative's elements begin
+    int last;  // code offset of the last element appended, or -1
+};
+
+[[noreturn]] void too_complex() { abort_command("Search string too long/complex."); }
+[[noreturn]] void unmatched_open() { abort_command("Unmatched \\(."); }
+[[noreturn]] void group_counts_differ() {
+    abort_command("[each alternate must have the same number of \\( \\)]");
+}
+
+int next_char(Compiler& c) {
+    int ch = c.text[c.next_index];
+    if (ch == 0) return -1;
+    ++c.next_index;
+    return ch;
+}
+
+int peek_char(const Compiler& c, int ahead = 0) {
+    for (int i = 0; i <= ahead; ++i)
+        if (c.text[c.next_index + i] == 0) return -1;
+    return c.text[c.next_index + ahead];
+}
+
+void emit(Compiler& c, int byte) {
+    if (c.used >= PATTERN_CODE_SIZE) too_complex();
+    c.pattern.code[c.used++] = static_cast<std::uint8_t>(byte);
+}
+
+void emit_element(Compiler& c, Sequence& s, int op) {
+    s.last = c.used;
+    emit(c, op);
+}
+
+void emit_group_op(Compiler& c, Sequence& s, int op, int group) {
+    emit_element(c, s, op);
+    emit(c, group);
+}
+
+void open_group(Compiler& c, Sequence& s) {
+    if (c.group_count == MAX_GROUPS) abort_command("Too many ('s; max is %d.", MAX_GROUPS);
+    emit_group_op(c, s, OP_OPEN, c.group_count);
+    c.open_groups[c.depth++] = c.group_count++;
+}
+
+void close_group(Compiler& c, Sequence& s) {
+    if (c.depth == s.floor) abort_command("Too many )'s.");
+    emit_group_op(c, s, OP_CLOSE, c.open_groups[--c.depth]);
+}
+
+void ordinary_char(Compiler& c, Sequence& s, int ch) {
+    if (s.last >= 0) {
+        std::uint8_t op = c.pattern.code[s.last];
+        if ((op == OP_EXACT || op == OP_FOLDED) && c.pattern.code[s.last + 1] < MAX_RUN) {
+            emit(c, ch);
+            ++c.pattern.code[s.last + 1];
+            return;
+        }
+    }
+    emit_element(c, s, c.fold ? OP_FOLDED : OP_EXACT);
+    emit(c, 1);
+    emit(c, ch);
+}
+
+// A starred run holds exactly one character and no count; a longer run gives up its last
+// character to a starred run of its own, so that ab* repeats only the b.
+void star_run(Compiler& c, Sequence& s) {
+    auto& code = c.pattern.code;
+    std::uint8_t op = code[s.last];
+    if (code[s.last + 1] == 1) {
+        code[s.last] = op | STAR;
+        code[s.last + 1] = code[s.last + 2];
+        --c.used;
+        return;
+    }
+    --code[s.last + 1];
+    std::uint8_t ch = code[c.used - 1];
+    code[c.used - 1] = op | STAR;
+    s.last = c.used - 1;
+    emit(c, ch);
+}
+
+void star(Compiler& c, Sequence& s) {
+    std::uint8_t op = s.last >= 0 ? c.pattern.code[s.last] : 0;
+    if (s.last < 0 || (op & STAR)) return ordinary_char(c, s, '*');
+    switch (op) {
+    case OP_ANY:
+    case OP_SET:
+    case OP_NOTSET:
+    case OP_BACKREF: c.pattern.code[s.last] = op | STAR; return;
+    case OP_EXACT:
+    case OP_FOLDED: return star_run(c, s);
+    default: return ordinary_char(c, s, '*');
+    }
+}
+
+int bracket_member(Compiler& c) {
+    int ch = next_char(c);
+    if (ch == '\\') ch = next_char(c);
+    if (ch < 0) abort_command("Missing ].");
+    return ch;
+}
+
+void bracket(Compiler& c, Sequence& s) {
+    if (c.used + 1 + SET_BYTES >= PATTERN_CODE_LIMIT) too_complex();
+    bool negated = peek_char(c) == '^';
+    if (negated) next_char(c);
+    emit_element(c, s, negated ? OP_NOTSET : OP_SET);
+    std::uint8_t* bits = &c.pattern.code[c.used];
+    std::memset(bits, 0, SET_BYTES);
+    c.used += SET_BYTES;
+    for (bool first = true;; first = false) {
+        if (!first && peek_char(c) == ']') {
+            next_char(c);
+            return;
+        }
+        int from = bracket_member(c);
+        int to = from;
+        if (peek_char(c) == '-' && peek_char(c, 1) != ']' && peek_char(c, 1) >= 0) {
+            next_char(c);
+            to = bracket_member(c);
+            if (from > to) from = to;
+        }
+        for (int ch = from; ch <= to; ++ch) bits[ch / 8] |= static_cast<std::uint8_t>(1u << (ch % 8));
+    }
+}
+
+SequenceEnd compile_sequence(Compiler& c, Sequence s);
+
+// \{ ... \}: each alternative starts from the group count in force here, so groups in
+// different alternatives share numbers and must come out equal.
+void braces(Compiler& c, Sequence& outer) {
+    int alts_at = c.used;
+    emit_element(c, outer, OP_ALTS);
+    emit(c, 0);
+    int base_count = c.group_count;
+    int base_depth = c.depth;
+    int previous_count = -1;
+    for (;;) {
+        int length_at = c.used;
+        emit(c, 0);
+        emit(c, 0);
+        c.group_count = base_count;
+        Sequence inner{MODE_REGEX, true, base_depth, c.used, -1};
+        SequenceEnd end = compile_sequence(c, inner);
+        if (end == SequenceEnd::end) {
+            if (c.depth > base_depth) unmatched_open();
+            abort_command("Missing \\}.");
+        }
+        if (c.depth > base_depth) unmatched_open();
+        emit(c, OP_DONE);
+        if (previous_count >= 0 && c.group_count != previous_count) group_counts_differ();
+        previous_count = c.group_count;
+        int length = c.used - length_at;
+        c.pattern.code[length_at] = static_cast<std::uint8_t>(length & 0xFF);
+        c.pattern.code[length_at + 1] = static_cast<std::uint8_t>(length >> 8);
+        ++c.pattern.code[alts_at + 1];
+        if (end == SequenceEnd::brace_close) break;
+    }
+    outer.last = alts_at;
+}
+
+// After a backslash. Gives true when the escape ends the sequence (\| or \}).
+bool escape(Compiler& c, Sequence& s, SequenceEnd& end) {
+    int ch = next_char(c);
+    switch (ch) {
+    case -1: abort_command("[Premature end of pattern]");
+    case '(': open_group(c, s); return false;
+    case ')': close_group(c, s); return false;
+    case '<': emit_element(c, s, OP_BOW); return false;
+    case '>': emit_element(c, s, OP_EOW); return false;
+    case '{': braces(c, s); return false;
+    case '|': end = SequenceEnd::bar; return true;
+    case '}':
+        if (!s.in_braces) abort_command("Unexpected \\}.");
+        end = SequenceEnd::brace_close;
+        return true;
+    default:
+        if (ch >= '1' && ch <= '9') emit_group_op(c, s, OP_BACKREF, ch - '0');
+        else ordinary_char(c, s, ch);
+        return false;
+    }
+}
+
+void special_char(Compiler& c, Sequence& s, int ch) {
+    switch (ch) {
+    case '^':
+        if (c.used == s.start) emit_element(c, s, OP_BOL);
+        else ordinary_char(c, s, ch);
+        return;
+    case '$':
+        if (peek_char(c) < 0 || peek_char(c) == '\\') emit_element(c, s, OP_EOL);
+        else ordinary_char(c, s, ch);
+        return;
+    case '.': emit_element(c, s, OP_ANY); return;
+    case '*': star(c, s); return;
+    default: bracket(c, s); return;
+    }
+}
+
+bool is_special(int ch, int mode) {
+    if (ch == '^' || ch == '$') return true;
+    return mode == MODE_REGEX && (ch == '.' || ch == '*' || ch == '[');
+}
+
+SequenceEnd compile_sequence(Compiler& c, Sequence s) {
+    for (;;) {
+        int ch = next_char(c);
+        if (ch < 0) return SequenceEnd::end;
+        if (c.used > PATTERN_CODE_LIMIT) too_complex();
+        SequenceEnd end{};
+        if (ch == '\\') {
+            if (escape(c, s, end)) return end;
+        } else if (is_special(ch, s.mode)) {
+            special_char(c, s, ch);
+        } else {
+            ordinary_char(c, s, ch);
+        }
+    }
+}
+
+void begin_alternative(Compiler& c, int index) {
+    c.pattern.alternatives[index] = &c.pattern.code[c.used];
+    c.group_count = 0;
+    emit(c, OP_OPEN);
+    emit(c, 0);
+    c.group_count = 1;
+    c.depth = 0;
+    c.open_groups[c.depth++] = 0;
+}
+
+void end_alternative(Compiler& c, int index) {
+    if (c.depth == 0) unmatched_open();
+    emit(c, OP_CLOSE);
+    emit(c, c.open_groups[--c.depth]);
+    if (c.depth != 0 || c.open_groups[0] != 0) unmatched_open();
+    emit(c, OP_DONE);
+    if (index == 0) c.pattern.group_count = c.group_count;
+    else if (c.group_count != c.pattern.group_count) group_counts_differ();
+}
+
+// The hints apply to a single alternative: the first operation that is not a word boundary
+// or a group mark decides whether matches are anchored or must begin with one character.
+void set_hints(CompiledPattern& p, int alternative_count) {
+    p.first_char = -1;
+    p.anchored = 0;
+    if (alternative_count != 1) return;
+    const std::uint8_t* pc = p.alternatives[0];
+    for (;;) {
+        switch (*pc) {
+        case OP_BOW:
+        case OP_EOW: ++pc; continue;
+        case OP_OPEN:
+        case OP_CLOSE: pc += 2; continue;
+        case OP_BOL: p.anchored = 1; return;
+        case OP_EXACT:
+        case OP_FOLDED: p.first_char = upper_case_map[pc[2]]; return;
+        default: return;
+        }
+    }
+}
+
+} // namespace
+
+void compile_pattern(const char* text, int mode, CompiledPattern& pattern) {
+    Compiler c{pattern, reinterpret_cast<const unsigned char*>(text)};
+    c.fold = case_ignore_search != 0;
+    pattern.group_count = 1;
+    int count = 0;
+    for (;;) {
+        begin_alternative(c, count);
+        Sequence top{mode, false, 0, c.used, -1};
+        SequenceEnd end = compile_sequence(c, top);
+        if (end == SequenceEnd::bar && count + 1 == MAX_ALTERNATIVES)
+            abort_command("Too many alternates; max %d.", MAX_ALTERNATIVES);
+        end_alternative(c, count);
+        ++count;
+        if (end == SequenceEnd::end) break;
+    }
+    pattern.alternatives[count] = nullptr;
+    set_hints(pattern, count);
+}

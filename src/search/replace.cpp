@@ -1,0 +1,261 @@
+// The replace commands: one procedure that replaces every match of a pattern from point to the
+// end of the buffer or within the region, with or without asking about each match. The
+// pattern is compiled once; each line is searched in the record's private copy, so the
+// replacement is built into linebuf from text that does not change under it.
+#include <cstring>
+#include <string>
+
+#include "command/argument.h"
+#include "command/commands.h"
+#include "command/loop.h"
+#include "command/unwind.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/window.h"
+#include "extension/settings.h"
+#include "minibuffer/prompt.h"
+#include "search/search.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+#include "text/mark.h"
+
+namespace {
+
+char from_memory[SEARCH_STRING_SIZE] = "";
+
+// One replace command: its pattern, range, count, where the next search begins, and the undo
+// memory of query mode (the last line replaced in, its text address before its first
+// replacement, and the count and range end at that moment).
+struct Replace {
+    CompiledPattern& pattern;
+    bool query = false;
+    bool region = false;
+    bool asking = false; // query mode and no ! yet
+    bool stopped = false;
+    // The region's end; none: the end of the buffer, wherever a recursive edit leaves it.
+    Line* end_line = nullptr;
+    int end_chr = 0;
+    int count = 0;
+    Line* line = nullptr;
+    int column = 0;
+    int barrier = -1;
+    Line* undo_line = nullptr;
+    DiskAddress undo_addr = 0;
+    int undo_count = 0;
+    int undo_end_chr = 0;
+};
+
+void search_from(Replace& r, Line* line, int column) {
+    r.line = line;
+    r.column = column;
+    r.barrier = -1;
+}
+
+void next_line(Replace& r) {
+    if (r.line == r.end_line) r.stopped = true;
+    else search_from(r, r.line->next, 0);
+}
+
+void forget_undo(Replace& r) { r.undo_line = nullptr; }
+
+void remember_for_undo(Replace& r) {
+    if (r.line == r.undo_line) return;
+    linebuf_flush(); // the address must hold the line exactly as it was before this replacement
+    r.undo_line = r.line;
+    r.undo_addr = r.line->addr & ADDR_MASK;
+    r.undo_count = r.count;
+    r.undo_end_chr = r.end_chr;
+}
+
+void substitute(Replace& r, bool delete_only) {
+    substitute_match(r.pattern, linebuf, delete_only);
+    if (r.line == r.end_line) r.end_chr += replacement_delta;
+    ++r.count;
+    mark_modified();
+}
+
+void replace_match(Replace& r) {
+    remember_for_undo(r);
+    bool empty_at_end = match_start_column == match_end_column &&
+                        r.pattern.line_copy[match_end_column] == 0;
+    substitute(r, false);
+    move_to(r.line, match_end_column);
+    if (r.query) redisplay();
+    if (empty_at_end) {
+        next_line(r);
+    } else {
+        r.column = match_end_column;
+        r.barrier = match_end_column;
+    }
+}
+
+void skip_match(Replace& r) {
+    bool empty = match_start_column == match_end_column;
+    if (!empty) return search_from(r, r.line, match_end_column);
+    if (r.pattern.line_copy[match_end_column] == 0) return next_line(r);
+    search_from(r, r.line, match_end_column + 1);
+}
+
+void undo_line(Replace& r) {
+    Line* line = r.undo_line;
+    move_to(line, 0);
+    line->addr = r.undo_addr | ADDR_CHANGED;
+    linebuf_reload();
+    r.count = r.undo_count;
+    r.end_chr = r.undo_end_chr;
+    forget_undo(r);
+    search_from(r, line, 0);
+}
+
+struct RecursiveDepth {
+    RecursiveDepth() {
+        ++recursive_edit_depth;
+        mode_lines_changed = true;
+    }
+    ~RecursiveDepth() {
+        --recursive_edit_depth;
+        mode_lines_changed = true;
+    }
+};
+
+// The user edits freely until exit-tarn; the replacement text and the buffer being replaced in
+// are what they were before, and point returns to the match unless exit-tarn had an argument.
+void recursive_edit(Replace& r) {
+    Buffer* buffer = current_buffer;
+    Mark* mark = mark_new(r.line, match_start_column);
+    set_message("Type ^X ^C to continue with query replace.");
+    char saved[SEARCH_STRING_SIZE];
+    std::memcpy(saved, replacement_string, sizeof saved);
+    {
+        RecursiveDepth depth;
+        command_loop(false);
+    }
+    std::memcpy(replacement_string, saved, sizeof saved);
+    if (!buffer_is_valid(buffer)) abort_command("Buffer gone!");
+    if (current_buffer != buffer) {
+        window_show_buffer(current_window, buffer);
+        set_current_buffer(buffer);
+    }
+    if (arg_kind == ARG_NONE) to_mark(mark);
+    mark_delete(mark);
+    forget_undo(r);
+    Position point = point_position();
+    search_from(r, point.line, point.chr);
+}
+
+constexpr const char* QUERY_PROMPT = "Replace (Type '?' for help)? ";
+constexpr const char* QUERY_HELP =
+    "Space or Y, Period, Delete or N, ^R or R, ^W, ^U or U, P or !, Return.";
+
+// Gives true when the key settled this match; false asks again with the text left in prompt.
+bool act_on_key(Replace& r, int key, const char*& prompt) {
+    prompt = QUERY_PROMPT;
+    switch (key) {
+    case '\r': case '\n': case 'Q': r.stopped = true; return true;
+    case ' ': case 'Y': replace_match(r); return true;
+    case '.': replace_match(r); r.stopped = true; return true;
+    case 127: case 8: case 'N': skip_match(r); return true;
+    case '!': case 'P': r.asking = false; replace_match(r); return true;
+    case 'R' & 0x1F: case 'R': recursive_edit(r); return true;
+    case 'W' & 0x1F:
+        substitute(r, true);
+        move_to(r.line, match_start_column);
+        recursive_edit(r);
+        return true;
+    case 'U' & 0x1F: case 'U':
+        if (r.undo_line == nullptr) break;
+        undo_line(r);
+        return true;
+    case 'L' & 0x1F:
+        clear_screen_image(true);
+        return false;
+    default: prompt = QUERY_HELP; break;
+    }
+    ring_bell();
+    return false;
+}
+
+void ask_about_match(Replace& r) {
+    const char* prompt = QUERY_PROMPT;
+    for (;;) {
+        set_message(prompt);
+        redisplay();
+        int key = read_raw_key();
+        if (key == abort_char) {
+            r.stopped = true;
+            return;
+        }
+        if (act_on_key(r, upper_case_map[key & 0xFF], prompt)) return;
+    }
+}
+
+void run_replace(Replace& r) {
+    MatchPollGuard poll;
+    while (!r.stopped && r.line != nullptr) {
+        bool found = search_line(r.line, r.column, 1, r.pattern, 0, r.barrier) != 0;
+        if (found && r.line == r.end_line && match_end_column > r.end_chr) found = false;
+        if (!found) {
+            next_line(r);
+            continue;
+        }
+        move_to(r.line, match_end_column);
+        if (r.asking) ask_about_match(r);
+        else replace_match(r);
+    }
+}
+
+void report(const Replace& r, Position started) {
+    if (r.count == 0 || r.region) {
+        set_message("");
+    } else {
+        push_mark(started.line, started.chr);
+        append_message(" ");
+    }
+    append_message("(%d substitution%n)", r.count, r.count);
+}
+
+void replace_range(Replace& r, Position begin, Position end) {
+    linebuf_flush();
+    r.end_line = end.line;
+    r.end_chr = end.chr;
+    search_from(r, begin.line, begin.chr);
+    run_replace(r);
+}
+
+void replace_command(bool query, bool region) {
+    Position started = point_position();
+    Position begin = started;
+    Position end{nullptr, 0};
+    if (region) {
+        Mark* mark = current_mark();
+        end = {mark->line, mark->chr};
+        order_positions(begin, end);
+    }
+    std::string text = ask_string(from_memory[0] != 0 ? from_memory : nullptr, ": %f ");
+    truncstrsub(from_memory, text.c_str(), SEARCH_STRING_SIZE);
+    CompiledPattern pattern;
+    compile_pattern(text.c_str(), match_regular_expressions, pattern);
+    const char* offered = replacement_string[0] != 0 ? replacement_string : nullptr;
+    const char* with = ask_with_keys("\r\n", nullptr, offered, ": %f %s with ", text.c_str());
+    truncstrsub(replacement_string, with != nullptr ? with : "", SEARCH_STRING_SIZE);
+    Replace r{pattern};
+    r.query = query;
+    r.region = region;
+    r.asking = query;
+    replace_range(r, begin, end);
+    report(r, started);
+}
+
+} // namespace
+
+int replace_to_end(CompiledPattern& pattern) {
+    Replace r{pattern};
+    replace_range(r, point_position(), Position{nullptr, 0});
+    return r.count;
+}
+
+void cmd_replace_string() { replace_command(false, false); }
+void cmd_query_replace_string() { replace_command(true, false); }
+void cmd_replace_in_region() { replace_command(false, true); }

@@ -1,0 +1,65 @@
+// Searching lines and buffers with compiled patterns, and the texts the search and replace
+// commands share. Every textual search of the editor comes through here. The result Position
+// and the match registers are overwritten by every search: callers copy what they need.
+#pragma once
+
+#include <cstddef>
+
+#include "search/regex.h"
+#include "types.h"
+
+constexpr int SEARCH_STRING_SIZE = 128;
+
+extern int replacement_delta;                          // growth of the line by substitute_match
+extern char replacement_string[SEARCH_STRING_SIZE];    // the last replacement text
+extern bool wrap_allowed;                              // set around a search_buffer that may wrap
+extern char default_search_string[SEARCH_STRING_SIZE]; // shared with incremental search
+
+// Tries to find a match in one line from column (-1: the end of the line). A nonzero
+// text_source takes the line's stored text; zero copies it into the record's line copy.
+// barrier is a column or -1. Gives 1 with match start and end set, else 0.
+int search_line(Line* line, int column, int direction, CompiledPattern& pattern, int text_source,
+                int barrier);
+
+// Writes linebuf back and searches the current buffer from point. Gives the shared Position
+// (the column after the match forward, the match start backward) or none.
+Position* search_buffer(int direction, CompiledPattern& pattern);
+
+// Compiles text in the mode and searches from point; none at once for a buffer of one empty line.
+Position* search_pattern(const char* text, int direction, int mode);
+
+// Compiles the pattern as a regular expression and tries every alternative at offset of text.
+int string_matches(const char* pattern, const char* text, int offset);
+
+// Compiles the pattern literally and tries its first alternative at point in linebuf.
+int looking_at_literal(const char* pattern);
+
+// Copies group n's text of the last match into buf (capacity size, NUL included).
+void group_text(int n, char* buf, std::size_t size);
+
+// Builds the new text of the line the pattern last matched (searched with text source zero)
+// into out: the replacement_string expanded in place of the match, or nothing when delete_only.
+void substitute_match(CompiledPattern& pattern, char* out, bool delete_only);
+
+// While one lives, the abort-char typed by the user stops the matching with "[Aborted]"
+// (unless a poll is already installed, as the fuzz and unit tests do).
+struct MatchPollGuard {
+    MatchPollGuard();
+    ~MatchPollGuard();
+    MatchPollGuard(const MatchPollGuard&) = delete;
+    MatchPollGuard& operator=(const MatchPollGuard&) = delete;
+    bool (*saved)();
+};
+
+// wrap_allowed holds for the one search a guard lives around, also when the search aborts.
+struct WrapAllowed {
+    WrapAllowed() { wrap_allowed = true; }
+    ~WrapAllowed() { wrap_allowed = false; }
+    WrapAllowed(const WrapAllowed&) = delete;
+    WrapAllowed& operator=(const WrapAllowed&) = delete;
+};
+
+// Replaces every match of the compiled pattern from point to the end of the buffer by
+// replacement_string, without asking and without a report; gives the count. It is the body
+// of replace-string once its prompts are answered.
+int replace_to_end(CompiledPattern& pattern);

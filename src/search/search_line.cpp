@@ -1,0 +1,112 @@
+// Matching within one line of text: search_line with its anchored and first-character
+// shortcuts, string_matches, and reading the groups of the last match back (group_text and
+// substitute_match). The registers point into the searched text, so they stay valid only as
+// long as that text does.
+#include <cstring>
+
+#include "command/unwind.h"
+#include "search/search.h"
+#include "text/chars.h"
+#include "text/line.h"
+
+int replacement_delta = 0;
+char replacement_string[SEARCH_STRING_SIZE] = "";
+
+namespace {
+
+bool try_alternatives(CompiledPattern& p, const char* text, int column, const char* barrier) {
+    for (int a = 0; p.alternatives[a] != nullptr; ++a) {
+        if (match_alternative(p.alternatives[a], text, text + column, barrier)) {
+            match_start = text + column;
+            match_start_column = column;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hint_allows(const CompiledPattern& p, const char* text, int column) {
+    return p.first_char < 0 || upper_case_map[static_cast<unsigned char>(text[column])] == p.first_char;
+}
+
+// An unset group aborts; the number shown is the one written in the replacement or asked for.
+int checked_group_length(int n) {
+    if (group_start[n] == nullptr) abort_command("\\%d not defined", n);
+    return group_length(n);
+}
+
+} // namespace
+
+int search_line(Line* line, int column, int direction, CompiledPattern& p, int text_source,
+                int barrier) {
+    clear_group_registers();
+    const char* text = text_source != 0 ? line_text(line) : line_copy_out(line, p.line_copy.data());
+    int length = static_cast<int>(std::strlen(text));
+    int start = column < 0 || column > length ? length : column;
+    const char* barrier_at = barrier >= 0 && barrier <= length ? text + barrier : nullptr;
+    if (p.anchored) {
+        if (direction > 0 && (column != 0 || barrier >= 0)) return 0;
+        return try_alternatives(p, text, 0, barrier_at) ? 1 : 0;
+    }
+    int step = direction > 0 ? 1 : -1;
+    for (int c = start; c >= 0 && c <= length; c += step) {
+        if (hint_allows(p, text, c) && try_alternatives(p, text, c, barrier_at)) return 1;
+    }
+    return 0;
+}
+
+int string_matches(const char* pattern, const char* text, int offset) {
+    CompiledPattern p;
+    compile_pattern(pattern, MODE_REGEX, p);
+    clear_group_registers();
+    return try_alternatives(p, text, offset, nullptr) ? 1 : 0;
+}
+
+void group_text(int n, char* buf, std::size_t size) {
+    int length = checked_group_length(n);
+    if (static_cast<std::size_t>(length) >= size) abort_command_reload("[line too long]");
+    std::memcpy(buf, group_start[n], length);
+    buf[length] = 0;
+}
+
+namespace {
+
+// Appends n bytes to out at *at; the line buffer's last byte is kept for the NUL.
+void put_text(char* out, int& at, const char* text, int n) {
+    if (at + n >= LINEBUF_SIZE) abort_command_reload("[line too long]");
+    std::memcpy(out + at, text, n);
+    at += n;
+}
+
+void expand_replacement(const CompiledPattern& p, char* out, int& at) {
+    for (const char* r = replacement_string; *r != 0; ++r) {
+        if (*r != '\\') {
+            put_text(out, at, r, 1);
+        } else if (r[1] == 0) {
+            put_text(out, at, r, 1);
+        } else if (r[1] >= '0' && r[1] <= '9' && r[1] - '0' < p.group_count) {
+            int n = *++r - '0';
+            int length = checked_group_length(n);
+            put_text(out, at, group_start[n], length);
+        } else {
+            put_text(out, at, ++r, 1);
+        }
+    }
+}
+
+} // namespace
+
+void substitute_match(CompiledPattern& p, char* out, bool delete_only) {
+    const char* text = p.line_copy.data();
+    int old_end = match_end_column;
+    bool empty = match_start_column == old_end;
+    bool at_line_end = text[old_end] == 0;
+    int at = 0;
+    put_text(out, at, text, match_start_column);
+    if (!delete_only) expand_replacement(p, out, at);
+    match_end_column = at;
+    replacement_delta = at - old_end;
+    if (empty && !at_line_end) ++match_end_column;
+    put_text(out, at, text + old_end, static_cast<int>(std::strlen(text + old_end)));
+    out[at] = 0;
+}

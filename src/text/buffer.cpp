@@ -1,0 +1,234 @@
+// Creating, naming, erasing and selecting buffers, and finding the buffer that visits a file.
+// The buffer list is in creation order; the current buffer owns linebuf, so every switch
+// writes the old point line back before the new one is loaded. A buffer always has a line.
+#include "text/buffer.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "command/argument.h"
+#include "command/loop.h"
+#include "command/unwind.h"
+#include "display/redisplay.h"
+#include "display/window.h"
+#include "extension/auto_execute.h"
+#include "files/path.h"
+#include "files/visit.h"
+#include "text/chars.h"
+#include "text/line.h"
+#include "text/line_store.h"
+#include "text/mark.h"
+
+Buffer* buffer_list = nullptr;
+Buffer* current_buffer = nullptr;
+Buffer* previous_buffer = nullptr;
+bool is_directory = false;
+bool exists = false;
+const char UNNAMED_BUFFER[] = "Sans un nom!";
+
+// The modification time found by the last file examination.
+static std::int32_t examined_time = 0;
+
+// Windows keep their own place in a buffer; after an erase the old lines are gone.
+static void windows_to_line(Buffer* b, Line* line) {
+    Window* w = first_window;
+    if (!w) return;
+    do {
+        if (w->buffer == b) {
+            w->top = w->point_line = line;
+            w->point_char = 0;
+        }
+        w = w->next;
+    } while (w != first_window);
+}
+
+void buffer_erase(Buffer* b) {
+    const DiskAddress empty = line_store("");
+    Line* line = line_alloc();
+    line->addr = empty;
+    if (b->first) lines_release(b->first);
+    b->first = b->last = b->point_line = line;
+    b->point_char = 0;
+    marks_reset(b, line);
+    windows_to_line(b, line);
+    if (b == current_buffer) {
+        linebuf[0] = '\0';
+        linebuf_dirty = false;
+    }
+    b->diverged = false;
+    if (b->modified) mode_lines_changed = true;
+    b->not_read = false;
+    b->modified = false;
+    b->file_time = 0;
+}
+
+void buffer_set_name(Buffer* b, const char* name) {
+    char* copy = copy_string(name);
+    if (b->name != UNNAMED_BUFFER) std::free(b->name);
+    b->name = copy;
+    mode_lines_changed = true;
+}
+
+namespace {
+
+// Makes a buffer current for a while; the one current before is current again afterwards,
+// even when the work in between unwinds.
+struct CurrentBufferScope {
+    Buffer* saved = current_buffer;
+    explicit CurrentBufferScope(Buffer* b) { set_current_buffer(b); }
+    ~CurrentBufferScope() {
+        if (saved && buffer_is_valid(saved) && saved != current_buffer) {
+            try {
+                set_current_buffer(saved);
+            } catch (const Unwind&) {
+                // The unwinding already in progress reports the failure.
+            }
+        }
+    }
+};
+
+} // namespace
+
+void buffer_set_file(Buffer* b, const char* name) {
+    CurrentBufferScope scope(b);
+    mode_lines_changed = true;
+    std::unique_ptr<char, decltype(&std::free)> old(b->file_name, &std::free);
+    b->file_name = nullptr;
+    if (name) {
+        char canonical[PATH_SIZE];
+        canonical_path(name, canonical);
+        if (canonical[0]) b->file_name = copy_string(canonical);
+    }
+    run_auto_executes(b->file_name, old.get());
+    b->file_time = 0;
+    set_diverged(b, false);
+}
+
+Buffer* buffer_find(const char* name) {
+    if (!name) return nullptr;
+    for (Buffer* b = buffer_list; b; b = b->next)
+        if (b->name && std::strcmp(b->name, name) == 0) return b;
+    return nullptr;
+}
+
+bool buffer_is_valid(const Buffer* b) {
+    for (const Buffer* x = buffer_list; x; x = x->next)
+        if (x == b) return true;
+    return false;
+}
+
+void set_current_buffer(Buffer* b) {
+    if (!b || b == current_buffer) return;
+    if (!buffer_is_valid(b))
+        abort_command("Internal error: (0x%x) is not a valid buffer pointer!",
+                      static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(b)));
+    linebuf_flush();
+    current_buffer = b;
+    line_fetch(b->point_line->addr, linebuf);
+    linebuf_dirty = false;
+    if (b->point_char > last_copy_length) b->point_char = last_copy_length;
+    if (b->not_read) read_file(b->file_name, false);
+}
+
+Buffer* buffer_for_file(const char* name, Buffer* b, int flags) {
+    char canonical[PATH_SIZE];
+    canonical_path(name, canonical);
+    if (!(flags & 2)) {
+        struct stat st;
+        const bool found = stat(canonical, &st) == 0;
+        is_directory = found && S_ISDIR(st.st_mode);
+        exists = found && S_ISREG(st.st_mode);
+        examined_time = found ? static_cast<std::int32_t>(st.st_mtime) : 0;
+    }
+    if (!(flags & 4) && is_directory) abort_command("[%s is a directory]", canonical);
+    if (flags & 1) {
+        b->file_time = exists ? examined_time : 0;
+        set_diverged(b, false);
+    }
+    Buffer* result = nullptr;
+    for (Buffer* x = buffer_list; x; x = x->next) {
+        if (!x->file_name || std::strcmp(x->file_name, canonical) != 0) continue;
+        if (x->file_time != examined_time) set_diverged(x, true);
+        if (!b || x == b) result = x;
+    }
+    return result;
+}
+
+// The base name of the file, or the first "%s.%d" form of it that no buffer has yet.
+static void name_for_file(Buffer* b) {
+    char base[BUFFER_NAME_SIZE];
+    copystr_checked(base, base_name(b->file_name), sizeof base);
+    char name[BUFFER_NAME_SIZE];
+    copystr_checked(name, base, sizeof name);
+    for (int n = 1; buffer_find(name); ++n) format_message(name, sizeof name, "%s.%d", base, n);
+    buffer_set_name(b, name);
+}
+
+Buffer* buffer_visit_new(Window* w, const char* name, bool read_now, bool run_queued) {
+    Buffer* remembered = current_buffer;
+    if (Buffer* found = buffer_for_file(name, nullptr, 0)) {
+        if (read_now) {
+            set_current_buffer(found);
+            set_current_buffer(remembered);
+        }
+        if (w) window_show_buffer(w, found);
+        return found;
+    }
+    Buffer* b = buffer_new();
+    try {
+        buffer_set_file(b, name);
+        if (!b->file_name) abort_command("[No file name]");
+        name_for_file(b);
+    } catch (const Unwind&) {
+        buffer_kill(b); // shown nowhere yet, so nothing else notices it go
+        throw;
+    }
+    buffer_for_file(b->file_name, b, 3);
+    b->not_read = read_now;
+    set_current_buffer(b);
+    if (w) window_show_buffer(w, b);
+    if (run_queued) run_queued_keys();
+    b->not_read = !read_now;
+    set_current_buffer(remembered);
+    return b;
+}
+
+Buffer* buffer_select_by_name(Window* w, const char* name) {
+    Buffer* b = buffer_find(name);
+    if (!b) {
+        b = buffer_new();
+        buffer_set_name(b, name);
+    }
+    if (w) window_show_buffer(w, b);
+    return b;
+}
+
+void toggle_minor_mode(int bits) {
+    Buffer* b = current_buffer;
+    if (arg_kind == ARG_NONE) b->minor_modes ^= bits;
+    else if (arg_count != 0) b->minor_modes |= bits;
+    else b->minor_modes &= ~bits;
+    mode_lines_changed = true;
+}
+
+bool any_modified(bool all) {
+    for (const Buffer* b = buffer_list; b; b = b->next)
+        if (b->modified && b->kind != KIND_SCRATCH && (all || b->kind == KIND_FILE)) return true;
+    return false;
+}
+
+const char* file_label(const Buffer* b) {
+    return b->file_name ? display_name(b->file_name, true) : "[No file]";
+}
+
+void set_diverged(Buffer* b, bool value) {
+    if (b->diverged == value) return;
+    b->diverged = value;
+    mode_lines_changed = true;
+}
+
+int buffer_line_count(const Buffer* b) { return line_count(b->first, nullptr); }

@@ -1,0 +1,118 @@
+// Line records come from groups of 300 so that reading a big file does not allocate per line.
+// A released record goes on the pending list first (its addr is 0) and reaches the free list
+// only after the compile-error list has dropped every entry that points at it; groups whose
+// records are all free are given back only when an allocation has failed.
+#include <cstdlib>
+
+#include "command/unwind.h"
+#include "text/line.h"
+
+namespace {
+
+struct LineGroup {
+    LineGroup* next;
+    int count;
+    // count Line records follow the header
+    Line* lines() { return reinterpret_cast<Line*>(this + 1); }
+};
+static_assert(sizeof(LineGroup) % alignof(Line) == 0);
+
+Line* free_lines = nullptr;    // linked both ways
+Line* pending_lines = nullptr; // linked through next
+LineGroup* groups = nullptr;   // newest first
+
+void free_push(Line* l) {
+    l->prev = nullptr;
+    l->next = free_lines;
+    if (free_lines) free_lines->prev = l;
+    free_lines = l;
+}
+
+void free_unlink(Line* l) {
+    if (l->prev) l->prev->next = l->next;
+    else free_lines = l->next;
+    if (l->next) l->next->prev = l->prev;
+}
+
+LineGroup* group_alloc() {
+    int count = LINES_PER_GROUP;
+    bool collected = false;
+    for (;;) {
+        void* p = std::malloc(sizeof(LineGroup) + sizeof(Line) * count);
+        if (p) {
+            auto* g = static_cast<LineGroup*>(p);
+            g->count = count;
+            return g;
+        }
+        if (!collected) {
+            collected = true;
+            line_groups_collect();
+            continue;
+        }
+        if (count <= 1) abort_command("[Out of lines] ");
+        count /= 2;
+    }
+}
+
+} // namespace
+
+void (*purge_error_list_hook)() = nullptr;
+
+Line* line_alloc() {
+    if (!free_lines && pending_lines) release_pending_lines();
+    if (!free_lines) {
+        LineGroup* g = group_alloc();
+        Line* lines = g->lines();
+        for (int i = g->count - 1; i >= 0; --i) {
+            lines[i].addr = 0;
+            free_push(&lines[i]);
+        }
+        g->next = groups;
+        groups = g;
+    }
+    Line* l = free_lines;
+    free_unlink(l);
+    l->prev = l->next = nullptr;
+    // Not 0, so a collection before the caller stores a text cannot take the record; masked,
+    // it is the address of the empty text at byte 0 of block 0.
+    l->addr = ADDR_CHANGED;
+    return l;
+}
+
+void lines_release(Line* first, Line* last) {
+    for (Line* l = first; l;) {
+        Line* next = l == last ? nullptr : l->next;
+        l->addr = 0;
+        l->prev = nullptr;
+        l->next = pending_lines;
+        pending_lines = l;
+        l = next;
+    }
+}
+
+void lines_release(Line* first) { lines_release(first, nullptr); }
+
+void release_pending_lines() {
+    if (purge_error_list_hook) purge_error_list_hook();
+    while (Line* l = pending_lines) {
+        pending_lines = l->next;
+        free_push(l);
+    }
+}
+
+void line_groups_collect() {
+    release_pending_lines();
+    for (LineGroup** link = &groups; *link;) {
+        LineGroup* g = *link;
+        Line* lines = g->lines();
+        bool empty = true;
+        for (int i = 0; i < g->count && empty; ++i) empty = lines[i].addr == 0;
+        if (!empty) {
+            link = &g->next;
+            continue;
+        }
+        for (int i = 0; i < g->count; ++i) free_unlink(&lines[i]);
+        *link = g->next;
+        std::free(g);
+    }
+}

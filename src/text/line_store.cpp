@@ -1,0 +1,242 @@
+// The block cache of the line store and its transfers to the "tvXXXXXX" file. Lookups go
+// through last_block, then a 7-bucket hash; only a miss touches the use-order list or the
+// file. Before any buffer is relabelled every dirty buffer has been written, so a failing
+// transfer always leaves the cache lists whole and no stored text behind.
+#include "text/line_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "command/format.h"
+#include "command/loop.h"
+#include "command/unwind.h"
+#include "extension/settings.h"
+#include "files/recovery.h"
+#include "text/chars.h"
+#include "text/line.h"
+
+DiskAddress store_next = 1;
+int room = 0;
+long blocks_in_file = 0;
+int store_fd = -1;
+bool store_file_pending = true;
+char* store_path = nullptr;
+
+namespace {
+
+// No lookup asks for this label: a buffer whose read failed holds no block at all.
+constexpr int NO_BLOCK = -1;
+constexpr int REFUSED_BLOCK = 65535;
+
+Block blocks[NBUF];
+Block* lru_head = nullptr; // least recently used
+Block* lru_tail = nullptr; // most recently used
+Block* buckets[BLOCK_HASH_SIZE];
+Block* last_block = nullptr;
+
+int bucket_of(int number) { return number < 0 ? 0 : number % BLOCK_HASH_SIZE; }
+
+void lru_unlink(Block* b) {
+    (b->lru_prev ? b->lru_prev->lru_next : lru_head) = b->lru_next;
+    (b->lru_next ? b->lru_next->lru_prev : lru_tail) = b->lru_prev;
+    b->lru_next = b->lru_prev = nullptr;
+}
+
+void lru_push_tail(Block* b) {
+    b->lru_prev = lru_tail;
+    b->lru_next = nullptr;
+    (lru_tail ? lru_tail->lru_next : lru_head) = b;
+    lru_tail = b;
+}
+
+void lru_push_head(Block* b) {
+    b->lru_next = lru_head;
+    b->lru_prev = nullptr;
+    (lru_head ? lru_head->lru_prev : lru_tail) = b;
+    lru_head = b;
+}
+
+void hash_push(Block* b) {
+    Block*& head = buckets[bucket_of(b->number)];
+    b->hash_next = head;
+    head = b;
+}
+
+bool hash_unlink(Block* b) {
+    for (Block** link = &buckets[bucket_of(b->number)]; *link; link = &(*link)->hash_next) {
+        if (*link == b) {
+            *link = b->hash_next;
+            b->hash_next = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+void create_store_file() {
+    char path[PATH_SIZE];
+    path_join(path, sizeof path, tmp_file_pathname, "tvXXXXXX");
+    char* owned = copy_string(path);
+    try {
+        store_fd = make_temp_file(owned, "editing");
+    } catch (...) {
+        std::free(owned);
+        throw;
+    }
+    store_path = owned;
+    store_file_pending = false;
+    recovery_note_store_name(store_path);
+}
+
+// A short count has no error number of its own; a failed call has.
+[[noreturn]] void transfer_failed(const char* what, long count, int error) {
+    if (count >= 0) abort_command_reload("[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]",
+                                        what, count, 0, "");
+    abort_command_reload("[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]", what,
+                         count, error, std::strerror(error));
+}
+
+// Moves one whole block between the buffer and the file, creating the file first if need be.
+void block_transfer(Block* b, bool writing) {
+    if (store_file_pending) create_store_file();
+    const off_t offset = static_cast<off_t>(b->number) * JBUFSIZ;
+    if (lseek(store_fd, offset, SEEK_SET) != offset) {
+        const int error = errno;
+        abort_command_reload("[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
+                             static_cast<long>(offset), error, std::strerror(error));
+    }
+    const ssize_t n = writing ? write(store_fd, b->data, JBUFSIZ) : read(store_fd, b->data, JBUFSIZ);
+    if (n != JBUFSIZ) transfer_failed(writing ? "WRITE" : "READ", static_cast<long>(n), errno);
+}
+
+// Takes the least recently used buffer for block and loads it; every dirty buffer is written
+// first, so the relabelling below can no longer fail half-way.
+Block* block_load(int block) {
+    Block* victim = lru_head;
+    if (victim->dirty) blocks_sync();
+    if (!hash_unlink(victim)) {
+        console_print("\rBlock %ld missing!", victim->number);
+        leave_editor(0);
+    }
+    lru_unlink(victim);
+    lru_push_tail(victim);
+    victim->number = block;
+    hash_push(victim);
+    if (block < blocks_in_file) {
+        try {
+            block_transfer(victim, false);
+        } catch (...) {
+            // Stale data must never pass for this block: the buffer holds nothing and goes first.
+            hash_unlink(victim);
+            victim->number = NO_BLOCK;
+            hash_push(victim);
+            lru_unlink(victim);
+            lru_push_head(victim);
+            throw;
+        }
+    } else {
+        blocks_in_file = block + 1;
+    }
+    return victim;
+}
+
+Block* block_find(int block) {
+    for (Block* b = buckets[block % BLOCK_HASH_SIZE]; b; b = b->hash_next) {
+        if (b->number != block) continue;
+        if (b != lru_tail) {
+            lru_unlink(b);
+            lru_push_tail(b);
+        }
+        if (block >= blocks_in_file) blocks_in_file = block + 1;
+        return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void line_store_init() {
+    line_store_close(false);
+    lru_head = lru_tail = nullptr;
+    for (Block*& head : buckets) head = nullptr;
+    for (int i = 0; i < NBUF; ++i) {
+        Block* b = &blocks[i];
+        b->dirty = false;
+        b->number = NBUF - 1 - i;
+        lru_push_head(b);
+        hash_push(b);
+    }
+    blocks[NBUF - 1].data[0] = '\0'; // address 0: the empty text no store ever hands out
+    last_block = nullptr;
+    blocks_in_file = 0;
+    store_next = 1;
+    room = 0;
+    store_file_pending = true;
+    if (debug_enabled_flag()) {
+        debug_log("MAX_BLOCKS=%D\n", MAX_BLOCKS);
+        debug_log("CHNK_CHARS=%D\n", CHNK_CHARS);
+        debug_log("BLK_CHNKS=%D\n", BLK_CHNKS);
+    }
+}
+
+char* block_lookup(DiskAddress addr, bool will_write) {
+    const int offset = static_cast<int>(addr & 0x7FFF);
+    const int block = static_cast<int>((addr >> 15) & 0xFFFF);
+    if (block == REFUSED_BLOCK)
+        abort_command_reload("Tmp file too large for line %D bno %D, max is %D.  Get help!",
+                             static_cast<long>(addr), REFUSED_BLOCK, REFUSED_BLOCK);
+    room = JBUFSIZ - offset;
+    Block* b = last_block;
+    if (!b || b->number != block) {
+        b = block_find(block);
+        if (!b) b = block_load(block);
+        last_block = b;
+    }
+    if (will_write) b->dirty = true;
+    return b->data + offset;
+}
+
+DiskAddress line_store(const char* text) {
+    int n = static_cast<int>(std::strcspn(text, "\n"));
+    if (n > LINE_MAX) n = LINE_MAX; // a longer text could fit in no block
+    char* at = block_lookup(store_next, true);
+    if (room < n + 1) {
+        store_next = (store_next & ~DiskAddress{0x7FFF}) + JBUFSIZ;
+        at = block_lookup(store_next, true);
+    }
+    std::memcpy(at, text, n);
+    at[n] = '\0';
+    const DiskAddress addr = store_next;
+    store_next += n + 1;
+    return addr;
+}
+
+char* line_fetch(DiskAddress addr, char* buf) {
+    const char* text = block_lookup(addr & ADDR_MASK, false);
+    const int n = static_cast<int>(strnlen(text, room < LINE_MAX ? room : LINE_MAX));
+    std::memcpy(buf, text, n);
+    buf[n] = '\0';
+    last_copy_length = n;
+    return buf;
+}
+
+void blocks_sync() {
+    for (Block* b = lru_head; b; b = b->lru_next) {
+        if (!b->dirty) continue;
+        block_transfer(b, true);
+        b->dirty = false;
+    }
+}
+
+void line_store_close(bool keep) {
+    if (store_fd >= 0) close(store_fd);
+    store_fd = -1;
+    if (store_path && !keep) unlink(store_path);
+    std::free(store_path);
+    store_path = nullptr;
+    store_file_pending = true;
+}

@@ -1,0 +1,142 @@
+// Files as a user meets them: visiting and saving give back the same bytes, bad input never
+// loses text, and every refusal says why. Each case runs the headless editor on files placed
+// in its home directory and inspects the files it leaves there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "behaviour/runner.h"
+
+namespace {
+
+RunOptions with_file(const std::string& name, const std::string& contents) {
+    RunOptions o;
+    o.args = {name};
+    o.files = {{name, contents}};
+    return o;
+}
+
+std::string saved(const RunResult& r, const std::string& name) {
+    auto it = r.files.find(name);
+    return it == r.files.end() ? "<missing>" : it->second;
+}
+
+} // namespace
+
+TEST(Files, VisitAndSaveGiveBackTheSameBytes) {
+    // Typing a character and deleting it makes the buffer modified without changing its text.
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string written;
+    } cases[] = {
+        {"LF", "a\nb\n", "a\nb\n"},
+        {"CR LF", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"lone CR inside a line", "a\rb\n", "a\rb\n"},
+        {"byte 0xFF", "a\xff" "b\n", "a\xff" "b\n"},
+        {"empty", "", ""},
+        {"no final newline: one is added", "a\nb", "a\nb\n"},
+        {"NUL bytes dropped", std::string("a\0b\n", 4), "ab\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run_tarn("x^H^X^S", with_file("f", c.bytes));
+        EXPECT_EQ(saved(r, "f"), c.written) << c.what << "\n" << r.message;
+        EXPECT_FALSE(r.buffer().modified) << c.what;
+    }
+}
+
+TEST(Files, VisitReportsWhatItRead) {
+    const struct {
+        std::string bytes;
+        const char* message;
+        int lines;
+    } cases[] = {
+        {"a\nb\n", "\"f\" 2 lines, 4 characters.", 3},
+        {"a\nb", "\"f\" [Incomplete last line] 1 lines, 3 characters.", 2},
+        {std::string("a\0\0b\n", 5), "\"f\" 1 lines, 5 characters. [2 NUL characters dropped]", 2},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run_tarn("", with_file("f", c.bytes));
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(static_cast<int>(r.buffer().lines.size()), c.lines) << c.message;
+    }
+    RunResult r = run_tarn("", with_file("new.txt", ""));
+    RunOptions missing;
+    missing.args = {"missing.txt"};
+    r = run_tarn("", missing);
+    EXPECT_EQ(r.message, "(new file)");
+    EXPECT_EQ(r.buffer().name, "missing.txt");
+}
+
+TEST(Files, AnOverlongLineLeavesAScratchBufferUnderATemporaryName) {
+    const std::string line(40000, 'x');
+    RunResult r = run_tarn("", with_file("long", "first\n" + line + "\nlast\n"));
+    EXPECT_EQ(r.message, "[Error reading file, buffer marked as scratch with tmp name]");
+    const BufferState& b = r.buffer();
+    EXPECT_EQ(b.kind, 1); // scratch: never asked about, never saved over the real file
+    EXPECT_EQ(b.file_name.substr(b.file_name.rfind('/') + 1), "#long+~");
+    ASSERT_EQ(b.lines.size(), 2u);
+    EXPECT_EQ(b.lines[1].size(), 32767u);
+    // Saving now writes the temporary name, never the file that was cut short.
+    r = run_tarn("y^X^S", with_file("long", "first\n" + line + "\nlast\n"));
+    EXPECT_EQ(saved(r, "long"), "first\n" + line + "\nlast\n");
+}
+
+TEST(Files, RefusalsNameTheirCause) {
+    RunOptions o = with_file("f", "text\n");
+    o.files.push_back({"sub/inner", "x\n"});
+    const struct {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"^X^Vsub\r", "is a directory]"},
+        {"x^X^Wnodir/f\r", "Couldn't create \"nodir/f\"."},
+        {"^X^Imissing\r", "Couldn't open \"missing\"."},
+        {"^X^S", "No changes need to be written."},
+        {"^X^Wa|b\r", "'|': bad character in filename."},
+        {"^X^M", "[No buffers need saving]"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run_tarn(c.keys, o);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << c.keys << " gave " << r.message;
+        EXPECT_EQ(saved(r, "f"), "text\n") << c.keys;
+    }
+    // A failed write leaves the buffer modified, so nothing looks saved that is not.
+    RunResult r = run_tarn("x^X^Wnodir/f\r", o);
+    EXPECT_TRUE(r.buffer().modified);
+}
+
+TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
+    RunOptions o = with_file("f", "mine\n");
+    o.files.push_back({"g", "other\n"});
+    RunResult r = run_tarn("^X^Wg\rn\r", o);
+    EXPECT_EQ(saved(r, "g"), "other\n");
+    r = run_tarn("^X^Wg\ry\r", o);
+    EXPECT_EQ(saved(r, "g"), "mine\n");
+    EXPECT_NE(r.buffer().file_name.find("/g"), std::string::npos);
+}
+
+TEST(Files, RevisitingKeepsTheLineAndFindFileSwitchesBuffers) {
+    std::string many;
+    for (int i = 1; i <= 200; ++i) many += "line " + std::to_string(i) + "\n";
+    RunOptions o = with_file("f", many);
+    o.files.push_back({"g", "gee\n"});
+    RunResult r = run_tarn("^U119^N^X^V\r", o);
+    EXPECT_EQ(r.buffer().point_line, 119);
+    EXPECT_EQ(r.buffer().lines[119], "line 120");
+    r = run_tarn("^X^Fg\r", o);
+    EXPECT_EQ(r.buffer().name, "g");
+    EXPECT_EQ(r.buffer().text(), "gee\n");
+}
+
+TEST(Files, InsertFileMarksModifiedAndLeavesPointAtTheStart) {
+    RunOptions o = with_file("f", "ab\n");
+    o.files.push_back({"g", "1\n2"});
+    RunResult r = run_tarn("^F^X^Ig\r", o);
+    EXPECT_EQ(r.buffer().text(), "a1\n2b\n");
+    EXPECT_TRUE(r.buffer().modified);
+    EXPECT_EQ(r.buffer().point_line, 0);
+    EXPECT_EQ(r.buffer().point_char, 1);
+    EXPECT_NE(r.buffer().file_name.find("/f"), std::string::npos) << "the real name is back";
+}

@@ -1,0 +1,67 @@
+// Start-up as the command line drives it: which files get windows, which are only given a
+// buffer, where point starts, and how a bad switch or pattern ends the pass.
+#include <gtest/gtest.h>
+
+#include "behaviour/runner.h"
+
+namespace {
+
+const char* const FIVE_LINES = "one\ntwo\nthree main\nfour\nfive main\n";
+
+RunOptions with_files(std::vector<std::string> args) {
+    RunOptions o;
+    o.args = std::move(args);
+    o.files = {{"a.c", FIVE_LINES}, {"b.c", "bee\n"}, {"c.c", "sea\n"}};
+    return o;
+}
+
+TEST(SwitchPass, LineNumberShowsTheFirstFileOnlyTheRestGetBuffers) {
+    RunResult r = run_tarn("", with_files({"+3", "a.c", "b.c"}));
+    ASSERT_TRUE(r.exhausted) << r.output;
+    ASSERT_NE(r.find_buffer("a.c"), nullptr);
+    EXPECT_TRUE(r.buffer().name == "a.c");
+    EXPECT_EQ(r.buffer().point_line, 2);
+    const BufferState* b = r.find_buffer("b.c");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), "") << "read only when first selected";
+}
+
+TEST(SwitchPass, PlusAloneIsTheLastLine) {
+    RunResult r = run_tarn("", with_files({"+", "a.c"}));
+    EXPECT_EQ(r.buffer().point_line, static_cast<int>(r.buffer().lines.size()) - 1);
+}
+
+TEST(SwitchPass, WindowsSwitchFillsTwoWindows) {
+    RunResult r = run_tarn("", with_files({"-w", "a.c", "b.c", "c.c"}));
+    std::string screen;
+    for (int row = 0; row < r.rows; row++) screen += r.row(row) + "\n";
+    EXPECT_NE(screen.find("one"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("bee"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("sea"), std::string::npos) << screen;
+    ASSERT_NE(r.find_buffer("c.c"), nullptr);
+}
+
+TEST(SwitchPass, PatternMovesPointOrEndsThePass) {
+    RunResult found = run_tarn("", with_files({"+/main", "a.c"}));
+    EXPECT_EQ(found.buffer().point_line, 2);
+    RunResult missing = run_tarn("", with_files({"+/absent", "a.c", "b.c"}));
+    EXPECT_EQ(missing.message, "Couldn't match pattern in file.");
+    EXPECT_EQ(missing.find_buffer("b.c"), nullptr) << "later arguments are ignored";
+}
+
+TEST(SwitchPass, InvalidSwitches) {
+    for (auto args : {std::vector<std::string>{"--", "-x"}, std::vector<std::string>{"+q"}}) {
+        RunResult r = run_tarn("", with_files(args));
+        EXPECT_EQ(r.message, "Invalid switch " + args.back());
+    }
+}
+
+TEST(StartUp, VersionMessageReplacesEnvironmentComplaints) {
+    RunOptions o;
+    o.env = {{"TEMP", std::string(300, 't')}};
+    RunResult r = run_tarn("", o);
+    ASSERT_TRUE(r.exhausted) << r.output;
+    EXPECT_EQ(r.message.rfind("Tarn (", 0), 0u) << r.message;
+}
+
+} // namespace

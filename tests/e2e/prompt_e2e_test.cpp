@@ -1,0 +1,30 @@
+// A reply longer than the screen, seen in a real terminal: the message line scrolls sideways
+// behind a "!" and the terminal's cursor stays on the cell after the last character typed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+TEST(PromptE2E, LongReplyScrollsSidewaysWithTheCursorOnTheRightCell) {
+    PtySession s;
+    PtyOptions o;
+    ASSERT_TRUE(pty_start(s, o));
+    pty_settle(s);
+    pty_send(s, "\x1bx" + std::string(100, 'a'));
+    ASSERT_TRUE(pty_wait_for(s, ": !" + std::string(59, 'a'))) << pty_dump(s);
+    pty_settle(s);
+    EXPECT_EQ(pty_row(s, 23), ": !" + std::string(59, 'a'));
+    EXPECT_EQ(pty_cursor(s), std::make_pair(23, 62));
+    // Back to the start of the reply: all of it shows from its first character, cut at the
+    // edge with "!", and the cursor follows.
+    pty_send(s, "\x01");
+    ASSERT_TRUE(pty_wait_for(s, ": " + std::string(76, 'a') + "!")) << pty_dump(s);
+    pty_settle(s);
+    EXPECT_EQ(pty_cursor(s), std::make_pair(23, 2));
+    pty_close(s);
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// Crash safety with the real editor in a pseudo-terminal: after edits in two file buffers a
+// termination, hang-up or segmentation fault leaves the line store and the recovery file
+// behind with the crash lines on the screen, and "tarn -r" writes both buffers back exactly;
+// after a SIGKILL what comes back is the last refresh. A normal exit leaves no temporary file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int count_prefixed(const std::vector<std::string>& names, const char* prefix) {
+    int n = 0;
+    for (const std::string& name : names) n += name.rfind(prefix, 0) == 0;
+    return n;
+}
+
+// Starts tarn on a.txt and b.txt and types into both buffers.
+bool start_and_edit(PtySession& s, const std::string& into_a, const std::string& into_b) {
+    PtyOptions o;
+    o.args = {"a.txt", "b.txt"};
+    o.files = {{"a.txt", "alpha\n"}, {"b.txt", "beta\r\nline two\r\n"}};
+    if (!pty_start(s, o) || !pty_wait_for(s, "alpha")) return false;
+    pty_send(s, into_a);
+    pty_send(s, "\x18" "bb.txt\r"); // ^X b: select-buffer
+    if (!pty_wait_for(s, "beta")) return false;
+    pty_send(s, into_b);
+    pty_settle(s);
+    return true;
+}
+
+// Runs "tarn -r" on the crashed session's temporary directory and writes every buffer back over
+// its file, then deletes the two temporary files.
+void recover_all(const PtySession& crashed, int buffers) {
+    PtySession r;
+    PtyOptions o;
+    o.args = {"-r"};
+    o.env = {{"TEMP", crashed.root + "/tmp"}};
+    ASSERT_TRUE(pty_start(r, o));
+    ASSERT_TRUE(pty_wait_for(r, "Write which buffer?")) << pty_dump(r);
+    pty_send(r, "a\r");
+    for (int i = 0; i < buffers; ++i) {
+        ASSERT_TRUE(pty_wait_for(r, "to file [")) << pty_dump(r);
+        pty_send(r, "\r");
+        ASSERT_TRUE(pty_wait_for(r, "replace it? [y/N]")) << pty_dump(r);
+        pty_send(r, "y\r");
+        pty_settle(r);
+    }
+    pty_send(r, "q\r");
+    ASSERT_TRUE(pty_wait_for(r, "Delete")) << pty_dump(r);
+    pty_send(r, "y\r");
+    EXPECT_TRUE(pty_wait_exit(r)) << pty_dump(r);
+    EXPECT_EQ(r.exit_status, 0);
+    pty_close(r);
+}
+
+} // namespace
+
+TEST(CrashRecovery, SignalsKeepBothBuffersForTarnR) {
+    for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtySession s;
+        ASSERT_TRUE(start_and_edit(s, "one ", "two "));
+        kill(s.pid, sig);
+        ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+        // A hang-up means the terminal is gone: the editor saves without writing to it.
+        if (sig != SIGHUP) {
+            const std::string screen = pty_dump(s);
+            EXPECT_NE(screen.find("TARN CRASH!! (code " + std::to_string(sig)), std::string::npos) << screen;
+            EXPECT_NE(screen.find("Your buffers have been saved."), std::string::npos) << screen;
+            EXPECT_NE(screen.find("Use \"tarn -r\" to have a look at them."), std::string::npos) << screen;
+        }
+        const std::vector<std::string> left = pty_files(s, "tmp");
+        EXPECT_EQ(count_prefixed(left, "tv"), 1);
+        EXPECT_EQ(count_prefixed(left, "tr"), 1);
+        recover_all(s, 2);
+        EXPECT_EQ(read_file(s.root + "/home/a.txt"), "one alpha\n");
+        EXPECT_EQ(read_file(s.root + "/home/b.txt"), "two beta\r\nline two\r\n");
+        EXPECT_TRUE(pty_files(s, "tmp").empty());
+        pty_close(s);
+    }
+}
+
+TEST(CrashRecovery, AfterSigkillTheLastRefreshComesBack) {
+    // sync-frequency is 50: the 50th change is refreshed at the next key read; later ones are lost.
+    const std::string typed(60, 'k');
+    PtySession s;
+    ASSERT_TRUE(start_and_edit(s, typed, ""));
+    kill(s.pid, SIGKILL);
+    ASSERT_TRUE(pty_wait_exit(s));
+    recover_all(s, 1);
+    const std::string a = read_file(s.root + "/home/a.txt");
+    const std::size_t kept = a.find('a');
+    EXPECT_GE(kept, 50u) << a;
+    EXPECT_LE(kept, 60u) << a;
+    EXPECT_EQ(a, std::string(kept, 'k') + "alpha\n");
+    pty_close(s);
+}
+
+TEST(CrashRecovery, NormalExitLeavesNoTemporaryFile) {
+    PtySession s;
+    ASSERT_TRUE(start_and_edit(s, std::string(70, 'z'), ""));
+    pty_send(s, "\x18\x03"); // ^X ^C
+    ASSERT_TRUE(pty_wait_for(s, "leave anyway?")) << pty_dump(s);
+    pty_send(s, "y\r");
+    ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+    EXPECT_TRUE(pty_files(s, "tmp").empty());
+    pty_close(s);
+}
+
+namespace {
+
+std::string recover_program() {
+    const std::string tarn = TARN_BINARY;
+    return tarn.substr(0, tarn.rfind('/') + 1) + "recover";
+}
+
+// Runs the recover program with arguments; gives its exit status and fills output (both streams).
+int run_recover(const std::string& arguments, std::string& output) {
+    FILE* p = popen((recover_program() + " " + arguments + " 2>&1 </dev/null").c_str(), "r");
+    output.clear();
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(RecoverProgram, WritesEveryBufferWithoutATerminal) {
+    PtySession s;
+    ASSERT_TRUE(start_and_edit(s, "one ", "two "));
+    kill(s.pid, SIGTERM);
+    ASSERT_TRUE(pty_wait_exit(s));
+    std::string out;
+    const std::string into = s.root + "/out";
+    ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+    EXPECT_EQ(run_recover("-d " + s.root + "/tmp --all " + into + " --delete", out), 0) << out;
+    EXPECT_EQ(read_file(into + "/a.txt"), "one alpha\n");
+    EXPECT_EQ(read_file(into + "/b.txt"), "two beta\r\nline two\r\n");
+    EXPECT_TRUE(pty_files(s, "tmp").empty()) << "--delete removes both temporary files";
+    pty_close(s);
+}
+
+TEST(RecoverProgram, ExplainsItselfAndRefusesWhatItCannotTrust) {
+    std::string out;
+    EXPECT_EQ(run_recover("--help", out), 0);
+    EXPECT_NE(out.find("usage: recover"), std::string::npos) << out;
+    EXPECT_EQ(run_recover("--no-such-option", out), 2);
+
+    char tmpl[] = "/tmp/tarn-recover-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/trCUTOFF", std::ios::binary) << std::string(100, 'x');
+    std::ofstream(dir + "/tvTARGET", std::ios::binary) << "elsewhere";
+    ASSERT_EQ(symlink((dir + "/tvTARGET").c_str(), (dir + "/trLINKED").c_str()), 0);
+    EXPECT_EQ(run_recover("-d " + dir + " --list", out), 1);
+    EXPECT_NE(out.find("trCUTOFF: the file is shorter than its header"), std::string::npos) << out;
+    EXPECT_NE(out.find("trLINKED"), std::string::npos) << out;
+    EXPECT_NE(out.find("No recovery files of yours"), std::string::npos) << out;
+    if (getuid() == 0) { // only root can give a file away to another user
+        std::ofstream(dir + "/trOTHERS", std::ios::binary) << std::string(300, '\0');
+        ASSERT_EQ(chown((dir + "/trOTHERS").c_str(), 65534, 65534), 0);
+        run_recover("-d " + dir + " --list", out);
+        EXPECT_NE(out.find("trOTHERS: belongs to another user"), std::string::npos) << out;
+    }
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}

@@ -1,0 +1,128 @@
+// The insertion and kill primitives seen from the line records: which stored texts a split,
+// a kill and a yank keep, share or make anew, and what a refused insertion leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/unwind.h"
+#include "editing/delete.h"
+#include "editing/insert.h"
+#include "editing/kill_ring.h"
+#include "extension/settings.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/line_store.h"
+#include "text/mark.h"
+
+namespace {
+
+DiskAddress address(const Line* line) { return line->addr & ADDR_MASK; }
+
+class Editing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static Buffer* buffer = nullptr;
+        if (buffer == nullptr) {
+            line_store_init();
+            buffer = buffer_new();
+            set_current_buffer(buffer);
+        }
+        b = buffer;
+        buffer_erase(b);
+    }
+
+    // Replaces the text by these lines, point at the start.
+    void load(const std::vector<std::string>& lines) {
+        Line* line = b->first;
+        for (std::size_t i = 0; i < lines.size(); i++) {
+            if (i > 0) line = line_insert_after(b, line);
+            line->addr = line_store(lines[i].c_str());
+        }
+        linebuf_reload();
+    }
+
+    Line* nth(int n) const { return lines_forward(b->first, n); }
+
+    std::vector<std::string> texts() {
+        linebuf_flush();
+        std::vector<std::string> out;
+        for (Line* l = b->first; l != nullptr; l = l->next) out.push_back(line_text(l));
+        return out;
+    }
+
+    Buffer* b = nullptr;
+};
+
+TEST_F(Editing, SplitAtCharZeroHandsTheAddressDown) {
+    load({"abc", "def"});
+    const DiskAddress stored = address(b->first);
+    split_lines(1);
+    EXPECT_EQ(address(nth(1)), stored); // the text moved down without being stored again
+    EXPECT_NE(address(nth(0)), stored);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"", "abc", "def"}));
+    EXPECT_EQ(b->point_line, nth(1));
+    EXPECT_EQ(b->point_char, 0);
+}
+
+TEST_F(Editing, SplitInTheMiddleMovesMarksAfterPoint) {
+    load({"abcdefghij"});
+    move_to(b->first, 5);
+    Mark* at = mark_new(b->first, 5);
+    Mark* after = mark_new(b->first, 8);
+    split_lines(2);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"abcde", "", "fghij"}));
+    EXPECT_EQ(at->line, nth(0));
+    EXPECT_EQ(at->chr, 5);
+    EXPECT_EQ(after->line, nth(2));
+    EXPECT_EQ(after->chr, 3);
+    mark_delete(at);
+    mark_delete(after);
+}
+
+TEST_F(Editing, YankSharesTheStoredTextOfWholeLines) {
+    load({"one", "two", "three", "four"});
+    move_to(b->first, 1);
+    kill_to(Position{nth(2), 2}, false);
+    Line* entry = kill_ring[kill_index];
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"oree", "four"}));
+    // The middle line of the kill is the very record that left the buffer.
+    EXPECT_STREQ(line_text(entry->next), "two");
+    const DiskAddress middle = address(entry->next);
+    to_last_line();
+    const Position end = yank_current_entry();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"oree", "fourne", "two", "th"}));
+    EXPECT_EQ(address(nth(2)), middle);
+    EXPECT_EQ(end.line, nth(3));
+    EXPECT_EQ(end.chr, 2);
+}
+
+TEST_F(Editing, RefusedStringKeepsWhatFitAndCountsIt) {
+    load({std::string(LINE_MAX - 1, 'x')});
+    to_last_line();
+    Mark* after = mark_new(b->first, LINE_MAX - 1);
+    clear_modified();
+    EXPECT_THROW(insert_string("ab"), Unwind);
+    EXPECT_EQ(b->point_char, LINE_MAX);
+    EXPECT_TRUE(b->modified);
+    EXPECT_EQ(after->chr, LINE_MAX - 1); // a mark at the insertion point stays before it
+    EXPECT_EQ(texts()[0], std::string(LINE_MAX - 1, 'x') + "a");
+    mark_delete(after);
+}
+
+TEST_F(Editing, IndentationUsesTabsOnlyWithATabWidth) {
+    const int saved = tab_width;
+    for (const auto& [width, want] : {std::pair{std::int32_t{8}, std::string("\t    ")},
+                                      std::pair{std::int32_t{0}, std::string(12, ' ')}}) {
+        tab_width = width;
+        load({"  "});
+        move_to(b->first, 1);
+        indent_to(12);
+        EXPECT_EQ(texts()[0], want) << width;
+        buffer_erase(b);
+    }
+    tab_width = saved;
+}
+
+} // namespace

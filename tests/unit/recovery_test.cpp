@@ -1,0 +1,172 @@
+// The recovery file's layout and its checked reader: a well-formed file reads back exactly, and
+// every kind of damage a crash, a full disk or a hostile user can cause is refused, never read
+// past. A short mutation run makes sure no input at all can crash the reader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/recovery_format.h"
+
+namespace rf = recovery_format;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+struct BufferSpec {
+    const char* name;
+    const char* file;
+    std::vector<std::uint32_t> addresses;
+    std::uint32_t point_line = 0;
+    std::uint32_t point_char = 0;
+};
+
+Bytes build(const std::vector<BufferSpec>& buffers, std::uint32_t store_next, const char* store = "tvAbCdEf") {
+    Bytes out(rf::HEADER_SIZE);
+    rf::Header h;
+    h.pid = 4242;
+    h.time = 1700000000;
+    h.buffer_count = static_cast<std::uint32_t>(buffers.size());
+    h.store_next = store_next;
+    std::strncpy(h.store_name, store, sizeof h.store_name - 1);
+    rf::encode_header(h, out.data());
+    for (const BufferSpec& b : buffers) {
+        rf::Record r;
+        std::strncpy(r.buffer_name, b.name, sizeof r.buffer_name - 1);
+        std::strncpy(r.file_name, b.file, sizeof r.file_name - 1);
+        r.line_count = static_cast<std::uint32_t>(b.addresses.size());
+        r.point_line = b.point_line;
+        r.point_char = b.point_char;
+        const std::size_t at = out.size();
+        out.resize(at + rf::RECORD_SIZE);
+        rf::encode_record(r, out.data() + at);
+    }
+    for (const BufferSpec& b : buffers)
+        for (std::uint32_t a : b.addresses) {
+            const std::size_t at = out.size();
+            out.resize(at + 4);
+            rf::put_word(out.data() + at, a);
+        }
+    return out;
+}
+
+// A line-store image with "one", "two" and "three" stored from address 1.
+Bytes store_image() {
+    Bytes s(rf::BLOCK_SIZE, 0);
+    std::memcpy(s.data() + 1, "one\0two\0three", 14);
+    return s;
+}
+
+} // namespace
+
+TEST(RecoveryFormat, HeaderAndRecordBytesAreLittleEndianAtTheirOffsets) {
+    const Bytes f = build({{"a.c", "/x/a.c", {1, 5}, 1, 2}}, 20);
+    ASSERT_EQ(f.size(), rf::HEADER_SIZE + rf::RECORD_SIZE + 2 * 4);
+    EXPECT_EQ((Bytes{f.begin(), f.begin() + 4}), (Bytes{0x20, 0x44, 0x28, 0x54}));
+    EXPECT_EQ(rf::get_word(&f[4]), 0u);
+    EXPECT_EQ(rf::get_word(&f[8]), 4242u);
+    EXPECT_EQ(rf::get_word(&f[16]), 1u);
+    EXPECT_EQ(rf::get_word(&f[20]), 20u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&f[24]), "tvAbCdEf");
+    const std::uint8_t* r = &f[rf::HEADER_SIZE];
+    EXPECT_STREQ(reinterpret_cast<const char*>(r), "a.c");
+    EXPECT_STREQ(reinterpret_cast<const char*>(r + 256), "/x/a.c");
+    EXPECT_EQ(rf::get_word(r + 512), 2u);
+    EXPECT_EQ(rf::get_word(r + 516), 1u);
+    EXPECT_EQ(rf::get_word(r + 520), 2u);
+    EXPECT_EQ(rf::get_word(r + 524), 1u);
+    EXPECT_EQ(rf::get_word(r + 528), 5u);
+}
+
+TEST(RecoveryFormat, ReadsBackBuffersAndTheirText) {
+    // Bit 31 is the repaint flag and is not part of the address; stale bytes after the data
+    // (from an earlier, longer refresh) are ignored.
+    Bytes f = build({{"a", "/a", {1, 5 | 0x80000000u}}, {"Main", "", {9}}}, 15);
+    f.insert(f.end(), 100, 0xEE);
+    rf::Contents c;
+    std::string error;
+    ASSERT_TRUE(rf::parse(f, c, error)) << error;
+    ASSERT_EQ(c.buffers.size(), 2u);
+    EXPECT_STREQ(c.buffers[1].record.buffer_name, "Main");
+    EXPECT_STREQ(c.buffers[1].record.file_name, "");
+    EXPECT_EQ(c.buffers[0].addresses, (std::vector<std::uint32_t>{1, 5}));
+    const Bytes store = store_image();
+    std::string text;
+    ASSERT_TRUE(rf::fetch_text(store, c.buffers[1].addresses[0], text, error)) << error;
+    EXPECT_EQ(text, "three");
+}
+
+TEST(RecoveryFormat, RefusesMalformedFiles) {
+    const Bytes good = build({{"a", "/a", {1, 5}}}, 15);
+    auto with = [&](std::size_t offset, std::uint32_t word) {
+        Bytes b = good;
+        rf::put_word(&b[offset], word);
+        return b;
+    };
+    auto unterminated = [&](std::size_t offset) {
+        Bytes b = good;
+        std::memset(&b[offset], 'x', 256);
+        return b;
+    };
+    const std::size_t record = rf::HEADER_SIZE;
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"empty", {}},
+        {"header cut short", Bytes(good.begin(), good.begin() + 279)},
+        {"wrong signature", with(0, 0x12345678)},
+        {"buffer count past the end", with(16, 2)},
+        {"huge buffer count", with(16, 0xFFFFFFFF)},
+        {"addresses cut short", Bytes(good.begin(), good.end() - 1)},
+        {"huge line count", with(record + 512, 0x40000000)},
+        {"no lines", with(record + 512, 0)},
+        {"point line outside", with(record + 516, 2)},
+        {"address zero", with(record + rf::RECORD_SIZE, 0)},
+        {"address at store_next", with(record + rf::RECORD_SIZE + 4, 15)},
+        {"store name unterminated", unterminated(24)},
+        {"buffer name unterminated", unterminated(record)},
+        {"file name unterminated", unterminated(record + 256)},
+        {"store name with a slash", build({{"a", "/a", {1}}}, 15, "../../etc/passwd")},
+        {"store name empty", build({{"a", "/a", {1}}}, 15, "")},
+    };
+    for (const auto& c : cases) {
+        rf::Contents contents;
+        std::string error;
+        EXPECT_FALSE(rf::parse(c.file, contents, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(RecoveryFormat, RefusesTextOutsideTheStore) {
+    Bytes store = store_image();
+    std::string text, error;
+    EXPECT_FALSE(rf::fetch_text(store, 0, text, error));
+    EXPECT_FALSE(rf::fetch_text(store, static_cast<std::uint32_t>(store.size()), text, error));
+    // A text must end inside its own block, even when the store goes on after it.
+    store.resize(2 * rf::BLOCK_SIZE, 0);
+    std::memset(store.data() + rf::BLOCK_SIZE - 10, 'x', 10);
+    EXPECT_FALSE(rf::fetch_text(store, rf::BLOCK_SIZE - 10, text, error));
+    // A store cut inside a text.
+    Bytes cut(store.begin(), store.begin() + 3);
+    EXPECT_FALSE(rf::fetch_text(cut, 1, text, error));
+}
+
+TEST(RecoveryFormat, SurvivesRandomDamage) {
+    const Bytes good = build({{"a", "/a", {1, 5}}, {"b", "", {9, 1, 5}}}, 15);
+    const Bytes store = store_image();
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 20000; ++round) {
+        Bytes f = good;
+        const int changes = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < changes; ++i) f[random() % f.size()] = static_cast<std::uint8_t>(random());
+        if (random() % 4 == 0) f.resize(random() % (f.size() + 1));
+        rf::Contents c;
+        std::string error, text;
+        if (!rf::parse(f, c, error)) continue;
+        for (const rf::Buffer& b : c.buffers)
+            for (std::uint32_t a : b.addresses) rf::fetch_text(store, a, text, error);
+    }
+}

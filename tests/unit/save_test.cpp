@@ -1,0 +1,193 @@
+// Visiting, saving and the recovery refresh in the editor's own process, for what a key script
+// cannot reach: the settings that change how a save is done, the permissions a rewritten file
+// keeps, a write that hits the file-size limit half-way, and the recovery file's exact bytes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "command/unwind.h"
+#include "display/message.h"
+#include "extension/settings.h"
+#include "files/path.h"
+#include "files/recovery.h"
+#include "files/recovery_format.h"
+#include "files/stream.h"
+#include "files/visit.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+#include "text/line_store.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::string out;
+    char buf[4096];
+    const int fd = open(path.c_str(), O_RDONLY);
+    for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, n);
+    if (fd >= 0) close(fd);
+    return out;
+}
+
+void put(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    chmod(path.c_str(), mode);
+}
+
+// One editor for the whole suite (the line store is process-wide); each test gets a fresh
+// directory to work in and a fresh buffer visiting its file.
+struct InEditor : ::testing::Test {
+    std::string dir;
+    static void SetUpTestSuite() {
+        static char tmp[] = "/tmp/tarn-save-store-XXXXXX";
+        copystr_checked(tmp_file_pathname, mkdtemp(tmp), sizeof tmp_file_pathname);
+        line_store_init();
+        set_current_buffer(buffer_new());
+    }
+    void SetUp() override {
+        char tmpl[] = "/tmp/tarn-save-XXXXXX";
+        dir = mkdtemp(tmpl);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        cwd_refresh();
+        make_backup_files = 0;
+        files_should_end_with_newline = 1;
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir("/"), 0);
+        std::system(("rm -rf " + dir).c_str());
+    }
+    // Visits path in the current buffer and marks it modified, as an edit would.
+    void visit(const std::string& path) {
+        Buffer* b = current_buffer;
+        buffer_erase(b);
+        buffer_set_file(b, path.c_str());
+        buffer_set_name(b, base_name(path.c_str()));
+        read_file(path.c_str(), false);
+        mark_modified();
+    }
+};
+
+} // namespace
+
+TEST_F(InEditor, WithoutTheNewlineSettingAFileWithoutFinalNewlineRoundTrips) {
+    files_should_end_with_newline = 0;
+    put(dir + "/f", "a\nb");
+    visit(dir + "/f");
+    write_buffer_to_file((dir + "/f").c_str(), false);
+    EXPECT_EQ(slurp(dir + "/f"), "a\nb");
+    EXPECT_FALSE(current_buffer->modified);
+}
+
+TEST_F(InEditor, BackupsRenameTheOldFileAndTheNewOneKeepsItsPermissions) {
+    make_backup_files = 1;
+    const struct {
+        const char* name;
+        const char* backup; // none: no backup is made
+    } cases[] = {
+        {"notes.txt", "notes.bak"},
+        {"script", "script.bak"},
+        {".profile", ".profile.bak"},
+        {"old.BAK", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        put(path, "#!/bin/sh\necho hi\n", 0751);
+        visit(path);
+        write_buffer_to_file(path.c_str(), false);
+        EXPECT_EQ(slurp(path), "#!/bin/sh\necho hi\n") << c.name;
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0751u) << c.name;
+        if (c.backup) EXPECT_EQ(slurp(dir + "/" + c.backup), "#!/bin/sh\necho hi\n") << c.name;
+    }
+    EXPECT_NE(access((dir + "/old.bak").c_str(), F_OK), 0);
+}
+
+TEST_F(InEditor, HittingTheFileSizeLimitIsAWriteErrorAndTheBufferStaysModified) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "a line of text that goes on\n";
+    put(dir + "/big", text);
+    visit(dir + "/big");
+    blocks_sync(); // the limit is for the saved file, not for the line store
+    rlimit before;
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 16384; // room for the recovery file, not for the 56000-byte text
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool failed = false;
+    try {
+        write_buffer_to_file((dir + "/big").c_str(), false);
+    } catch (const Unwind&) {
+        failed = true;
+        streams_close_all(); // as the command loop does
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_TRUE(failed);
+    EXPECT_NE(std::strstr(message_text, "File too large"), nullptr) << message_text;
+    EXPECT_NE(std::strstr(message_text, "[I/O error("), nullptr) << message_text;
+    EXPECT_TRUE(current_buffer->modified);
+    write_buffer_to_file((dir + "/big").c_str(), false); // with room again, the save completes
+    EXPECT_EQ(slurp(dir + "/big"), text);
+}
+
+TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
+    put(dir + "/ten", "1\n2\n3\n4\n5\n6\n7\n8\n9\n"); // ten lines, the last one empty
+    put(dir + "/three", "x\ny\n");
+    Buffer* home = current_buffer;
+    visit(dir + "/ten");
+    Buffer* other = buffer_new();
+    set_current_buffer(other);
+    visit(dir + "/three");
+    Buffer* scratch = buffer_new();
+    scratch->kind = KIND_SCRATCH;
+    scratch->modified = true; // scratch buffers never count
+    set_current_buffer(home);
+    recovery_sync();
+
+    std::string recovery;
+    DIR* d = opendir(tmp_file_pathname);
+    while (const dirent* e = readdir(d))
+        if (std::strncmp(e->d_name, "tr", 2) == 0) recovery = std::string(tmp_file_pathname) + "/" + e->d_name;
+    closedir(d);
+    ASSERT_FALSE(recovery.empty());
+    struct stat st;
+    ASSERT_EQ(lstat(recovery.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string bytes = slurp(recovery);
+    const std::string store = slurp(store_path);
+    namespace rf = recovery_format;
+    rf::Contents c;
+    std::string error;
+    ASSERT_TRUE(rf::parse({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, c, error)) << error;
+    EXPECT_EQ(c.header.pid, static_cast<std::uint32_t>(getpid()));
+    EXPECT_STREQ(c.header.store_name, base_name(store_path));
+    std::size_t words = 0;
+    std::string texts;
+    for (const rf::Buffer& b : c.buffers) {
+        words += b.addresses.size();
+        if (std::strcmp(b.record.buffer_name, "ten") && std::strcmp(b.record.buffer_name, "three")) continue;
+        for (std::uint32_t a : b.addresses) {
+            std::string line;
+            ASSERT_TRUE(rf::fetch_text({reinterpret_cast<const std::uint8_t*>(store.data()), store.size()}, a,
+                                       line, error)) << error;
+            texts += line + "|";
+        }
+        texts += "/";
+    }
+    EXPECT_EQ(texts, "1|2|3|4|5|6|7|8|9||/x|y||/");
+    // The file is rewritten from the start and never truncated: the counts say where data ends.
+    const std::size_t data_end = rf::HEADER_SIZE + c.buffers.size() * rf::RECORD_SIZE + words * 4;
+    EXPECT_GE(bytes.size(), data_end);
+    if (c.buffers.size() == 2) EXPECT_EQ(data_end, 280u + 2 * 524 + 13 * 4);
+    for (Buffer* b : {other, scratch}) b->modified = false;
+    current_buffer->modified = false;
+}
