@@ -34,7 +34,8 @@ void make_editor() {
     set_current_buffer(b);
     Line* line = b->first;
     for (int i = 0; i < LINES; i++) {
-        std::string text = "line " + std::to_string(i) + ": " + std::string(150, 'a' + i % 26);
+        std::string text = "line " + std::to_string(i) + ": ";
+        for (int k = 0; k < 150; k++) text += static_cast<char>('a' + (i + k) % 26);
         if (i > 0) line = line_insert_after(b, line);
         line->addr = line_store(text.c_str());
     }

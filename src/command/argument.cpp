@@ -17,7 +17,9 @@ void reset_argument() {
     arg_count = 1;
 }
 
-void negate_argument() { arg_count = -arg_count; }
+void negate_argument() {
+    arg_count = -arg_count;
+}
 
 namespace {
 
@@ -60,18 +62,27 @@ void argument_step(int kind, int value) {
     }
 }
 
-void cmd_gather_numeric_argument() { argument_step(ARG_MULTIPLIER, 4); }
-
-void cmd_digit() {
-    if (last_key >= '0' && last_key <= '9') argument_step(ARG_DIGITS, last_key - '0');
-    else if (last_key == '-') argument_step(ARG_MINUS, -1);
-    else abort_command();
+void cmd_gather_numeric_argument() {
+    argument_step(ARG_MULTIPLIER, 4);
 }
 
-void cmd_digit_minus() { argument_step(ARG_MINUS, -1); }
+void cmd_digit() {
+    if (last_key >= '0' && last_key <= '9')
+        argument_step(ARG_DIGITS, last_key - '0');
+    else if (last_key == '-')
+        argument_step(ARG_MINUS, -1);
+    else
+        abort_command();
+}
 
-#define TARN_DIGIT_COMMAND(n) \
-    void cmd_digit_##n() { argument_step(ARG_DIGITS, n); }
+void cmd_digit_minus() {
+    argument_step(ARG_MINUS, -1);
+}
+
+#define TARN_DIGIT_COMMAND(n)                                                                      \
+    void cmd_digit_##n() {                                                                         \
+        argument_step(ARG_DIGITS, n);                                                              \
+    }
 TARN_DIGIT_COMMAND(0)
 TARN_DIGIT_COMMAND(1)
 TARN_DIGIT_COMMAND(2)

@@ -29,7 +29,8 @@ void add_key(KeySequence& seq, int key) {
 KeySequence read_key_sequence(Keymap* target) {
     KeySequence seq;
     if (start_up_file_depth > 0) {
-        for (int key; (key = read_sequence_key()) >= 0;) add_key(seq, key);
+        for (int key; (key = read_sequence_key()) >= 0;)
+            add_key(seq, key);
     } else if (arg_kind != ARG_NONE) {
         for (int key; (key = read_sequence_key()) != '\r' && key != '\n';) {
             if (key == '\\') key = read_sequence_key();
@@ -73,15 +74,33 @@ void bind_sequence(NamedObject* object, bool local) {
     bind_key(map, seq.keys[seq.count - 1], object);
 }
 
-NamedObject* read_command() { return findcom(": %f "); }
-NamedObject* read_macro() { return choose_macro(": %f ", BIND_OBJECT_PROMPT_MODE); }
-NamedObject* read_keymap() { return choose_keymap(": %f "); }
+NamedObject* read_command() {
+    return findcom(": %f ");
+}
+NamedObject* read_macro() {
+    return choose_macro(": %f ", BIND_OBJECT_PROMPT_MODE);
+}
+NamedObject* read_keymap() {
+    return choose_keymap(": %f ");
+}
 
 } // namespace
 
-void cmd_bind_to_key() { bind_sequence(read_command(), false); }
-void cmd_bind_macro_to_key() { bind_sequence(read_macro(), false); }
-void cmd_bind_keymap_to_key() { bind_sequence(read_keymap(), false); }
-void cmd_local_bind_to_key() { bind_sequence(read_command(), true); }
-void cmd_local_bind_macro_to_key() { bind_sequence(read_macro(), true); }
-void cmd_local_bind_keymap_to_key() { bind_sequence(read_keymap(), true); }
+void cmd_bind_to_key() {
+    bind_sequence(read_command(), false);
+}
+void cmd_bind_macro_to_key() {
+    bind_sequence(read_macro(), false);
+}
+void cmd_bind_keymap_to_key() {
+    bind_sequence(read_keymap(), false);
+}
+void cmd_local_bind_to_key() {
+    bind_sequence(read_command(), true);
+}
+void cmd_local_bind_macro_to_key() {
+    bind_sequence(read_macro(), true);
+}
+void cmd_local_bind_keymap_to_key() {
+    bind_sequence(read_keymap(), true);
+}

@@ -5,8 +5,8 @@
 
 #define TARN_COMMAND_ROW(name, handler, kind) Command{{kind, name}, handler},
 #define TARN_MODE_ROW(name, kind) Command{{kind, name}, nullptr},
-Command command_table[COMMAND_COUNT + 1] = {
-    TARN_COMMANDS(TARN_COMMAND_ROW, TARN_MODE_ROW) Command{{0, nullptr}, nullptr}};
+Command command_table[COMMAND_COUNT + 1] = {TARN_COMMANDS(TARN_COMMAND_ROW, TARN_MODE_ROW)
+                                                Command{{0, nullptr}, nullptr}};
 #undef TARN_COMMAND_ROW
 #undef TARN_MODE_ROW
 
@@ -24,7 +24,8 @@ constexpr bool names_ascending() {
     for (int i = 1; i < COMMAND_COUNT; i++) {
         const char* a = command_names[i - 1];
         const char* b = command_names[i];
-        while (*a && *a == *b) a++, b++;
+        while (*a && *a == *b)
+            a++, b++;
         if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b)) return false;
     }
     return true;

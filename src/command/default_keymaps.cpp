@@ -13,9 +13,12 @@ struct DefaultBinding {
     const char* command;
 };
 
-constexpr int ctl(char c) { return c == '?' ? 127 : c & 0x1F; }
+constexpr int ctl(char c) {
+    return c == '?' ? 127 : c & 0x1F;
+}
 constexpr int ESC = 27;
 
+// clang-format off
 // Printable characters and 128 to 254 are filled in by build_global.
 constexpr DefaultBinding global_bindings[] = {
     {ctl('@'), "set-mark"},            {ctl('A'), "beginning-of-line"},
@@ -108,6 +111,7 @@ constexpr DefaultBinding non_ascii_bindings[] = {
     {128, "select-buffer-9"},       {129, "select-buffer-10"},
     {132, "previous-window"},
 };
+// clang-format on
 
 std::array<NamedObject*, KEYMAP_SIZE> global_table, esc_table, ctlx_table, non_ascii_table;
 
@@ -127,7 +131,8 @@ void fill_global() {
     global_table.fill(nullptr);
     for (int key = 32; key < 255; key++)
         if (key != 127) global_table[key] = self_insert;
-    for (const DefaultBinding& b : global_bindings) global_table[b.key] = command_named(b.command);
+    for (const DefaultBinding& b : global_bindings)
+        global_table[b.key] = command_named(b.command);
 }
 
 } // namespace

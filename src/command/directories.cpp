@@ -28,8 +28,10 @@ void executable_directory(char* base) {
         std::strcpy(base, saved_argv[0]);
     }
     char* slash = std::strrchr(base, '/');
-    if (slash) slash[1] = '\0';
-    else base[0] = '\0';
+    if (slash)
+        slash[1] = '\0';
+    else
+        base[0] = '\0';
 }
 
 } // namespace

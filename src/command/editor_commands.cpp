@@ -16,7 +16,9 @@
 
 extern char** environ;
 
-void cmd_version() { post_message("Tarn (%s)", TARN_VERSION); }
+void cmd_version() {
+    post_message("Tarn (%s)", TARN_VERSION);
+}
 
 void redraw_everything() {
     clear_screen_image(true);

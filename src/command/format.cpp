@@ -40,7 +40,8 @@ struct Formatter {
         }
     }
     void put_n(int c, int n) {
-        for (; n > 0; --n) put(c);
+        for (; n > 0; --n)
+            put(c);
     }
     const FormatArg* take() { return next < args.size() ? &args[next++] : nullptr; }
     std::int64_t take_int() {
@@ -63,7 +64,8 @@ void put_text(Formatter& f, const Spec& s, const char* text) {
     if (s.precision > 0 && s.precision < n) n = s.precision;
     const int padding = s.width - n;
     if (!s.left) f.put_n(' ', padding);
-    for (int i = 0; i < n; ++i) f.put(static_cast<unsigned char>(text[i]));
+    for (int i = 0; i < n; ++i)
+        f.put(static_cast<unsigned char>(text[i]));
     if (s.left) f.put_n(' ', padding);
 }
 
@@ -80,9 +82,12 @@ void put_number(Formatter& f, Spec s, std::int64_t value, int base) {
         magnitude /= base;
     } while (magnitude);
     const int padding = s.width - n - (value < 0 ? 1 : 0);
+    // Zeros go between the sign and the digits ("-0042"); spaces go before the sign.
+    if (value < 0 && s.pad == '0') f.put('-');
     if (!s.left) f.put_n(s.pad, padding);
-    if (value < 0) f.put('-');
-    while (n > 0) f.put(digits[--n]);
+    if (value < 0 && s.pad != '0') f.put('-');
+    while (n > 0)
+        f.put(digits[--n]);
     if (s.left) f.put_n(s.pad, padding);
 }
 
@@ -104,17 +109,41 @@ const char* key_text(int key, char* cells) {
 void convert(Formatter& f, const Spec& s, char conversion) {
     char cells[3];
     switch (conversion) {
-    case 'd': case 'D': put_number(f, s, f.take_int(), 10); break;
-    case 'o': case 'O': put_number(f, s, f.take_int(), 8); break;
-    case 'x': case 'X': put_number(f, s, f.take_int(), 16); break;
-    case 'c': f.put(static_cast<int>(f.take_int() & 0xFF)); break;
-    case 's': put_text(f, s, f.take_text()); break;
-    case 'b': put_text(f, s, f.take_buffer_name()); break;
-    case 'f': put_text(f, s, running_command && running_command->name ? running_command->name : ""); break;
-    case 'p': put_text(f, s, key_text(static_cast<int>(f.take_int()), cells)); break;
-    case 'n': put_text(f, s, f.take_int() == 1 ? "" : "s"); break;
-    case '%': f.put('%'); break;
-    default: abort_command("Unknown format directive: \"%%%c\"", static_cast<unsigned char>(conversion));
+    case 'd':
+    case 'D':
+        put_number(f, s, f.take_int(), 10);
+        break;
+    case 'o':
+    case 'O':
+        put_number(f, s, f.take_int(), 8);
+        break;
+    case 'x':
+    case 'X':
+        put_number(f, s, f.take_int(), 16);
+        break;
+    case 'c':
+        f.put(static_cast<int>(f.take_int() & 0xFF));
+        break;
+    case 's':
+        put_text(f, s, f.take_text());
+        break;
+    case 'b':
+        put_text(f, s, f.take_buffer_name());
+        break;
+    case 'f':
+        put_text(f, s, running_command && running_command->name ? running_command->name : "");
+        break;
+    case 'p':
+        put_text(f, s, key_text(static_cast<int>(f.take_int()), cells));
+        break;
+    case 'n':
+        put_text(f, s, f.take_int() == 1 ? "" : "s");
+        break;
+    case '%':
+        f.put('%');
+        break;
+    default:
+        abort_command("Unknown format directive: \"%%%c\"", static_cast<unsigned char>(conversion));
     }
 }
 
@@ -126,7 +155,8 @@ const char* read_count(Formatter& f, const char* p, int& count) {
     }
     if (*p < '0' || *p > '9') return p;
     count = 0;
-    while (*p >= '0' && *p <= '9') count = count * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9')
+        count = count * 10 + (*p++ - '0');
     return p;
 }
 
@@ -141,7 +171,8 @@ const char* directive(Formatter& f, const char* p) {
         if (s.precision < 0) s.precision = 0;
     }
     char conversion = *p;
-    if (conversion == 'l') conversion = static_cast<char>(upper_case_map[static_cast<unsigned char>(*++p)]);
+    if (conversion == 'l')
+        conversion = static_cast<char>(upper_case_map[static_cast<unsigned char>(*++p)]);
     if (conversion == '\0') return p; // a lone '%' at the end prints nothing
     convert(f, s, conversion);
     return p + 1;
@@ -150,8 +181,10 @@ const char* directive(Formatter& f, const char* p) {
 void format_onto(FileStream* stream, const char* format, FormatArgs args) {
     Formatter f{stream, args};
     for (const char* p = format; *p;) {
-        if (*p != '%') f.put(static_cast<unsigned char>(*p++));
-        else p = directive(f, p + 1);
+        if (*p != '%')
+            f.put(static_cast<unsigned char>(*p++));
+        else
+            p = directive(f, p + 1);
     }
 }
 
@@ -169,6 +202,10 @@ int format_message_v(char* buf, std::size_t size, const char* format, FormatArgs
     format_onto(&s, format, args);
     *s.ptr = '\0';
     return static_cast<int>(s.ptr - buf);
+}
+
+void format_to_stream_v(FileStream* stream, const char* format, FormatArgs args) {
+    format_onto(stream, format, args);
 }
 
 const char* format_static_v(const char* format, FormatArgs args) {
@@ -204,10 +241,13 @@ void append_message_v(const char* format, FormatArgs args) {
 void console_print_v(const char* format, FormatArgs args) {
     char text[100];
     format_message_v(text, sizeof text, format, args);
-    for (const char* p = text; *p; ++p) term_put_char(static_cast<unsigned char>(*p));
+    for (const char* p = text; *p; ++p)
+        term_put_char(static_cast<unsigned char>(*p));
 }
 
-void set_debug_log_name(const char* name) { debug_log_name = name; }
+void set_debug_log_name(const char* name) {
+    debug_log_name = name;
+}
 
 // The log is opened at its first use; a failure turns debugging off for good.
 bool debug_enabled_flag() {
@@ -242,6 +282,7 @@ bool parse_number(const char* text, int base, bool strict, int* result) {
 int ask_number(const char* prompt, const char* default_text, int base) {
     const char* reply = ask_string(default_text, prompt);
     int value = 0;
-    if (!parse_number(reply ? reply : "", base, true, &value)) abort_command("That's not a number!");
+    if (!parse_number(reply ? reply : "", base, true, &value))
+        abort_command("That's not a number!");
     return value;
 }

@@ -69,8 +69,10 @@ Command* command_named(const char* name) {
         int mid = (low + high) / 2;
         int order = std::strcmp(command_table[mid].name, name);
         if (order == 0) return &command_table[mid];
-        if (order < 0) low = mid + 1;
-        else high = mid;
+        if (order < 0)
+            low = mid + 1;
+        else
+            high = mid;
     }
     return nullptr;
 }
@@ -107,4 +109,6 @@ void ExecCmd(NamedObject* object) {
     }
 }
 
-void cmd_unbound() { abort_command("%f"); }
+void cmd_unbound() {
+    abort_command("%f");
+}

@@ -11,6 +11,7 @@ struct KeyName {
     const char* name;
 };
 
+// clang-format off
 constexpr KeyName named_codes[] = {
     {1, "Alt Esc"}, {3, "Ctl-@"}, {7, "Ctl-^"}, {12, "Ctl-_"}, {13, "Enter"},
     {14, "Alt-Bksp"}, {15, "Left"}, {16, "Alt-Q"}, {17, "Alt-W"}, {18, "Alt-E"},
@@ -48,11 +49,13 @@ constexpr KeyName named_codes[] = {
     {178, "Shift Alt KP+"}, {179, "Shift End"}, {180, "Shift Down"}, {181, "Shift PgDn"},
     {182, "Shift Ins"}, {183, "Shift Del"},
 };
+// clang-format on
 
 // Indexed by the code itself, 0 to 183; entry 0 stays empty.
 constexpr std::array<const char*, EXTENDED_NAME_COUNT + 1> build_names() {
     std::array<const char*, EXTENDED_NAME_COUNT + 1> names{};
-    for (const KeyName& k : named_codes) names[k.code] = k.name;
+    for (const KeyName& k : named_codes)
+        names[k.code] = k.name;
     return names;
 }
 

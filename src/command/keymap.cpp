@@ -27,8 +27,10 @@ PairSearch search_pairs(const Keymap* map, int key) {
     while (low < high) {
         int mid = (low + high) / 2;
         if (map->pairs[mid].key == key) return {mid, true};
-        if (map->pairs[mid].key < key) low = mid + 1;
-        else high = mid;
+        if (map->pairs[mid].key < key)
+            low = mid + 1;
+        else
+            high = mid;
     }
     return {low, false};
 }
@@ -42,7 +44,8 @@ NamedObject** new_full_table() {
 // A sparse keymap at its limit becomes a full one holding the same bindings.
 void make_full(Keymap* map) {
     NamedObject** table = new_full_table();
-    for (int i = 0; i < map->count; i++) table[map->pairs[i].key] = map->pairs[i].object;
+    for (int i = 0; i < map->count; i++)
+        table[map->pairs[i].key] = map->pairs[i].object;
     std::free(map->pairs);
     map->pairs = nullptr;
     map->count = map->capacity = 0;
@@ -126,7 +129,8 @@ void bind_key(Keymap* map, int key, NamedObject* object) {
 int next_bound_key(Keymap* map, int key) {
     if (key < 0) key = 0;
     if ((map->kind_word & KIND_MASK) == OBJ_FULL_KEYMAP) {
-        while (key < KEYMAP_SIZE && !map->table[key]) key++;
+        while (key < KEYMAP_SIZE && !map->table[key])
+            key++;
         return key;
     }
     PairSearch at = search_pairs(map, key);
@@ -139,13 +143,17 @@ void free_keymap(NamedObject* object) {
     if (map->permanent) return;
     unlink_keymap(map);
     if ((map->kind_word & KIND_MASK) == OBJ_FULL_KEYMAP) {
-        for (int key = 0; key < KEYMAP_SIZE; key++) free_keymap(map->table[key]);
+        for (int key = 0; key < KEYMAP_SIZE; key++)
+            free_keymap(map->table[key]);
         std::free(map->table);
     } else {
-        for (int i = 0; i < map->count; i++) free_keymap(map->pairs[i].object);
+        for (int i = 0; i < map->count; i++)
+            free_keymap(map->pairs[i].object);
         std::free(map->pairs);
     }
     std::free(map);
 }
 
-bool is_prefix_key(int key) { return is_keymap(lookup_key(global_map, key)); }
+bool is_prefix_key(int key) {
+    return is_keymap(lookup_key(global_map, key));
+}

@@ -56,8 +56,10 @@ void show_echo() {
     int n = 0;
     for (int i = 0; i < key_record_count && n < ECHO_SIZE - 1; i++)
         n += format_message(keys + n, ECHO_SIZE - n, "%p ", key_record[i]);
-    if (echo_names_command) post_message_now(": %f %s", keys);
-    else post_message_now("%s", keys);
+    if (echo_names_command)
+        post_message_now(": %f %s", keys);
+    else
+        post_message_now("%s", keys);
     cursor_in_message_line = true;
     message_cursor = static_cast<int>(std::strlen(message_text));
 }
@@ -119,7 +121,9 @@ int prompt_key() {
     return read_key_echoing();
 }
 
-void push_back_key(int key) { pushed_key = key; }
+void push_back_key(int key) {
+    pushed_key = key;
+}
 
 int take_pushed_key() {
     int key = pushed_key;
@@ -147,7 +151,35 @@ int read_raw_key() {
     return key;
 }
 
-void unread_raw_key(int key) { unread_raw = key; }
+bool take_typed_abort_char() {
+    if (start_up_file_depth > 0 || pending_input_string != nullptr) return false;
+    // Gather what the terminal holds into the typeahead, without redisplay: the caller may be
+    // reading a line in place in the block cache.
+    std::memmove(typeahead, typeahead + typeahead_position, typeahead_count - typeahead_position);
+    typeahead_count -= typeahead_position;
+    typeahead_position = 0;
+    while (typeahead_count < TYPEAHEAD_SIZE && term_input_available(0)) {
+        int n = term_read_keys(typeahead + typeahead_count, TYPEAHEAD_SIZE - typeahead_count);
+        if (n == 0) break;
+        typeahead_count += n;
+    }
+    if (unread_raw == abort_char) {
+        unread_raw = -1;
+        return true;
+    }
+    for (int i = 0; i < typeahead_count; i++) {
+        if (typeahead[i] != abort_char) continue;
+        std::memmove(typeahead + i, typeahead + i + 1, typeahead_count - i - 1);
+        typeahead_count--;
+        input_pending_flag = typeahead_count > 0 || unread_raw >= 0;
+        return true;
+    }
+    return false;
+}
+
+void unread_raw_key(int key) {
+    unread_raw = key;
+}
 
 bool input_pending() {
     input_pending_flag = start_up_file_depth > 0 || unread_raw >= 0 ||

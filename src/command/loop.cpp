@@ -3,10 +3,10 @@
 // puts the editor back in a consistent state before it reads the next key. A nested loop
 // (recursive-edit) catches its own arrivals, so the enclosing loop's target is kept by the
 // C++ call stack itself.
+#include "command/loop.h"
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "command/loop.h"
 #include "command/start_up.h"
 #include "command/unwind.h"
 #include "display/message.h"
@@ -111,7 +111,9 @@ void begin_command() {
     key_record_count = 0;
 }
 
-void cmd_exit_tarn() { request_exit(); }
+void cmd_exit_tarn() {
+    request_exit();
+}
 
 void cmd_recursive_edit() {
     Buffer* buffer = current_buffer;

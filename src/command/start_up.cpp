@@ -98,8 +98,10 @@ void set_directories() {
 // TMPDIR stands in for TEMP, which POSIX systems rarely set.
 void set_temporary_directory() {
     const char* temp = std::getenv("TEMP");
-    if (temp) take_environment_value(tmp_file_pathname, PATH_SIZE, temp, "TEMP");
-    else take_environment_value(tmp_file_pathname, PATH_SIZE, std::getenv("TMPDIR"), "TMPDIR");
+    if (temp)
+        take_environment_value(tmp_file_pathname, PATH_SIZE, temp, "TEMP");
+    else
+        take_environment_value(tmp_file_pathname, PATH_SIZE, std::getenv("TMPDIR"), "TMPDIR");
     for (std::size_t n = std::strlen(tmp_file_pathname);
          n > 1 && (tmp_file_pathname[n - 1] == '/' || tmp_file_pathname[n - 1] == '\\'); n--)
         tmp_file_pathname[n - 1] = '\0';
@@ -191,8 +193,7 @@ int tarn_main(int argc, char** argv) {
     leave_editor(0);
 }
 
-bool take_environment_value(char* variable, std::size_t size, const char* value,
-                            const char* name) {
+bool take_environment_value(char* variable, std::size_t size, const char* value, const char* name) {
     if (!value) return false;
     std::size_t length = std::strlen(value);
     if (length == 0 || length >= size) {

@@ -19,5 +19,4 @@ void switch_pass();
 void set_directory_variable(const char* value, char* variable, const char* label);
 // Copies an environment value into a variable of the given capacity. Unset, empty or too long
 // values change nothing (the last two say so in the message line) and give false.
-bool take_environment_value(char* variable, std::size_t size, const char* value,
-                            const char* name);
+bool take_environment_value(char* variable, std::size_t size, const char* value, const char* name);

@@ -1,7 +1,7 @@
 // The switch pass: the file names and switches of the command line, taken left to right once
 // the editor is up. Files fill the windows asked for with -w; later files only get a buffer,
 // read when it is first selected. Any abort ends the pass and the editor starts with its message.
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 
 #include "command/commands.h"
@@ -24,16 +24,28 @@ struct SwitchState {
     int next = 1; // index of the next argument
 };
 
+// The decimal digits at the start of text; a number too big for an int stays at the largest,
+// which means the same here (past the last line, too many windows).
+int leading_number(const char* text) {
+    long long n = 0;
+    for (; *text >= '0' && *text <= '9'; text++)
+        if ((n = n * 10 + (*text - '0')) > INT_MAX) return INT_MAX;
+    return static_cast<int>(n);
+}
+
 const char* take_argument(SwitchState& s) {
     return s.next < saved_argc ? saved_argv[s.next++] : nullptr;
 }
 
-void run_command(CommandHandler handler) { ExecCmd(command_for_handler(handler)); }
+void run_command(CommandHandler handler) {
+    ExecCmd(command_for_handler(handler));
+}
 
 void go_to_line(int n) {
     Line* line = current_buffer->first;
     if (n < 0) line = current_buffer->last;
-    for (int i = 1; i < n && line->next; i++) line = line->next;
+    for (int i = 1; i < n && line->next; i++)
+        line = line->next;
     move_to(line, 0);
 }
 
@@ -68,7 +80,7 @@ void file_argument(SwitchState& s, const char* name) {
 
 void plus_argument(SwitchState& s, const char* arg) {
     if (arg[1] >= '0' && arg[1] <= '9') {
-        s.pending_line = std::atoi(arg + 1);
+        s.pending_line = leading_number(arg + 1);
     } else if (arg[1] == '\0') {
         s.pending_line = -1;
     } else if (arg[1] == '/') {
@@ -87,15 +99,21 @@ void visit_error_list(SwitchState& s) {
 }
 
 void split_for_windows(SwitchState& s, const char* arg) {
-    s.windows_to_fill += arg[2] ? std::atoi(arg + 2) - 1 : 1;
+    long long wanted = s.windows_to_fill + (arg[2] ? leading_number(arg + 2) - 1LL : 1LL);
+    s.windows_to_fill = static_cast<int>(wanted > INT_MAX ? INT_MAX : wanted);
     split_window(current_window, s.windows_to_fill - 1);
 }
 
 void dash_argument(SwitchState& s, const char* arg) {
     switch (arg[1]) {
-    case 'j': case 'J': case '-':
+    case 'j':
+    case 'J':
+    case '-':
         break;
-    case 'D': case 'd': case 'l': case 's':
+    case 'D':
+    case 'd':
+    case 'l':
+    case 's':
         take_argument(s);
         break;
     case 'T':

@@ -15,6 +15,7 @@
 #include "console/key_decoder.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
+#include "display/screen.h"
 
 namespace {
 
@@ -78,6 +79,13 @@ bool decode_bytes(bool at_end) {
     return true;
 }
 
+// The terminal may show anything after a stop: the image is blanked with it, so the next
+// redisplay draws every row. Only here, outside any redisplay pass.
+void repaint_everything() {
+    repaint_pending = 0;
+    if (screen_rows != nullptr) clear_screen_image(true);
+}
+
 void compact_codes() {
     if (code_start == code_end) code_start = code_end = 0;
 }
@@ -89,6 +97,7 @@ int term_read_keys(unsigned char* buffer, int size) {
         service_signals(true);
         if (resize_pending) { // the size event itself carries no key code
             resize_pending = 0;
+            if (repaint_pending) repaint_everything();
             return 0;
         }
         compact_codes();

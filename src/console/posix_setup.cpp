@@ -144,8 +144,8 @@ void restore_from_signal() {
 }
 
 // pause-tarn: the terminal is given back, the whole process group stops as a job does, and on
-// SIGCONT raw mode and the alternate screen return; the size is read again and everything is
-// redrawn, because the terminal may have been resized or reused meanwhile.
+// SIGCONT raw mode and the alternate screen return and the size is read again, because the
+// terminal may have been resized or reused meanwhile.
 void term_suspend() {
     term_restore();
     struct sigaction stop = {}, old = {};
@@ -156,5 +156,5 @@ void term_suspend() {
     sigaction(SIGTSTP, &old, nullptr);
     continued = 0;
     term_setup();
-    screen_size_changed = true;
+    screen_size_changed = true; // the caller redraws everything
 }

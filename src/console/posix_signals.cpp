@@ -21,6 +21,7 @@ volatile std::sig_atomic_t interrupt_requested;
 volatile std::sig_atomic_t hangup_signal;
 volatile std::sig_atomic_t resize_pending;
 volatile std::sig_atomic_t continued;
+volatile std::sig_atomic_t repaint_pending;
 int wake_pipe[2] = {-1, -1};
 
 namespace {
@@ -37,7 +38,9 @@ void wake() {
     errno = saved;
 }
 
+// While the terminal is lent to a subprocess, its Ctrl-C was meant for that program.
 void on_interrupt(int) {
+    if (!raw_mode) return;
     interrupt_requested = 1;
     wake();
 }
@@ -156,6 +159,7 @@ void service_signals(bool may_ask) {
             term_setup();
         }
         screen_size_changed = true;
+        repaint_pending = 1;
         resize_pending = 1;
     }
     if (interrupt_requested && may_ask && raw_mode && !terminal_gone) {

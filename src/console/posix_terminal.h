@@ -40,6 +40,7 @@ extern volatile std::sig_atomic_t interrupt_requested;
 extern volatile std::sig_atomic_t hangup_signal;  // SIGHUP or SIGTERM, 0 when none
 extern volatile std::sig_atomic_t resize_pending; // a size change not yet reported as an event
 extern volatile std::sig_atomic_t continued;      // SIGCONT after a stop from outside
+extern volatile std::sig_atomic_t repaint_pending; // the terminal must be drawn afresh
 extern int wake_pipe[2];
 
 // Output: bytes are appended whole (an escape sequence is never split across writes).

@@ -114,12 +114,14 @@ void fill_mode_line_row(Window* w, int row) {
         d.flags = ROW_MUST_DRAW | ROW_MODE_LINE;
 }
 
-// A window too small for a text row shows at most its mode line, and the cursor stays on it.
+// A window too small for a text row, or without a buffer yet, shows at most its mode line, and
+// the cursor stays on its first row.
 void lay_out_window(Window* w, int top_row) {
     int h = w->height;
     if (h < 2 || !w->buffer || !w->top) {
         for (int r = top_row; r < top_row + h - 1 && r < message_row; r++) {
             desired_screen[r] = LineDescriptor{};
+            desired_screen[r].flags = physical_screen[r].identity != ID_BLANK ? ROW_MUST_DRAW : 0;
             desired_screen[r].window = w;
         }
         if (h >= 1 && w->buffer) fill_mode_line_row(w, top_row + h - 1);

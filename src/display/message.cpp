@@ -32,6 +32,7 @@ void ring_bell() { bell_pending = true; }
 
 void draw_message(bool abortable) {
     if (!screen_rows || screen_size_changed || (process_output_depth == 0 && input_pending())) return;
+    forget_cursor();
     set_write_position(message_row, 0);
     debug_log("DrawMesg aw=%d \"%s\"\n", message_cursor, message_text);
     char row[ROW_BUFFER_SIZE];

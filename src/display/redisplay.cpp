@@ -17,25 +17,26 @@
 #include "text/buffer.h"
 #include "text/line.h"
 
-// The last answer of input_pending (command/keys.cpp): between rows the pass reads it without
-// asking the terminal again.
-extern bool input_pending_flag;
-
 LineDescriptor* desired_screen;
 LineDescriptor* physical_screen;
 bool display_frozen;
 bool mode_lines_changed;
 
-void lay_out_windows(); // layout.cpp
-void resize_windows(int old_rows, int new_rows); // window.cpp
-
 namespace {
 
+// Between rows the pass reads the last answer of input_pending without asking the terminal again.
 bool typeahead_now() { return process_output_depth == 0 && input_pending_flag; }
 
+// Nothing is drawn while the screen is rebuilt; the flag is put back even if a window's
+// deletion unwinds.
+struct FreezeDisplay {
+    bool was = display_frozen;
+    FreezeDisplay() { display_frozen = true; }
+    ~FreezeDisplay() { display_frozen = was; }
+};
+
 void handle_size_change() {
-    bool frozen = display_frozen;
-    display_frozen = true;
+    FreezeDisplay freeze;
     screen_size_changed = false;
     int old_rows = message_row, old_cols = CO;
     read_screen_size();
@@ -45,7 +46,6 @@ void handle_size_change() {
         clear_screen_image(true);
         term_fit_window();
     }
-    display_frozen = frozen;
 }
 
 RowIdentity desired_id(int r) { return desired_screen[r].identity; }
@@ -221,6 +221,7 @@ void redisplay() {
             bell_pending = false;
         }
         output_countdown = OUTPUT_COUNTDOWN;
+        forget_cursor();
         if (message_changed) draw_message(true);
         lay_out_windows();
         bool had_mode_lines = mode_lines_changed;

@@ -39,6 +39,8 @@ extern bool mode_lines_changed; // every mode line is drawn at the next pass
 constexpr int ROW_BUFFER_SIZE = MAXCOLS + 5;
 
 void redisplay();
+// The layout step: the desired descriptors of every window row (layout.cpp).
+void lay_out_windows();
 // Writes into out the cells shown for text, starting skip display columns in and never
 // reaching limit; a cell landing at limit - 1 becomes "!" and ends the expansion. NUL-ended.
 void expand_line(const char* text, int skip, char* out, char* limit, bool visible_spaces);

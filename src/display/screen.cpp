@@ -170,8 +170,7 @@ void clear_screen_image(bool terminal_too) {
         physical_screen[i].identity = ID_BLANK;
     }
     if (!terminal_too) return;
-    mode_line_layer_on = false; // term_clear_screen turns the mode-line layer off
-    term_clear_screen();
+    term_clear_screen(); // which turns the mode-line layer off
     physical_row = physical_col = 0;
     message_changed = true;
 }
@@ -180,8 +179,6 @@ void set_write_position(int row, int col) {
     write_row = row;
     write_col = col;
 }
-
-int write_position_column() { return write_col; }
 
 int write_string(const char* text, const Highlight* spec, bool abortable) {
     ScreenLine& row = screen_rows[write_row];
@@ -208,7 +205,8 @@ int write_string(const char* text, const Highlight* spec, bool abortable) {
         draw_char(row, c, now, active);
     }
     if (active) active(0);
-    if (row.text + write_col > row.used_end) row.used_end = row.text + write_col;
+    unsigned char* end = row.text + std::min(write_col, CO);
+    if (end > row.used_end) row.used_end = end;
     if (spec) *row.highlight = *spec;
     else release_highlight(row);
     return stopped ? 0 : 1;

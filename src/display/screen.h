@@ -50,7 +50,6 @@ void make_screen();
 void clear_screen_image(bool terminal_too);
 
 void set_write_position(int row, int col);
-int write_position_column();
 // Writes text at the write position; column CO - 1 is never written, and text that does not
 // fit ends in "!". Gives 0 when an abortable write stopped early for typeahead or a size
 // change, else 1.
@@ -67,5 +66,6 @@ std::uint16_t layered_attribute();
 
 // term_move_cursor, recording the physical cursor.
 void move_cursor(int row, int col);
-// Forgets where the cursor is, after output that went round the image (console_print).
+// Forgets where the cursor is, so that the next write places it: output and cursor moves that
+// went round the display (console_print, a prompt placing its cursor) leave it unknown.
 void forget_cursor();

@@ -110,7 +110,7 @@ Window* split_window(Window* w, int n) {
         x->buffer = w->buffer;
         x->point_line = w->point_line;
         x->point_char = w->point_char;
-        x->top = lines_backward(w->point_line, (h - 1) / 2);
+        x->top = w->point_line ? lines_backward(w->point_line, (h - 1) / 2) : nullptr;
         link_after(after, x);
         after = x;
     }
@@ -128,7 +128,7 @@ void delete_window(Window* w) {
         first_window = receiver;
         receiver->height += w->height;
         // The text stays where it was on the screen: the window now starts w's height higher.
-        set_window_top(receiver, lines_backward(receiver->top, w->height));
+        if (receiver->top) set_window_top(receiver, lines_backward(receiver->top, w->height));
     } else {
         receiver = w->prev;
         receiver->height += w->height;

@@ -35,3 +35,6 @@ int window_count();
 inline Window* last_window() { return first_window ? first_window->prev : nullptr; }
 // The screen row of w's first text row.
 int window_top_row(const Window* w);
+// After a size change from old_rows to new_rows window rows: windows that would keep 1 row or
+// less go (never the last one), the rest scale, the current window takes the rounding.
+void resize_windows(int old_rows, int new_rows);

@@ -1,6 +1,7 @@
 // The insertion primitives: characters at point, line breaks, strings, indentation and copies
-// of line chains. Each one either completes its change (text, marks, modified flag, repaint
-// flag) or, when a line would pass LINE_MAX characters, fails before anything was changed.
+// of line chains. Text, marks, the modified flag and the repaint flag change together: when a
+// line would pass LINE_MAX characters the primitive stops with "[line too long]" before the
+// character (or line copy) that does not fit, and whatever went in before it is fully counted.
 #include "editing/insert.h"
 
 #include <algorithm>
@@ -227,6 +228,7 @@ static int indentation_column() {
 }
 
 void newline_with_indent(bool flag) {
+    if (arg_count <= 0) return; // no line break, so nothing to indent either
     Buffer* b = current_buffer;
     int indentation = indentation_column();
     abbrev_trigger();

@@ -17,10 +17,18 @@ void enter_keyboard_macro() {
     keyboard_macro.name = "keyboard-macro";
 }
 
-int mac_getc() { return -1; }
-bool macro_running() { return false; }
-void push_macro_stack(Macro*) { abort_command("[macros are not built yet]"); }
+int mac_getc() {
+    return -1;
+}
+bool macro_running() {
+    return false;
+}
+void push_macro_stack(Macro*) {
+    abort_command("[macros are not built yet]");
+}
 void stop_all_macros() {}
 void record_key(int) {}
 void cut_recording() {}
-Macro* choose_macro(const char*, int) { abort_command("[macros are not built yet]"); }
+Macro* choose_macro(const char*, int) {
+    abort_command("[macros are not built yet]");
+}

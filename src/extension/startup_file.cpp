@@ -2,4 +2,6 @@
 // which start-up skips quietly, so the editor starts with its built-in settings.
 #include "extension/startup_file.h"
 
-bool source_file(const char*) { return false; }
+bool source_file(const char*) {
+    return false;
+}

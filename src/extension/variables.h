@@ -1,6 +1,9 @@
 // Variables as named objects: the table that set, print, insert-variable, ifvar and
-// completion work on.
+// completion work on, and the operations that print, find, choose and set a variable.
 #pragma once
+
+#include <array>
+#include <cstddef>
 
 #include "extension/settings.h"
 #include "types.h"
@@ -11,6 +14,23 @@ struct Variable : NamedObject {
     int type;    // VariableType bits
 };
 
+constexpr int VARIABLE_COUNT = 53;
+
 // Sorted by name in byte order, ended by an entry without a name.
 extern Variable variable_table[];
 extern const int variable_count;
+// The names of variable_table in the same order, ended by none: the completion table.
+extern const char* const variable_names[VARIABLE_COUNT + 1];
+// For 'a' to 'z' and '{': the index of the first variable beginning with that letter, or -1.
+extern const std::array<int, 27> variable_letter_index;
+
+// Writes the printed form of v's value into buf (capacity size); cut silently.
+void format_variable(const Variable* v, char* buf, std::size_t size);
+// Finds the variable that name is or uniquely begins (exactly as written, no case folding),
+// writes its printed form into buf and gives it. Unknown or ambiguous names abort.
+Variable* lookup_variable(const char* name, char* buf, std::size_t size);
+// Reads a variable name with completion; the default is the variable chosen the time before.
+Variable* choose_variable(const char* prompt);
+// Reads a new value for v as its type says, checks it and stores it, then asks for the
+// redrawing its flags name. prompt is the text shown while the value is read.
+void set_variable(Variable* v, const char* prompt);

@@ -1,15 +1,9 @@
-// The formatter's stream sink and the debug log. The log is an ordinary stream that survives
-// abandoned commands; every line is flushed at once so a crash loses none of it.
+// The debug log: an ordinary stream that survives abandoned commands; every line is flushed
+// at once so a crash loses none of it.
 #include <cstring>
 
 #include "command/format.h"
 #include "files/stream.h"
-
-void format_to_stream_v(FileStream* stream, const char* format, FormatArgs args) {
-    static char text[FORMAT_STATIC_SIZE];
-    const int n = format_message_v(text, sizeof text, format, args);
-    stream_write(text, n, stream);
-}
 
 FileStream* debug_log_open(const char* name) {
     if (debug_stream) stream_close(debug_stream);

@@ -4,6 +4,7 @@
 // two homes, the editor and the recovery file, until a later save succeeds.
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,9 +53,9 @@ static bool regular_file(const char* path, struct stat* st) {
 // rather than a ".bak" that every hidden file would share.
 static bool backup_name(const char* path, char* result) {
     const char* base = base_name(path);
-    const char* dot = std::strrchr(base + 1, '.');
-    if (dot && base[0] && strcasecmp(dot, ".bak") == 0) return false;
-    const std::size_t keep = dot && base[0] ? dot - path : std::strlen(path);
+    const char* dot = base[0] ? std::strrchr(base + 1, '.') : nullptr;
+    if (dot && strcasecmp(dot, ".bak") == 0) return false;
+    const std::size_t keep = dot ? dot - path : std::strlen(path);
     if (keep > PATH_SIZE - 5) abort_command("string too long");
     copy_n(result, path, keep);
     appendstr_checked(result, ".bak", PATH_SIZE);
@@ -95,7 +96,6 @@ void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb) {
     typeout("");
     typeout("Type \"y\" if I should %s, anyway.", verb);
     end_typeout();
-    post_message("Shall I go ahead and %s anyway? ", verb);
     confirm_or_abort("Shall I go ahead and %s anyway? ", verb);
     buffer_for_file(path, buffer, 0);
 }

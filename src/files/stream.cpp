@@ -31,13 +31,18 @@ FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, in
             break;
         }
     if (!s) abort_command("[Too many open files!]");
+    // Both allocations may fail; the slot is taken only once they have succeeded.
+    char* own_name = copy_string(name);
     if (!buffer) {
-        buffer = static_cast<char*>(alloc_or_fail(size));
+        try {
+            buffer = static_cast<char*>(alloc_or_fail(size));
+        } catch (const Unwind&) {
+            std::free(own_name);
+            throw;
+        }
         flags |= STREAM_OWNBUF;
     }
-    *s = FileStream{0, size, fd, flags, buffer, buffer, nullptr};
-    s->name = static_cast<char*>(std::malloc(std::strlen(name) + 1));
-    if (s->name) std::strcpy(s->name, name); // sized just above
+    *s = FileStream{0, size, fd, flags, buffer, buffer, own_name};
     return s;
 }
 

@@ -135,7 +135,6 @@ static Line* read_further_lines(FileStream* s, Line* after) {
             return line;
         }
         if (end == LineEnd::file_end) {
-            s->flags |= STREAM_EOF;
             if (n > 0) append_message(" [Incomplete last line]");
             return line;
         }
@@ -143,10 +142,9 @@ static Line* read_further_lines(FileStream* s, Line* after) {
     }
 }
 
-// Puts the text that followed point back after the inserted text. When the joined line would be
-// too long it goes on a line of its own: the read is then reported as cut short, but no text of
-// the buffer is lost.
-// Gives where the tail now starts.
+// Puts the text that followed point back after the inserted text and gives where it now starts.
+// When the joined line would be too long the tail goes on a line of its own: the read is then
+// reported as cut short, but no text of the buffer is lost.
 static Position append_tail(FileStream* s, const char* tail, int tail_length) {
     const Position end = point_position();
     if (end.chr + tail_length <= LINE_MAX) {
@@ -204,27 +202,8 @@ static void end_temporary_name(Buffer* b, char* real_name, bool keep_temporary) 
     b->file_name = real_name;
 }
 
-void read_file(const char* name, bool insert) {
-    Buffer* b = current_buffer;
-    if (!insert) {
-        b->not_read = false;
-        b->crlf = false; // a new file gets LF line ends
-    }
-    FileStream* s = open_file(name, STREAM_READ | STREAM_TELL, false);
-    if (!s) {
-        struct stat st;
-        if (!insert && stat(name, &st) != 0 && errno == ENOENT)
-            post_message("(new file)");
-        else
-            post_message("Couldn't %s \"%s\".", "open", display_name(name, false));
-        return;
-    }
-    if (!insert) {
-        buffer_for_file(name, b, 1);
-        set_read_only(b, (s->flags & STREAM_READONLY) != 0);
-    }
-    const Position start = point_position();
-    const int kind = b->kind;
+// Gives the buffer the temporary name for the read and gives back its real name (none without).
+static char* begin_temporary_name(Buffer* b) {
     char* real_name = b->file_name;
     if (real_name) {
         char temporary[PATH_SIZE];
@@ -232,6 +211,38 @@ void read_file(const char* name, bool insert) {
         debug_log("temporary name \"%s\"\n", temporary);
         b->file_name = copy_string(temporary);
     }
+    return real_name;
+}
+
+// Opens name for read_file; none (with the message set) when there is nothing to read. A
+// directory is refused before it is opened: reading one would only fail half-way.
+static FileStream* open_for_reading(const char* name, bool insert) {
+    struct stat st;
+    const bool found = stat(name, &st) == 0;
+    if (found && S_ISDIR(st.st_mode)) abort_command("[%s is a directory]", name);
+    FileStream* s = open_file(name, STREAM_READ | STREAM_TELL, false);
+    if (!s && !insert && !found && errno == ENOENT)
+        post_message("(new file)");
+    else if (!s)
+        post_message("Couldn't %s \"%s\".", "open", display_name(name, false));
+    return s;
+}
+
+void read_file(const char* name, bool insert) {
+    Buffer* b = current_buffer;
+    if (!insert) {
+        b->not_read = false;
+        b->crlf = false; // a new file gets LF line ends
+    }
+    FileStream* s = open_for_reading(name, insert);
+    if (!s) return;
+    if (!insert) {
+        buffer_for_file(name, b, 1);
+        set_read_only(b, (s->flags & STREAM_READONLY) != 0);
+    }
+    const Position start = point_position();
+    const int kind = b->kind;
+    char* real_name = begin_temporary_name(b);
     if (!insert) b->kind = KIND_SCRATCH;
     try {
         read_into_point(s);

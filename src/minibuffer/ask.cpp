@@ -65,7 +65,8 @@ const char* ask_with_keys_v(const char* terminators, ReplyHandler handler,
 const char* ask_string_v(const char* default_text, const char* format, FormatArgs args) {
     const char* reply = ask_with_keys_v(LINE_TERMINATORS, nullptr, default_text, format, args);
     if (reply) return reply;
-    if (default_text && *default_text) return default_text;
+    // An empty default is still a default: "type Return to skip" questions rely on it.
+    if (default_text) return default_text;
     abort_command("[No default]");
 }
 

@@ -42,8 +42,9 @@ struct DirectoriesOnly {
 };
 
 char* ask_path(const char* prompt, const char* default_name, char* result, bool directories) {
+    // An empty default is a default all the same: an empty reply then gives an empty name.
     char short_default[PATH_SIZE] = "";
-    if (default_name && *default_name)
+    if (default_name)
         truncstrsub(short_default, display_name(default_name, true), sizeof short_default);
     char text[MESSAGE_SIZE];
     if (prompt) truncstrsub(text, prompt, PROMPT_SIZE);
@@ -56,9 +57,9 @@ char* ask_path(const char* prompt, const char* default_name, char* result, bool 
     }
     DirectoriesOnly only(directories);
     const char* reply =
-        read_reply(FILE_TERMINATORS, file_name_handler, *short_default ? short_default : nullptr, text);
+        read_reply(FILE_TERMINATORS, file_name_handler, default_name ? short_default : nullptr, text);
     if (!reply) {
-        if (!*short_default) abort_command("[No default file name]");
+        if (!default_name) abort_command("[No default file name]");
         reply = short_default;
     }
     canonical_path(reply, result);

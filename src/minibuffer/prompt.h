@@ -21,8 +21,9 @@ using ReplyHandler = int (*)(int key);
 const char* read_reply(const char* terminators, ReplyHandler handler, const char* default_text,
                        const char* prompt);
 
-// A reply ended by Return or newline; an empty reply gives the default, and with neither the
-// command aborts with "[No default]". The prompt is formatted into 128 characters.
+// A reply ended by Return or newline; an empty reply gives the default (which may be empty),
+// and with neither the command aborts with "[No default]". The prompt is formatted into 128
+// characters.
 const char* ask_string_v(const char* default_text, const char* format, FormatArgs args);
 template <class... A>
 inline const char* ask_string(const char* default_text, const char* format, const A&... a) {
@@ -46,7 +47,8 @@ template <class... A> inline bool ask_yes_no(const char* format, const A&... a) 
 
 // A file (or directory) name with completion; prompt none means ": %f ". result holds
 // PATH_SIZE bytes and receives the absolute name; it is also the result. An empty reply takes
-// the default, and with none the command aborts with "[No default file name]".
+// the default (an empty default gives an empty name); with no default at all the command aborts
+// with "[No default file name]".
 char* ask_file_name(const char* prompt, const char* default_name, char* result);
 char* ask_directory_name(const char* prompt, const char* default_name, char* result);
 

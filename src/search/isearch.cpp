@@ -112,6 +112,10 @@ bool append_char(int c) {
 
 // Step 4: adds c and runs the state it leads to. Gives true when this state ends with end.
 bool add_char(State& st, int c, End& end) {
+    if (c < 0) { // a start-up file line ran out of keys
+        end = End::exit;
+        return true;
+    }
     if (!append_char(c)) return false;
     show_progress(st);
     Position next{};

@@ -14,19 +14,7 @@ char default_search_string[SEARCH_STRING_SIZE] = "";
 
 namespace {
 
-// Takes one typed key and puts it back unless it is the abort-char. Keys cannot come from the
-// console while a start-up file line is being run, so nothing is asked then. The key reader
-// must not redisplay here: the matcher may be reading a line in place in the block cache.
-bool typed_abort_char() {
-    if (start_up_file_depth > 0 || pending_input_string != nullptr || !input_pending()) return false;
-    bool mode_lines = mode_lines_changed;
-    mode_lines_changed = false;
-    int key = read_raw_key();
-    mode_lines_changed = mode_lines;
-    if (key == abort_char) return true;
-    unread_raw_key(key);
-    return false;
-}
+bool typed_abort_char() { return take_typed_abort_char(); }
 
 Line* step(Line* line, int direction) { return direction > 0 ? line->next : line->prev; }
 

@@ -29,6 +29,39 @@ bool hint_allows(const CompiledPattern& p, const char* text, int column) {
     return p.first_char < 0 || upper_case_map[static_cast<unsigned char>(text[column])] == p.first_char;
 }
 
+// The characters whose upper_case_map image is the hint, for strcspn; kept for the last hint
+// asked for, since one search asks for the same one on every line.
+const char* hint_chars(int hint) {
+    static int built_for = -1;
+    static char chars[NCHARS];
+    if (built_for != hint) {
+        int n = 0;
+        for (int c = 1; c < NCHARS; ++c)
+            if (upper_case_map[c] == hint) chars[n++] = static_cast<char>(c);
+        chars[n] = 0;
+        built_for = hint;
+    }
+    return chars;
+}
+
+bool search_forward(CompiledPattern& p, const char* text, int start, int length, const char* barrier) {
+    const char* candidates = p.first_char >= 0 ? hint_chars(p.first_char) : nullptr;
+    for (int c = start; c <= length; ++c) {
+        if (candidates != nullptr) {
+            c += static_cast<int>(std::strcspn(text + c, candidates));
+            if (c >= length) return false; // the end of the line never holds the hint
+        }
+        if (try_alternatives(p, text, c, barrier)) return true;
+    }
+    return false;
+}
+
+bool search_backward(CompiledPattern& p, const char* text, int start, const char* barrier) {
+    for (int c = start; c >= 0; --c)
+        if (hint_allows(p, text, c) && try_alternatives(p, text, c, barrier)) return true;
+    return false;
+}
+
 // An unset group aborts; the number shown is the one written in the replacement or asked for.
 int checked_group_length(int n) {
     if (group_start[n] == nullptr) abort_command("\\%d not defined", n);
@@ -48,11 +81,8 @@ int search_line(Line* line, int column, int direction, CompiledPattern& p, int t
         if (direction > 0 && (column != 0 || barrier >= 0)) return 0;
         return try_alternatives(p, text, 0, barrier_at) ? 1 : 0;
     }
-    int step = direction > 0 ? 1 : -1;
-    for (int c = start; c >= 0 && c <= length; c += step) {
-        if (hint_allows(p, text, c) && try_alternatives(p, text, c, barrier_at)) return 1;
-    }
-    return 0;
+    if (direction > 0) return search_forward(p, text, start, length, barrier_at) ? 1 : 0;
+    return search_backward(p, text, start, barrier_at) ? 1 : 0;
 }
 
 int string_matches(const char* pattern, const char* text, int offset) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "command/argument.h"
 #include "command/loop.h"
@@ -73,39 +72,38 @@ void buffer_set_name(Buffer* b, const char* name) {
     mode_lines_changed = true;
 }
 
-namespace {
-
-// Makes a buffer current for a while; the one current before is current again afterwards,
-// even when the work in between unwinds.
-struct CurrentBufferScope {
-    Buffer* saved = current_buffer;
-    explicit CurrentBufferScope(Buffer* b) { set_current_buffer(b); }
-    ~CurrentBufferScope() {
-        if (saved && buffer_is_valid(saved) && saved != current_buffer) {
-            try {
-                set_current_buffer(saved);
-            } catch (const Unwind&) {
-                // The unwinding already in progress reports the failure.
-            }
-        }
+// Makes saved current again after work done in another buffer has unwound; the unwinding
+// already in progress reports the failure, so a second one is not raised.
+static void restore_current_quietly(Buffer* saved) {
+    if (!saved || !buffer_is_valid(saved)) return;
+    try {
+        set_current_buffer(saved);
+    } catch (const Unwind&) {
     }
-};
-
-} // namespace
+}
 
 void buffer_set_file(Buffer* b, const char* name) {
-    CurrentBufferScope scope(b);
+    Buffer* saved = current_buffer;
+    set_current_buffer(b);
     mode_lines_changed = true;
-    std::unique_ptr<char, decltype(&std::free)> old(b->file_name, &std::free);
+    char* old = b->file_name;
     b->file_name = nullptr;
-    if (name) {
-        char canonical[PATH_SIZE];
-        canonical_path(name, canonical);
-        if (canonical[0]) b->file_name = copy_string(canonical);
+    try {
+        if (name) {
+            char canonical[PATH_SIZE];
+            canonical_path(name, canonical);
+            if (canonical[0]) b->file_name = copy_string(canonical);
+        }
+        run_auto_executes(b->file_name, old);
+    } catch (const Unwind&) {
+        std::free(old);
+        restore_current_quietly(saved);
+        throw;
     }
-    run_auto_executes(b->file_name, old.get());
+    std::free(old);
     b->file_time = 0;
     set_diverged(b, false);
+    if (saved && buffer_is_valid(saved)) set_current_buffer(saved);
 }
 
 Buffer* buffer_find(const char* name) {
@@ -164,7 +162,8 @@ static void name_for_file(Buffer* b) {
     copystr_checked(base, base_name(b->file_name), sizeof base);
     char name[BUFFER_NAME_SIZE];
     copystr_checked(name, base, sizeof name);
-    for (int n = 1; buffer_find(name); ++n) format_message(name, sizeof name, "%s.%d", base, n);
+    for (int n = 1; buffer_find(name); ++n)
+        format_message(name, sizeof name, "%s.%d", base, n);
     buffer_set_name(b, name);
 }
 
@@ -209,9 +208,12 @@ Buffer* buffer_select_by_name(Window* w, const char* name) {
 
 void toggle_minor_mode(int bits) {
     Buffer* b = current_buffer;
-    if (arg_kind == ARG_NONE) b->minor_modes ^= bits;
-    else if (arg_count != 0) b->minor_modes |= bits;
-    else b->minor_modes &= ~bits;
+    if (arg_kind == ARG_NONE)
+        b->minor_modes ^= bits;
+    else if (arg_count != 0)
+        b->minor_modes |= bits;
+    else
+        b->minor_modes &= ~bits;
     mode_lines_changed = true;
 }
 
@@ -231,4 +233,6 @@ void set_diverged(Buffer* b, bool value) {
     mode_lines_changed = true;
 }
 
-int buffer_line_count(const Buffer* b) { return line_count(b->first, nullptr); }
+int buffer_line_count(const Buffer* b) {
+    return line_count(b->first, nullptr);
+}

@@ -32,7 +32,8 @@ const char* ask_buffer_name(const Buffer* default_buffer, int flags) {
         names[n++] = b->name;
     }
     names[n] = nullptr;
-    const int chosen = complete_from_table(names, default_name, prompt, flags | (default_name ? 16 : 0));
+    const int chosen =
+        complete_from_table(names, default_name, prompt, flags | (default_name ? 16 : 0));
     if (chosen >= 0) return names[chosen];
     if (!reply_text[0] && default_name) return default_name;
     return reply_text;
@@ -47,7 +48,9 @@ static void switch_to_buffer(const std::string& name) {
     set_current_buffer(b);
 }
 
-void cmd_select_buffer() { switch_to_buffer(ask_buffer_name(previous_buffer, 2 | 4 | 8)); }
+void cmd_select_buffer() {
+    switch_to_buffer(ask_buffer_name(previous_buffer, 2 | 4 | 8));
+}
 
 static void select_nth_buffer(int n) {
     for (Buffer* b = buffer_list; b; b = b->next) {
@@ -59,16 +62,36 @@ static void select_nth_buffer(int n) {
     abort_command("[No such buffer]");
 }
 
-void cmd_select_buffer_1() { select_nth_buffer(1); }
-void cmd_select_buffer_2() { select_nth_buffer(2); }
-void cmd_select_buffer_3() { select_nth_buffer(3); }
-void cmd_select_buffer_4() { select_nth_buffer(4); }
-void cmd_select_buffer_5() { select_nth_buffer(5); }
-void cmd_select_buffer_6() { select_nth_buffer(6); }
-void cmd_select_buffer_7() { select_nth_buffer(7); }
-void cmd_select_buffer_8() { select_nth_buffer(8); }
-void cmd_select_buffer_9() { select_nth_buffer(9); }
-void cmd_select_buffer_10() { select_nth_buffer(10); }
+void cmd_select_buffer_1() {
+    select_nth_buffer(1);
+}
+void cmd_select_buffer_2() {
+    select_nth_buffer(2);
+}
+void cmd_select_buffer_3() {
+    select_nth_buffer(3);
+}
+void cmd_select_buffer_4() {
+    select_nth_buffer(4);
+}
+void cmd_select_buffer_5() {
+    select_nth_buffer(5);
+}
+void cmd_select_buffer_6() {
+    select_nth_buffer(6);
+}
+void cmd_select_buffer_7() {
+    select_nth_buffer(7);
+}
+void cmd_select_buffer_8() {
+    select_nth_buffer(8);
+}
+void cmd_select_buffer_9() {
+    select_nth_buffer(9);
+}
+void cmd_select_buffer_10() {
+    select_nth_buffer(10);
+}
 
 void cmd_rename_buffer() {
     const std::string name = ask_buffer_name(nullptr, 8);
@@ -84,9 +107,13 @@ static Buffer* ask_confirmed_buffer() {
     return b;
 }
 
-void cmd_erase_buffer() { buffer_erase(ask_confirmed_buffer()); }
+void cmd_erase_buffer() {
+    buffer_erase(ask_confirmed_buffer());
+}
 
-void cmd_delete_buffer() { buffer_kill(ask_confirmed_buffer()); }
+void cmd_delete_buffer() {
+    buffer_kill(ask_confirmed_buffer());
+}
 
 static void save_buffer(Buffer* b) {
     Buffer* was = current_buffer;
@@ -103,12 +130,14 @@ static void save_buffer(Buffer* b) {
 void cmd_kill_some_buffers() {
     // Only the buffers there were at the start are offered: a kill may create a new "Main".
     Buffer* last = buffer_list;
-    while (last && last->next) last = last->next;
-    for (Buffer* b = buffer_list, *next = nullptr; b; b = next) {
+    while (last && last->next)
+        last = last->next;
+    for (Buffer *b = buffer_list, *next = nullptr; b; b = next) {
         next = b->next;
         const bool final = b == last;
         if (ask_yes_no(b->modified ? "Kill %s [modified]? " : "Kill %s? ", b->name)) {
-            if (b->modified && ask_yes_no("%s modified; should I save it? ", b->name)) save_buffer(b);
+            if (b->modified && ask_yes_no("%s modified; should I save it? ", b->name))
+                save_buffer(b);
             buffer_kill(b);
         }
         if (final) break;
@@ -117,9 +146,12 @@ void cmd_kill_some_buffers() {
 
 static const char* kind_name(int kind) {
     switch (kind) {
-    case KIND_SCRATCH: return "Scratch";
-    case KIND_PROCESS: return "Process";
-    default: return "File";
+    case KIND_SCRATCH:
+        return "Scratch";
+    case KIND_PROCESS:
+        return "Process";
+    default:
+        return "File";
     }
 }
 
@@ -158,10 +190,12 @@ void cmd_list_buffers() {
     for (const Buffer* b = buffer_list; b && !typeout_stopped; b = b->next) {
         char index[12], lines[12];
         format_message(index, sizeof index, "%d", ++number);
-        if (b->not_read) copystr_checked(lines, "?", sizeof lines);
-        else format_message(lines, sizeof lines, "%d", buffer_line_count(b));
-        typeout(format, index, lines, kind_name(b->kind), b->diverged ? "#" : "", modified_flag(b), width,
-                b->name, file_label(b));
+        if (b->not_read)
+            copystr_checked(lines, "?", sizeof lines);
+        else
+            format_message(lines, sizeof lines, "%d", buffer_line_count(b));
+        typeout(format, index, lines, kind_name(b->kind), b->diverged ? "#" : "", modified_flag(b),
+                width, b->name, file_label(b));
     }
     end_typeout();
 }

@@ -40,8 +40,10 @@ struct Replacement {
 
 void repoint_windows(Buffer* b, Replacement& replacement, bool by_default) {
     while (Window* w = window_for_buffer(b)) {
-        if (by_default && window_count() > 1) delete_window(w);
-        else window_show_buffer(w, replacement.get());
+        if (by_default && window_count() > 1)
+            delete_window(w);
+        else
+            window_show_buffer(w, replacement.get());
     }
 }
 
@@ -64,8 +66,10 @@ void unlink_buffer(Buffer* b) {
 
 Buffer* buffer_new() {
     Buffer* b = free_buffers;
-    if (b) free_buffers = b->next;
-    else b = static_cast<Buffer*>(alloc_or_fail(sizeof(Buffer)));
+    if (b)
+        free_buffers = b->next;
+    else
+        b = static_cast<Buffer*>(alloc_or_fail(sizeof(Buffer)));
     *b = Buffer{};
     b->name = const_cast<char*>(UNNAMED_BUFFER);
     b->kind = KIND_FILE;
@@ -78,7 +82,8 @@ Buffer* buffer_new() {
         throw;
     }
     Buffer** link = &buffer_list;
-    while (*link) link = &(*link)->next;
+    while (*link)
+        link = &(*link)->next;
     *link = b;
     return b;
 }
@@ -101,4 +106,3 @@ void buffer_kill(Buffer* b) {
     b->next = free_buffers;
     free_buffers = b;
 }
-

@@ -14,20 +14,19 @@ struct Range {
 
 constexpr void set_bits(CharTable& t, std::span<const Range> ranges, int bit) {
     for (const Range& r : ranges)
-        for (int c = r.low; c <= r.high; ++c) t[c] = static_cast<unsigned char>(t[c] | bit);
+        for (int c = r.low; c <= r.high; ++c)
+            t[c] = static_cast<unsigned char>(t[c] | bit);
 }
 constexpr void set_bits(CharTable& t, std::initializer_list<Range> ranges, int bit) {
     set_bits(t, std::span<const Range>(ranges.begin(), ranges.size()), bit);
 }
 
 // Letters beyond ASCII that count as capitals and small letters in code page 437.
-constexpr Range upper_ranges[] = {{'A', 'Z'}, {128, 128}, {142, 144}, {146, 146},
-                                                      {153, 154}, {165, 165}};
-constexpr Range lower_ranges[] = {{'a', 'z'}, {129, 141}, {145, 145},
-                                                      {147, 152}, {160, 164}};
+constexpr Range upper_ranges[] = {{'A', 'Z'}, {128, 128}, {142, 144},
+                                  {146, 146}, {153, 154}, {165, 165}};
+constexpr Range lower_ranges[] = {{'a', 'z'}, {129, 141}, {145, 145}, {147, 152}, {160, 164}};
 // The word characters of Fundamental mode, which Text and C extend by one character each.
-constexpr Range word_ranges[] = {{'0', '9'}, {'A', 'Z'}, {'a', 'z'},
-                                                     {128, 154}, {160, 165}};
+constexpr Range word_ranges[] = {{'0', '9'}, {'A', 'Z'}, {'a', 'z'}, {128, 154}, {160, 165}};
 
 constexpr CharTable make_char_class() {
     CharTable t{};
@@ -47,14 +46,19 @@ constexpr Range case_pairs[] = {{142, 132}, {153, 148}, {154, 129}};
 
 constexpr CharTable make_case_map(bool to_lower) {
     CharTable t{};
-    for (int c = 0; c < NCHARS; ++c) t[c] = static_cast<unsigned char>(c);
+    for (int c = 0; c < NCHARS; ++c)
+        t[c] = static_cast<unsigned char>(c);
     for (int c = 'A'; c <= 'Z'; ++c) {
-        if (to_lower) t[c] = static_cast<unsigned char>(c + 32);
-        else t[c + 32] = static_cast<unsigned char>(c);
+        if (to_lower)
+            t[c] = static_cast<unsigned char>(c + 32);
+        else
+            t[c + 32] = static_cast<unsigned char>(c);
     }
     for (const Range& p : case_pairs) {
-        if (to_lower) t[p.low] = static_cast<unsigned char>(p.high);
-        else t[p.high] = static_cast<unsigned char>(p.low);
+        if (to_lower)
+            t[p.low] = static_cast<unsigned char>(p.high);
+        else
+            t[p.high] = static_cast<unsigned char>(p.low);
     }
     return t;
 }
@@ -67,7 +71,14 @@ constexpr CharTable make_mode_word_class() {
     set_bits(t, word_ranges, 1 << MAJOR_C);
     set_bits(t, {{'_', '_'}}, 1 << MAJOR_C);
     set_bits(t,
-             {{33, 33}, {36, 38}, {42, 43}, {45, 45}, {47, 58}, {60, 90}, {94, 95}, {97, 154},
+             {{33, 33},
+              {36, 38},
+              {42, 43},
+              {45, 45},
+              {47, 58},
+              {60, 90},
+              {94, 95},
+              {97, 154},
               {160, 165}},
              1 << MAJOR_LISP);
     return t;

@@ -26,7 +26,9 @@ extern const CharTable lower_case_map;
 extern const CharTable upper_case_map;
 extern const CharTable mode_word_class; // bit m: a word character in major mode m
 
-inline int char_class_of(int c) { return char_class[c & 0xFF]; }
+inline int char_class_of(int c) {
+    return char_class[c & 0xFF];
+}
 
 // Strings; every size is the destination's capacity, NUL included.
 void truncstrsub(char* dst, const char* src, std::size_t size);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "command/unwind.h"
 #include "display/redisplay.h"
 #include "extension/settings.h"
 #include "text/buffer.h"
@@ -26,7 +27,9 @@ const char* line_text(Line* line) {
     return block_lookup(line->addr & ADDR_MASK, false);
 }
 
-int line_length(Line* line) { return static_cast<int>(std::strlen(line_text(line))); }
+int line_length(Line* line) {
+    return static_cast<int>(std::strlen(line_text(line)));
+}
 
 char* line_copy_out(Line* line, char* buf) {
     if (!is_point_line(line)) return line_fetch(line->addr, buf);
@@ -46,9 +49,17 @@ void linebuf_flush() {
 
 void linebuf_reload() {
     if (!current_buffer) return;
-    line_fetch(current_buffer->point_line->addr, linebuf);
+    try {
+        line_fetch(current_buffer->point_line->addr, linebuf);
+    } catch (const Unwind&) {
+        // The store cannot be read now (its message is shown). Unwinding again would only bring
+        // the command loop back here; linebuf stays the line's text until a write-back succeeds.
+        linebuf_dirty = true;
+        return;
+    }
     linebuf_dirty = false;
-    if (current_buffer->point_char > last_copy_length) current_buffer->point_char = last_copy_length;
+    if (current_buffer->point_char > last_copy_length)
+        current_buffer->point_char = last_copy_length;
 }
 
 void move_to(Line* line, int chr) {
@@ -82,8 +93,14 @@ void clear_modified() {
     if (b->kind != KIND_SCRATCH) modification_count = sync_frequency;
 }
 
-Position point_position() { return {current_buffer->point_line, current_buffer->point_char}; }
+Position point_position() {
+    return {current_buffer->point_line, current_buffer->point_char};
+}
 
-void to_first_line() { move_to(current_buffer->first, 0); }
+void to_first_line() {
+    move_to(current_buffer->first, 0);
+}
 
-void to_last_line() { move_to(current_buffer->last, INT_MAX); }
+void to_last_line() {
+    move_to(current_buffer->last, INT_MAX);
+}

@@ -23,7 +23,9 @@ char* line_copy_out(Line* line, char* buf);
 void linebuf_flush();
 void linebuf_reload(); // re-reads the point line from the store, dropping unsaved edits
 void move_to(Line* line, int chr);
-inline void move_to(Position p) { move_to(p.line, p.chr); }
+inline void move_to(Position p) {
+    move_to(p.line, p.chr);
+}
 void mark_modified();
 void clear_modified();
 Position point_position();

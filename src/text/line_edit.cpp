@@ -13,7 +13,9 @@ bool is_mode_word_char(int c) {
     return (mode_word_class[c & 0xFF] >> current_buffer->major_mode) & 1;
 }
 
-bool text_blank(const char* s) { return s[std::strspn(s, " \t")] == '\0'; }
+bool text_blank(const char* s) {
+    return s[std::strspn(s, " \t")] == '\0';
+}
 
 bool within_indent() {
     const int n = current_buffer->point_char;
@@ -25,19 +27,23 @@ bool blank_lines_follow() {
     return next && line_length(next) == 0 && next->next && line_length(next->next) == 0;
 }
 
-static bool is_word(char c) { return char_class_of(static_cast<unsigned char>(c)) & C_WORD; }
+static bool is_word(char c) {
+    return char_class_of(static_cast<unsigned char>(c)) & C_WORD;
+}
 
 void skip_to_word(int direction) {
     Buffer* b = current_buffer;
     for (;;) {
         int c = b->point_char;
         if (direction == 1) {
-            while (linebuf[c] && !is_word(linebuf[c])) ++c;
+            while (linebuf[c] && !is_word(linebuf[c]))
+                ++c;
             b->point_char = c;
             if (linebuf[c] || !b->point_line->next) return;
             move_to(b->point_line->next, 0);
         } else {
-            while (c > 0 && !is_word(linebuf[c - 1])) --c;
+            while (c > 0 && !is_word(linebuf[c - 1]))
+                --c;
             b->point_char = c;
             if (c > 0 || !b->point_line->prev) return;
             move_to(b->point_line->prev, LINE_MAX);
@@ -53,7 +59,8 @@ static int char_width(unsigned char c, int column) {
 
 int display_width(const char* text, int n) {
     int column = 0;
-    for (int i = 0; i < n && text[i]; ++i) column += char_width(static_cast<unsigned char>(text[i]), column);
+    for (int i = 0; i < n && text[i]; ++i)
+        column += char_width(static_cast<unsigned char>(text[i]), column);
     return column;
 }
 

@@ -29,8 +29,10 @@ void free_push(Line* l) {
 }
 
 void free_unlink(Line* l) {
-    if (l->prev) l->prev->next = l->next;
-    else free_lines = l->next;
+    if (l->prev)
+        l->prev->next = l->next;
+    else
+        free_lines = l->next;
     if (l->next) l->next->prev = l->prev;
 }
 
@@ -90,7 +92,9 @@ void lines_release(Line* first, Line* last) {
     }
 }
 
-void lines_release(Line* first) { lines_release(first, nullptr); }
+void lines_release(Line* first) {
+    lines_release(first, nullptr);
+}
 
 void release_pending_lines() {
     if (purge_error_list_hook) purge_error_list_hook();
@@ -106,12 +110,14 @@ void line_groups_collect() {
         LineGroup* g = *link;
         Line* lines = g->lines();
         bool empty = true;
-        for (int i = 0; i < g->count && empty; ++i) empty = lines[i].addr == 0;
+        for (int i = 0; i < g->count && empty; ++i)
+            empty = lines[i].addr == 0;
         if (!empty) {
             link = &g->next;
             continue;
         }
-        for (int i = 0; i < g->count; ++i) free_unlink(&lines[i]);
+        for (int i = 0; i < g->count; ++i)
+            free_unlink(&lines[i]);
         *link = g->next;
         std::free(g);
     }

@@ -24,19 +24,22 @@ Line* line_insert_after(Buffer* buffer, Line* after) {
 }
 
 Line* last_of_chain(Line* line) {
-    while (line->next) line = line->next;
+    while (line->next)
+        line = line->next;
     return line;
 }
 
 Line* lines_forward(Line* line, int n) {
     if (n < 0) return lines_backward(line, -n);
-    for (; n > 0 && line->next; --n) line = line->next;
+    for (; n > 0 && line->next; --n)
+        line = line->next;
     return line;
 }
 
 Line* lines_backward(Line* line, int n) {
     if (n < 0) return lines_forward(line, -n);
-    for (; n > 0 && line->prev; --n) line = line->prev;
+    for (; n > 0 && line->prev; --n)
+        line = line->prev;
     return line;
 }
 

@@ -38,7 +38,9 @@ Block* lru_tail = nullptr; // most recently used
 Block* buckets[BLOCK_HASH_SIZE];
 Block* last_block = nullptr;
 
-int bucket_of(int number) { return number < 0 ? 0 : number % BLOCK_HASH_SIZE; }
+int bucket_of(int number) {
+    return number < 0 ? 0 : number % BLOCK_HASH_SIZE;
+}
 
 void lru_unlink(Block* b) {
     (b->lru_prev ? b->lru_prev->lru_next : lru_head) = b->lru_next;
@@ -94,10 +96,13 @@ void create_store_file() {
 
 // A short count has no error number of its own; a failed call has.
 [[noreturn]] void transfer_failed(const char* what, long count, int error) {
-    if (count >= 0) abort_command_reload("[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]",
-                                        what, count, 0, "");
-    abort_command_reload("[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]", what,
-                         count, error, std::strerror(error));
+    if (count >= 0)
+        abort_command_reload(
+            "[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]", what,
+            count, 0, "");
+    abort_command_reload(
+        "[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]", what, count,
+        error, std::strerror(error));
 }
 
 // Moves one whole block between the buffer and the file, creating the file first if need be.
@@ -106,10 +111,12 @@ void block_transfer(Block* b, bool writing) {
     const off_t offset = static_cast<off_t>(b->number) * JBUFSIZ;
     if (lseek(store_fd, offset, SEEK_SET) != offset) {
         const int error = errno;
-        abort_command_reload("[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
-                             static_cast<long>(offset), error, std::strerror(error));
+        abort_command_reload(
+            "[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
+            static_cast<long>(offset), error, std::strerror(error));
     }
-    const ssize_t n = writing ? write(store_fd, b->data, JBUFSIZ) : read(store_fd, b->data, JBUFSIZ);
+    const ssize_t n =
+        writing ? write(store_fd, b->data, JBUFSIZ) : read(store_fd, b->data, JBUFSIZ);
     if (n != JBUFSIZ) transfer_failed(writing ? "WRITE" : "READ", static_cast<long>(n), errno);
 }
 
@@ -162,7 +169,8 @@ Block* block_find(int block) {
 void line_store_init() {
     line_store_close(false);
     lru_head = lru_tail = nullptr;
-    for (Block*& head : buckets) head = nullptr;
+    for (Block*& head : buckets)
+        head = nullptr;
     for (int i = 0; i < NBUF; ++i) {
         Block* b = &blocks[i];
         b->dirty = false;

@@ -52,8 +52,10 @@ bool unlink_mark(Buffer* b, Mark* m) {
 
 Mark* mark_new(Line* line, int chr) {
     Mark* m = free_marks;
-    if (m) free_marks = m->next;
-    else m = static_cast<Mark*>(alloc_or_fail(sizeof(Mark)));
+    if (m)
+        free_marks = m->next;
+    else
+        m = static_cast<Mark*>(alloc_or_fail(sizeof(Mark)));
     m->line = nullptr;
     place(m, line, chr);
     m->next = current_buffer->marks;
@@ -61,7 +63,9 @@ Mark* mark_new(Line* line, int chr) {
     return m;
 }
 
-void mark_set(Mark* m, Line* line, int chr) { place(m, line, chr); }
+void mark_set(Mark* m, Line* line, int chr) {
+    place(m, line, chr);
+}
 
 void mark_delete(Mark* m) {
     if (!unlink_mark(current_buffer, m)) abort_command("Unknown mark!");
@@ -83,7 +87,8 @@ void marks_reset(Buffer* b, Line* line) {
         slot = nullptr;
     }
     b->mark_index = 0;
-    for (Mark* m = b->marks; m; m = m->next) place(m, line, 0);
+    for (Mark* m = b->marks; m; m = m->next)
+        place(m, line, 0);
 }
 
 Mark* current_mark() {
@@ -100,18 +105,25 @@ void push_mark(Line* line, int chr) {
         b->mark_index = (b->mark_index + 1) % MARK_RING_SIZE;
         if (!ring[MARK_RING_SIZE - 1]) {
             // Room after the current entry: the newer entries move up one slot.
-            for (int i = MARK_RING_SIZE - 1; i > b->mark_index; --i) ring[i] = ring[i - 1];
+            for (int i = MARK_RING_SIZE - 1; i > b->mark_index; --i)
+                ring[i] = ring[i - 1];
             ring[b->mark_index] = nullptr;
         }
     }
-    if (Mark* oldest = ring[b->mark_index]) place(oldest, line, chr);
-    else ring[b->mark_index] = mark_new(line, chr);
+    if (Mark* oldest = ring[b->mark_index])
+        place(oldest, line, chr);
+    else
+        ring[b->mark_index] = mark_new(line, chr);
     post_message("[Point pushed]");
 }
 
-void push_point() { push_mark(current_buffer->point_line, current_buffer->point_char); }
+void push_point() {
+    push_mark(current_buffer->point_line, current_buffer->point_char);
+}
 
-void to_mark(const Mark* m) { move_to(m->line, m->chr); }
+void to_mark(const Mark* m) {
+    move_to(m->line, m->chr);
+}
 
 void push_point_if_far(Line* line) {
     if (line_distance(current_buffer->point_line, line) >= mark_threshold) push_point();
@@ -133,8 +145,10 @@ void marks_after_delete(Line* line1, int char1, Line* line2, int char2) {
             if (l == line2) break;
         }
         if (!deleted_line || (m->line == line1 && m->chr <= char1)) continue;
-        if (m->line == line2 && m->chr > char2) place(m, line1, m->chr - (char2 - char1));
-        else place(m, line1, char1);
+        if (m->line == line2 && m->chr > char2)
+            place(m, line1, m->chr - (char2 - char1));
+        else
+            place(m, line1, char1);
     }
 }
 
@@ -145,7 +159,9 @@ void exchange_point_and_mark() {
     place(m, point.line, point.chr);
 }
 
-void cmd_exchange_point_and_mark() { exchange_point_and_mark(); }
+void cmd_exchange_point_and_mark() {
+    exchange_point_and_mark();
+}
 
 void cmd_pop_mark() {
     Buffer* b = current_buffer;
@@ -157,6 +173,8 @@ void cmd_pop_mark() {
 }
 
 void cmd_set_mark() {
-    if (arg_kind != ARG_NONE) cmd_pop_mark();
-    else push_point();
+    if (arg_kind != ARG_NONE)
+        cmd_pop_mark();
+    else
+        push_point();
 }

@@ -32,8 +32,10 @@ void appendstr_checked(char* dst, const char* src, std::size_t size) {
 
 void copy_n(char* dst, const char* src, std::size_t n) {
     std::size_t i = 0;
-    for (; i < n && src[i]; ++i) dst[i] = src[i];
-    for (; i <= n; ++i) dst[i] = '\0';
+    for (; i < n && src[i]; ++i)
+        dst[i] = src[i];
+    for (; i <= n; ++i)
+        dst[i] = '\0';
 }
 
 const char* base_name(const char* path) {
@@ -45,7 +47,8 @@ const char* base_name(const char* path) {
 
 int common_prefix(const char* a, const char* b) {
     int n = 0;
-    while (a[n] && a[n] == b[n]) ++n;
+    while (a[n] && a[n] == b[n])
+        ++n;
     return n;
 }
 
@@ -68,7 +71,9 @@ bool prefix_equal_folded(const char* s, const char* name, int n) {
     return true;
 }
 
-bool contains(const char* pattern, const char* text) { return std::strstr(text, pattern) != nullptr; }
+bool contains(const char* pattern, const char* text) {
+    return std::strstr(text, pattern) != nullptr;
+}
 
 int caret_char(int prefix, int c) {
     if (c == -1 || c == '\n') abort_command("unexpected end of file after %p", prefix);

@@ -14,14 +14,12 @@ TEST(Argument, CountReachesTheCommand) {
         std::string text;
     };
     const Case cases[] = {
-        {"^Ux", std::string(4, 'x')},
-        {"^U^Ux", std::string(16, 'x')},
-        {"^U12x", std::string(12, 'x')},
-        {"ESC 1ESC 2x", std::string(12, 'x')},
-        {"^U5-", std::string(5, '-')},
-        {"^U3^Ux", std::string(4, 'x')},
+        {"^Ux", std::string(4, 'x')},    {"^U^Ux", std::string(16, 'x')},
+        {"^U12x", std::string(12, 'x')}, {"ESC 1ESC 2x", std::string(12, 'x')},
+        {"^U5-", std::string(5, '-')},   {"^U3^Ux", std::string(4, 'x')},
     };
-    for (const Case& c : cases) EXPECT_EQ(run_tarn(c.keys).buffer().text(), c.text) << c.keys;
+    for (const Case& c : cases)
+        EXPECT_EQ(run_tarn(c.keys).buffer().text(), c.text) << c.keys;
 }
 
 TEST(Argument, OverflowAbortsAndTheArgumentIsDropped) {

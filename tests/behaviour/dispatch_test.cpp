@@ -12,13 +12,11 @@ TEST(Dispatch, UnboundSequencesAndAbortAfterPrefix) {
         const char* message;
     };
     const Case cases[] = {
-        {"^X^Z", "[^X ^Z unbound]"},
-        {"^G", "[^G unbound]"},
-        {"^X^G", "[Aborted]"},
-        {"ESC ^X", "[ESC ^X unbound]"},
-        {"ESC xunbound\r", "unbound"},
+        {"^X^Z", "[^X ^Z unbound]"},    {"^G", "[^G unbound]"},        {"^X^G", "[Aborted]"},
+        {"ESC ^X", "[ESC ^X unbound]"}, {"ESC xunbound\r", "unbound"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run_tarn(c.keys).message, c.message) << c.keys;
+    for (const Case& c : cases)
+        EXPECT_EQ(run_tarn(c.keys).message, c.message) << c.keys;
 }
 
 TEST(Dispatch, UnboundKeyDropsTheArgument) {
@@ -37,8 +35,35 @@ TEST(Dispatch, ReadOnlyRefusalAndMinorModeArguments) {
         {"^U0ESC xread-only-mode\rab", "ab"},                           // 0 clears, even when off
         {"ESC 1ESC xread-only-mode\rESC 1ESC xread-only-mode\rab", ""}, // non-zero sets, twice
     };
-    for (const Case& c : cases) EXPECT_EQ(run_tarn(c.keys).buffer().text(), c.text) << c.keys;
+    for (const Case& c : cases)
+        EXPECT_EQ(run_tarn(c.keys).buffer().text(), c.text) << c.keys;
     EXPECT_EQ(run_tarn("ESC xread-only-mode\ra").message, "[Buffer is read-only]");
+}
+
+// The mode line's mode names, with blanks however the terminal was sent them.
+std::string modes(const RunResult& r) {
+    std::string row = r.row(r.rows - 2);
+    for (char& c : row)
+        if (c == '\xff') c = ' ';
+    std::size_t open = row.find('('), close = row.find(')');
+    return open == std::string::npos || close == std::string::npos
+               ? row
+               : row.substr(open, close - open + 1);
+}
+
+TEST(Dispatch, ModeCommandsSetOnlyTheirOwnMode) {
+    struct Case {
+        const char* keys;
+        const char* modes;
+    };
+    const Case cases[] = {
+        {"ESC xauto-fill-mode\rESC xc-mode\r", "(C Fill)"}, // a major mode keeps the minor ones
+        {"ESC xauto-fill-mode\rESC xauto-fill-mode\r", "(Text)"},
+        {"ESC 5ESC xauto-fill-mode\rESC 5ESC xauto-fill-mode\r", "(Text Fill)"},
+        {"^U0ESC xauto-fill-mode\r", "(Text)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modes(run_tarn(c.keys)), c.modes) << c.keys;
 }
 
 TEST(Binding, WithoutArgumentTheSequenceEndsAtTheFirstNonPrefixKey) {
@@ -64,6 +89,14 @@ TEST(Binding, LocalCommandWinsButLocalPrefixDoesNotHideGlobalCommand) {
               "axy");
 }
 
+TEST(Binding, KeymapsByNameAndQuotedKeys) {
+    // ^Z becomes a second ESC; "\ESC" types the letters of the name.
+    EXPECT_EQ(run_tarn("abcESC xbind-keymap-to-key\r\\ESC-map\r^Z^Z<X").buffer().text(), "Xabc");
+    // With an argument '\' quotes the key after it, so '\' '^' Return binds '^' alone.
+    EXPECT_EQ(run_tarn("^UESC xbind-to-key\rbeginning-of-line\r\\\\\\^\rab\\^X").buffer().text(),
+              "Xab");
+}
+
 TEST(Binding, EmptySequenceIsRefused) {
     EXPECT_EQ(run_tarn("^UESC xbind-to-key\ryank\r\r").message, "can't bind empty key sequence");
 }
@@ -74,8 +107,8 @@ TEST(RecursiveEdit, ExitReturnsToTheOuterLoopWithoutQuestions) {
         const char* text;
     };
     const Case cases[] = {
-        {"ESC xrecursive-edit\rabc^X^CZ", "Zabc"},            // point back at the mark
-        {"ESC xrecursive-edit\rabc^U^X^CZ", "abcZ"},          // an argument keeps point
+        {"ESC xrecursive-edit\rabc^X^CZ", "Zabc"},               // point back at the mark
+        {"ESC xrecursive-edit\rabc^U^X^CZ", "abcZ"},             // an argument keeps point
         {"ESC xrecursive-edit\rabESC xunbound\rc^X^CZ", "Zabc"}, // an abort stays inside
     };
     for (const Case& c : cases) {

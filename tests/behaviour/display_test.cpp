@@ -99,6 +99,36 @@ TEST(Display, WindowKeys) {
     EXPECT_EQ(mode_line_rows(tiny), (std::vector<int>{2}));
 }
 
+TEST(Display, ShowingABufferInAnotherWindow) {
+    struct Case {
+        std::string keys;
+        std::string top, bottom; // the buffers of the two mode lines
+        int cursor_row;
+        std::string message;
+    };
+    const Case cases[] = {
+        // ^X 4 F with one window: split, the file in the lower window, the upper one unchanged
+        {"^X4fb.txt\r", "[a.txt:", "[b.txt:", 12, ""},
+        {"^X4BMain\r", "[a.txt:", "[Main:", 12, ""},
+        {"^X2^X4z", "[a.txt:", "[a.txt:", 12, "T: find-tag, ^T: find-tag-at-point, F: find-file, B: select-buffer."},
+        // goto-window-with-buffer: another window showing it, else the buffer pops up
+        {"^X2ESC xgoto-window-with-buffer\ra.txt\r", "[a.txt:", "[a.txt:", 0, ""},
+        {"ESC xgoto-window-with-buffer\rMain\r", "[a.txt:", "[Main:", 12, ""},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.files = {{"a.txt", numbered_lines(30)}, {"b.txt", "bee\n"}};
+        o.args = {"a.txt"};
+        RunResult r = run_tarn(c.keys, o);
+        ASSERT_EQ(mode_line_rows(r), (std::vector<int>{11, 22})) << c.keys;
+        EXPECT_NE(shown(r, 11).find(c.top), std::string::npos) << c.keys;
+        EXPECT_NE(shown(r, 22).find(c.bottom), std::string::npos) << c.keys;
+        EXPECT_EQ(shown(r, 0), "line 1") << c.keys;
+        EXPECT_EQ(r.cursor_row, c.cursor_row) << c.keys;
+        EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.keys;
+    }
+}
+
 TEST(Display, TwoWindowsOnOneBufferKeepSeparatePoints) {
     // The bottom window goes to line 4, the top one to line 2; back in the bottom one point is
     // on line 4 again, and each window shows its own cursor.

@@ -91,6 +91,7 @@ TEST(Files, RefusalsNameTheirCause) {
         const char* message;
     } cases[] = {
         {"^X^Vsub\r", "is a directory]"},
+        {"^X^Isub\r", "is a directory]"},
         {"x^X^Wnodir/f\r", "Couldn't create \"nodir/f\"."},
         {"^X^Imissing\r", "Couldn't open \"missing\"."},
         {"^X^S", "No changes need to be written."},
@@ -101,6 +102,7 @@ TEST(Files, RefusalsNameTheirCause) {
         RunResult r = run_tarn(c.keys, o);
         EXPECT_NE(r.message.find(c.message), std::string::npos) << c.keys << " gave " << r.message;
         EXPECT_EQ(saved(r, "f"), "text\n") << c.keys;
+        EXPECT_NE(r.buffer().file_name.find("/f"), std::string::npos) << c.keys << " kept the real name";
     }
     // A failed write leaves the buffer modified, so nothing looks saved that is not.
     RunResult r = run_tarn("x^X^Wnodir/f\r", o);
@@ -139,4 +141,47 @@ TEST(Files, InsertFileMarksModifiedAndLeavesPointAtTheStart) {
     EXPECT_EQ(r.buffer().point_line, 0);
     EXPECT_EQ(r.buffer().point_char, 1);
     EXPECT_NE(r.buffer().file_name.find("/f"), std::string::npos) << "the real name is back";
+}
+
+TEST(Files, DirectoryCommands) {
+    RunOptions o;
+    o.files = {{"sub/x", "x\n"}};
+    const struct {
+        const char* keys;
+        const char* message; // a part of the message line
+    } cases[] = {
+        {"ESC xpwd\r", "/home\""},
+        {"ESC xcd\rsub\r", "/home/sub\""},
+        {"ESC xcd\rnope\r", "cd: cannot change into "},
+        {"ESC xpushd\rsub\r", ": pushd ~/sub "},
+        {"ESC xpushd\rsub\rESC xpopd\r", ": popd "},
+        {"ESC xpushd\rnope\r", "pushd: cannot change into "},
+        {"ESC xpopd\r", "popd: directory stack is empty."},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run_tarn(c.keys, o);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << c.keys << " gave " << r.message;
+    }
+}
+
+TEST(Files, RegionsGoToFilesAndWriteModifiedFilesSavesEveryBuffer) {
+    RunOptions o = with_file("f", "first\nsecond\n");
+    o.files.push_back({"g", "gee\n"});
+    RunResult r = run_tarn("^@^EESC xwrite-region\rout\rESC xappend-region\rout\rESC xappend-region\rnew\r", o);
+    EXPECT_EQ(saved(r, "out"), "firstfirst");
+    EXPECT_EQ(saved(r, "new"), "first");
+    EXPECT_FALSE(r.buffer().modified);
+    r = run_tarn("1^X^Fg\r2^X^M", o);
+    EXPECT_EQ(saved(r, "f"), "1first\nsecond\n");
+    EXPECT_EQ(saved(r, "g"), "2gee\n");
+    r = run_tarn("ESC xwrite-region\rout\r", o);
+    EXPECT_EQ(r.message, "No mark.");
+}
+
+TEST(Files, TeachTarnGivesTheUserAnOwnCopyOfTheTutorial) {
+    RunResult r = run_tarn("ESC xteach-tarn\r^X^S", RunOptions{});
+    EXPECT_EQ(r.buffer().name, "teach-tarn");
+    ASSERT_GT(r.buffer().lines.size(), 20u);
+    EXPECT_NE(r.buffer().lines[0].find("A short tour of Tarn"), std::string::npos);
+    EXPECT_EQ(saved(r, "teach-tarn").substr(0, 40), r.buffer().text().substr(0, 40));
 }

@@ -160,6 +160,11 @@ TEST(Kill, LongJoinsAreRefused) {
     RunResult typed = edit(head + "\n" + tail, "^Ezz^D");
     EXPECT_EQ(typed.message, "[line too long]");
     EXPECT_EQ(typed.buffer().text(), head + "zz\n" + tail);
+    // A yank that would make the line too long leaves it alone.
+    const std::string full(32767, 'x');
+    RunResult yank = edit(full + "\nabc", "^N^K^P^E^Y");
+    EXPECT_EQ(yank.message, "[line too long]");
+    EXPECT_EQ(yank.buffer().text(), full + "\n");
 }
 
 } // namespace

@@ -112,6 +112,12 @@ TEST(FilePrompt, DollarNamesExpandBeforeTheNameIsMadeAbsolute) {
 
 TEST(FilePrompt, EmptyReplyWithoutDefault) {
     EXPECT_EQ(run_tarn("^X^F\r").message, "[No default file name]");
+    // pushd offers an empty default: an empty reply is an empty name, which swaps the stack.
+    RunOptions o;
+    o.files = {{"sub/x", ""}};
+    std::string swapped = run_tarn("ESC xpushd\rsub\rESC xpushd\r\r", o).message;
+    EXPECT_EQ(swapped.rfind(": pushd /", 0), 0u) << swapped; // home back on top
+    EXPECT_NE(swapped.find("sub"), std::string::npos) << swapped;
 }
 
 TEST(FilePrompt, DefaultIsShownShortAndInsertedByControlR) {

@@ -22,7 +22,9 @@ void expect_cases(const Case* begin, const Case* end) {
         RunResult r = run_tarn(c->keys);
         EXPECT_EQ(r.buffer().point_line, c->line) << c->keys;
         EXPECT_EQ(r.buffer().point_char, c->chr) << c->keys;
-        if (!c->message.empty()) EXPECT_EQ(r.message, c->message) << c->keys;
+        if (!c->message.empty()) {
+            EXPECT_EQ(r.message, c->message) << c->keys;
+        }
     }
 }
 
@@ -60,6 +62,22 @@ TEST(SearchCommands, FarMatchPushesPoint) {
     RunResult r = run_tarn("^Starget\r", o);
     EXPECT_EQ(r.buffer().point_line, 30);
     EXPECT_EQ(r.message, "[Point pushed]");
+}
+
+// All keys are typed ahead, so they are waiting while the search runs.
+TEST(SearchCommands, LongSearchStaysUnderTheUsersControl) {
+    RunOptions o;
+    o.typeahead = true;
+    const std::string regex_on = "ESC xset\rmatch-regular-expressions\ron\r";
+    // a backtracking explosion ends at the abort-char
+    const std::string long_line(3000, 'a');
+    RunResult r = run_tarn(regex_on + long_line + "^A^Sa*a*a*a*a*a*a*a*a*a*c\r^Gxyz", o);
+    EXPECT_EQ(r.buffer().text(), "xyz" + long_line);
+    // a search that runs long but ends by itself keeps the keys typed meanwhile
+    const std::string line(400, 'a');
+    r = run_tarn(regex_on + line + "^A^Sa*a*c\rX", o);
+    EXPECT_EQ(r.buffer().text(), "X" + line);
+    EXPECT_EQ(r.message, "No \"a*a*c\" found to bottom.");
 }
 
 TEST(IncrementalSearch, TypingBackingUpAndAborting) {

@@ -34,7 +34,8 @@ TEST(SwitchPass, PlusAloneIsTheLastLine) {
 TEST(SwitchPass, WindowsSwitchFillsTwoWindows) {
     RunResult r = run_tarn("", with_files({"-w", "a.c", "b.c", "c.c"}));
     std::string screen;
-    for (int row = 0; row < r.rows; row++) screen += r.row(row) + "\n";
+    for (int row = 0; row < r.rows; row++)
+        screen += r.row(row) + "\n";
     EXPECT_NE(screen.find("one"), std::string::npos) << screen;
     EXPECT_NE(screen.find("bee"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("sea"), std::string::npos) << screen;
@@ -56,12 +57,43 @@ TEST(SwitchPass, InvalidSwitches) {
     }
 }
 
-TEST(StartUp, VersionMessageReplacesEnvironmentComplaints) {
-    RunOptions o;
-    o.env = {{"TEMP", std::string(300, 't')}};
-    RunResult r = run_tarn("", o);
+TEST(StartUp, VersionMessageIsShownAtStart) {
+    RunResult r = run_tarn("");
     ASSERT_TRUE(r.exhausted) << r.output;
     EXPECT_EQ(r.message.rfind("Tarn (", 0), 0u) << r.message;
+}
+
+TEST(StartUp, DebugLogRecordsSizesAndCommands) {
+    RunOptions o;
+    o.args = {"-D", "debug.log"};
+    RunResult r = run_tarn("a", o);
+    const std::string& log = r.files["debug.log"];
+    EXPECT_EQ(log.rfind("tarn debug started ", 0), 0u) << log;
+    EXPECT_NE(log.find("\nMAXCOLS=512\nNBUF=64\nJBUFSIZ=32768\nNCHARS=256\n"), std::string::npos);
+    EXPECT_NE(log.find("ExecCmd \"self-insert\" 0x21\n"), std::string::npos) << log;
+}
+
+TEST(StartUp, RecoverySwitchReportsAProgramThatCannotStart) {
+    RunOptions o;
+    o.args = {"-r"};
+    o.env = {{"TARNLIB", "/nonexistent"}};
+    RunResult r = run_tarn("", o);
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.exit_status, 255);
+    EXPECT_NE(r.output.find("/nonexistent/recover: execl failed! "), std::string::npos) << r.output;
+}
+
+TEST(StartUp, AbortBeforeTheLoopEndsTheProgram) {
+    RunOptions o;
+    std::string share = "/" + std::string(245, 's');
+    o.env = {{"TARNSHARE", share}};
+    RunResult r = run_tarn("", o);
+    EXPECT_FALSE(r.exhausted);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.output.find("\nAck! I can't deal with error \"ShareDir \"" + share +
+                            "\" too long\" now.\n"),
+              std::string::npos)
+        << r.output;
 }
 
 } // namespace

@@ -125,6 +125,10 @@ void pty_send(PtySession& s, const std::string& bytes) {
     }
 }
 
+void vterm_input_write_for_test(PtySession& s, const std::string& bytes) {
+    vterm_input_write(s.vt, bytes.data(), bytes.size());
+}
+
 bool pty_pump(PtySession& s, int ms) {
     bool got = false;
     auto end = Clock::now() + std::chrono::milliseconds(ms);

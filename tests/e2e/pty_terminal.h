@@ -48,6 +48,8 @@ struct PtySession {
 
 bool pty_start(PtySession& s, const PtyOptions& options);
 void pty_send(PtySession& s, const std::string& bytes);
+// Feeds bytes to the emulator as if the terminal had received them from someone else.
+void vterm_input_write_for_test(PtySession& s, const std::string& bytes);
 // Reads whatever arrives for up to ms milliseconds; gives false when nothing came.
 bool pty_pump(PtySession& s, int ms);
 // Reads until nothing has arrived for quiet_ms (or timeout_ms passed).

@@ -96,6 +96,19 @@ TEST(CrashRecovery, SignalsKeepBothBuffersForTarnR) {
     }
 }
 
+TEST(CrashRecovery, AConfirmedInterruptSavesTheBuffers) {
+    PtySession s;
+    ASSERT_TRUE(start_and_edit(s, "one ", "two "));
+    kill(s.pid, SIGINT);
+    ASSERT_TRUE(pty_wait_for(s, "Fatal interrupt encountered. Abort?")) << pty_dump(s);
+    pty_send(s, "y");
+    ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+    EXPECT_NE(pty_dump(s).find("Your buffers have been saved."), std::string::npos) << pty_dump(s);
+    recover_all(s, 2);
+    EXPECT_EQ(read_file(s.root + "/home/a.txt"), "one alpha\n");
+    pty_close(s);
+}
+
 TEST(CrashRecovery, AfterSigkillTheLastRefreshComesBack) {
     // sync-frequency is 50: the 50th change is refreshed at the next key read; later ones are lost.
     const std::string typed(60, 'k');

@@ -105,6 +105,21 @@ TEST(Terminal, SpecialKeysReachTheirDefaultBindings) {
     t.keys("\x07");
 }
 
+// Opening and closing a line moves the rows below it on the terminal (the scroll region):
+// the window must show the right lines afterwards and the mode line must not move.
+TEST(Terminal, OpeningAndClosingLinesScrollsOnlyTheWindow) {
+    Tarn t(with_file("n.txt", numbered_lines(40)), "line 1");
+    std::string mode = pty_row(t.s, t.mode_row());
+    t.keys("\r");
+    EXPECT_EQ(pty_row(t.s, 0), "");
+    for (int r = 1; r < t.mode_row(); r++) EXPECT_EQ(pty_row(t.s, r), "line " + std::to_string(r)) << pty_dump(t.s);
+    EXPECT_TRUE(pty_cell(t.s, t.mode_row(), 0).reverse);
+    t.keys("\x7f"); // and back
+    for (int r = 0; r < t.mode_row(); r++) EXPECT_EQ(pty_row(t.s, r), "line " + std::to_string(r + 1)) << pty_dump(t.s);
+    EXPECT_EQ(pty_row(t.s, t.mode_row()).substr(0, 20), mode.substr(0, 20));
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 0));
+}
+
 TEST(Terminal, ColoursOfTextModeLineAndTheHighlightedMark) {
     Tarn t({}, "Main");
     t.keys("abc");
@@ -165,6 +180,40 @@ TEST(Terminal, CrashSignalsGiveTheTerminalBackAndKeepTheBuffers) {
         EXPECT_TRUE(pty_wait_for(t.s, "tarn -r", 1000)) << sig << pty_dump(t.s);
         EXPECT_GE(pty_files(t.s, "tmp").size(), 2u) << sig; // the line store and recovery file
     }
+}
+
+TEST(Terminal, InterruptAsksOnTheMessageLine) {
+    Tarn t({}, "Main");
+    t.keys("unsaved");
+    kill(t.s.pid, SIGINT);
+    EXPECT_TRUE(pty_wait_for(t.s, "Fatal interrupt encountered. Abort?")) << pty_dump(t.s);
+    t.keys("n");
+    EXPECT_EQ(pty_row(t.s, t.s.rows - 1).find("Fatal"), std::string::npos) << pty_dump(t.s);
+    t.keys("!");
+    EXPECT_EQ(pty_row(t.s, 0), "unsaved!");
+    kill(t.s.pid, SIGINT);
+    EXPECT_TRUE(pty_wait_for(t.s, "Fatal interrupt encountered. Abort?"));
+    pty_send(t.s, "y");
+    ASSERT_TRUE(pty_wait_exit(t.s));
+    EXPECT_FALSE(t.s.altscreen);
+    EXPECT_TRUE(modes_equal(pty_modes(t.s), t.s.modes_before));
+    EXPECT_GE(pty_files(t.s, "tmp").size(), 2u);
+}
+
+// A stop from outside cannot be caught; on SIGCONT the editor finds the terminal as a shell
+// left it (cooked modes, another screen) and takes it back: raw mode, a full redraw.
+TEST(Terminal, ContinuingAfterAStopRedrawsInRawMode) {
+    Tarn t(with_file("a.txt", "some text"), "some text");
+    kill(t.s.pid, SIGSTOP);
+    pty_settle(t.s, 100);
+    ASSERT_EQ(tcsetattr(t.s.slave, TCSANOW, &t.s.modes_before), 0);
+    vterm_input_write_for_test(t.s, "\x1b[H\x1b[2Jshell was here");
+    kill(t.s.pid, SIGCONT);
+    EXPECT_TRUE(pty_wait_for(t.s, "some text")) << pty_dump(t.s);
+    pty_settle(t.s);
+    EXPECT_EQ(pty_row(t.s, 0), "some text") << pty_dump(t.s);
+    EXPECT_EQ(pty_modes(t.s).c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_TRUE(pty_cell(t.s, t.mode_row(), 0).reverse);
 }
 
 TEST(Terminal, HangUpKeepsTheBuffers) {

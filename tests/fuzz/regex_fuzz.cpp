@@ -26,7 +26,9 @@ void match_everywhere(CompiledPattern& p, const std::string& text) {
         clear_group_registers();
         for (int a = 0; p.alternatives[a] != nullptr; ++a)
             if (match_alternative(p.alternatives[a], text.c_str(), text.c_str() + c, nullptr)) {
-                replacement_string[0] = 0;
+                static char group[LINEBUF_SIZE];
+                for (int n = 0; n < p.group_count; ++n)
+                    if (group_start[n] != nullptr) group_text(n, group, sizeof group);
                 return;
             }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/commands.h"
+#include "command/keymap.h"
 #include "console/virtual_terminal.h"
 #include "display/screen.h"
 #include "editing/insert.h"
@@ -30,12 +31,14 @@ std::string make_file(const std::string& relative, const std::string& text) {
 
 std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (const Buffer* b = buffer_list; b; b = b->next) out.push_back(b->name ? b->name : "(none)");
+    for (const Buffer* b = buffer_list; b; b = b->next)
+        out.push_back(b->name ? b->name : "(none)");
     return out;
 }
 
-// One window over a 24 x 80 virtual terminal, showing "Main".
+// One window over a 24 x 80 virtual terminal, showing "Main"; the keys are bound as usual.
 void start_windows() {
+    build_default_keymaps();
     virtual_terminal_reset(24, 80);
     read_screen_size();
     make_screen();
@@ -46,7 +49,8 @@ void start_windows() {
 std::vector<std::string> buffer_lines(const Buffer* b) {
     std::vector<std::string> out;
     char text[LINEBUF_SIZE];
-    for (Line* l = b->first; l; l = l->next) out.push_back(line_copy_out(l, text));
+    for (Line* l = b->first; l; l = l->next)
+        out.push_back(line_copy_out(l, text));
     return out;
 }
 
@@ -96,7 +100,8 @@ TEST(Buffer, EraseLeavesOneEmptyLineAndClearsTheFlags) {
         current_buffer->file_time = 7;
         buffer_erase(current_buffer);
         EXPECT_EQ(buffer_lines(current_buffer), std::vector<std::string>{""});
-        EXPECT_FALSE(current_buffer->modified || current_buffer->diverged || current_buffer->not_read);
+        EXPECT_FALSE(current_buffer->modified || current_buffer->diverged ||
+                     current_buffer->not_read);
         EXPECT_EQ(current_buffer->file_time, 0);
         EXPECT_STREQ(linebuf, "");
         EXPECT_FALSE(linebuf_dirty);
@@ -111,10 +116,12 @@ TEST(Buffer, VisitingNamesBuffersAfterTheFile) {
         Buffer* first = buffer_visit_new(nullptr, a.c_str(), false, false);
         buffer_visit_new(nullptr, b.c_str(), false, false);
         buffer_visit_new(nullptr, c.c_str(), true, false);
-        EXPECT_EQ(names(), (std::vector<std::string>{"Main", "notes.txt", "notes.txt.1", "notes.txt.2"}));
+        EXPECT_EQ(names(),
+                  (std::vector<std::string>{"Main", "notes.txt", "notes.txt.1", "notes.txt.2"}));
         EXPECT_STREQ(current_buffer->name, "Main");
         EXPECT_TRUE(first->not_read);
-        EXPECT_EQ(buffer_lines(buffer_find("notes.txt.2")), (std::vector<std::string>{"from c", ""}));
+        EXPECT_EQ(buffer_lines(buffer_find("notes.txt.2")),
+                  (std::vector<std::string>{"from c", ""}));
 
         set_current_buffer(first); // the deferred read happens now
         EXPECT_FALSE(first->not_read);
@@ -124,7 +131,9 @@ TEST(Buffer, VisitingNamesBuffersAfterTheFile) {
         // The same file again gives its buffer; a changed time marks it diverged.
         EXPECT_EQ(buffer_visit_new(nullptr, a.c_str(), true, false), first);
         EXPECT_FALSE(first->diverged);
-        struct utimbuf times{1000000, 1000000};
+        struct utimbuf times {
+            1000000, 1000000
+        };
         ASSERT_EQ(utime(a.c_str(), &times), 0);
         EXPECT_EQ(buffer_visit_new(nullptr, a.c_str(), true, false), first);
         EXPECT_TRUE(first->diverged);
@@ -139,7 +148,8 @@ TEST(Buffer, VisitingRefusesDirectoriesAndNamelessFiles) {
         EXPECT_EQ(unwind_message([&] { buffer_visit_new(nullptr, dir.c_str(), true, false); }),
                   "[" + dir + " is a directory]");
         EXPECT_TRUE(is_directory);
-        EXPECT_EQ(unwind_message([] { buffer_visit_new(nullptr, "", true, false); }), "[No file name]");
+        EXPECT_EQ(unwind_message([] { buffer_visit_new(nullptr, "", true, false); }),
+                  "[No file name]");
         EXPECT_EQ(names(), std::vector<std::string>{"Main"}); // no buffer is left behind
         const std::string missing = temp_dir + "/new.c";
         Buffer* fresh = buffer_visit_new(nullptr, missing.c_str(), true, false);
@@ -200,14 +210,85 @@ TEST(Buffer, KillingWithoutReplacementDeletesExtraWindows) {
     });
 }
 
+TEST(Buffer, SelectingTheNthBuffer) {
+    in_fresh_editor([] {
+        start_windows();
+        Buffer* main = current_buffer;
+        Buffer* second = buffer_select_by_name(nullptr, "second");
+        cmd_select_buffer_2();
+        EXPECT_EQ(current_buffer, second);
+        EXPECT_EQ(current_window->buffer, second);
+        EXPECT_EQ(previous_buffer, main);
+        EXPECT_EQ(unwind_message([] { cmd_select_buffer_3(); }), "[No such buffer]");
+        EXPECT_EQ(current_buffer, second);
+    });
+}
+
+// The keys the prompts of the next command read.
+void type(const char* keys) {
+    std::string error;
+    vterm.script.clear();
+    vterm.script_pos = 0;
+    ASSERT_TRUE(parse_key_script(keys, vterm.script, error)) << error;
+}
+
+TEST(Buffer, SelectAndRenameThroughThePrompt) {
+    in_fresh_editor([] {
+        start_windows();
+        vterm.on_exhausted = [] {
+            ADD_FAILURE() << "a prompt wanted more keys";
+            _exit(1);
+        };
+        Buffer* main = current_buffer;
+        type("notes\r");
+        cmd_select_buffer(); // a new name makes a new buffer
+        Buffer* notes = current_buffer;
+        EXPECT_STREQ(notes->name, "notes");
+        EXPECT_EQ(previous_buffer, main);
+        EXPECT_EQ(current_window->buffer, notes);
+        type("\r");
+        cmd_select_buffer(); // an empty answer takes the previous buffer
+        EXPECT_EQ(current_buffer, main);
+        EXPECT_EQ(previous_buffer, notes);
+        type("notes\r");
+        cmd_rename_buffer(); // a duplicate name is not refused
+        EXPECT_EQ(names(), (std::vector<std::string>{"notes", "*minibuf*", "notes"}));
+        EXPECT_EQ(buffer_find("notes"), main);
+    });
+}
+
+TEST(Buffer, DeletingAndKillingAskFirst) {
+    in_fresh_editor([] {
+        start_windows();
+        vterm.on_exhausted = [] {
+            ADD_FAILURE() << "a prompt wanted more keys";
+            _exit(1);
+        };
+        Buffer* work = buffer_select_by_name(nullptr, "work");
+        work->modified = true;
+        type("work\rno\r");
+        UnwindLevel level{};
+        unwind_message([] { cmd_delete_buffer(); }, &level);
+        EXPECT_EQ(level, UnwindLevel::abort); // "no" to "work modified, are you sure? "
+        EXPECT_EQ(buffer_find("work"), work);
+        buffer_select_by_name(nullptr, "spare");
+        // Main: no; work [modified]: yes, then do not save it; *minibuf*: no; spare: yes.
+        type("no\ryes\rno\rno\ryes\r");
+        cmd_kill_some_buffers();
+        EXPECT_EQ(names(), (std::vector<std::string>{"Main", "*minibuf*"}));
+        EXPECT_EQ(vterm.script_pos, vterm.script.size());
+    });
+}
+
 TEST(Buffer, MinorModeSwitch) {
     in_fresh_editor([] {
         struct Case {
             int kind, count, before, after;
         };
-        for (const Case& c : {Case{ARG_DIGITS, 0, MINOR_FILL, 0}, Case{ARG_DIGITS, 5, 0, MINOR_FILL},
-                              Case{ARG_DIGITS, 5, MINOR_FILL, MINOR_FILL}, Case{ARG_NONE, 1, 0, MINOR_FILL},
-                              Case{ARG_NONE, 1, MINOR_FILL | MINOR_READONLY, MINOR_READONLY}}) {
+        for (const Case& c :
+             {Case{ARG_DIGITS, 0, MINOR_FILL, 0}, Case{ARG_DIGITS, 5, 0, MINOR_FILL},
+              Case{ARG_DIGITS, 5, MINOR_FILL, MINOR_FILL}, Case{ARG_NONE, 1, 0, MINOR_FILL},
+              Case{ARG_NONE, 1, MINOR_FILL | MINOR_READONLY, MINOR_READONLY}}) {
             current_buffer->minor_modes = c.before;
             arg_kind = c.kind;
             arg_count = c.count;
@@ -265,12 +346,13 @@ TEST(Buffer, ListBuffersListing) {
         cmd_list_buffers();
         const std::vector<std::string> lines = buffer_lines(buffer_find("Buffer list"));
         ASSERT_EQ(lines.size(), 13u);
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
-                  (std::vector<std::string>{"(* means buffer needs saving)",
-                                            "(+ means temporary buffer has been modified)",
-                                            "(- means file hasn't been read yet)",
-                                            "(# means file has been changed since buffer was read or written)",
-                                            "", "NO Lines Type        Name                     File"}));
+        EXPECT_EQ(
+            std::vector<std::string>(lines.begin(), lines.begin() + 6),
+            (std::vector<std::string>{
+                "(* means buffer needs saving)", "(+ means temporary buffer has been modified)",
+                "(- means file hasn't been read yet)",
+                "(# means file has been changed since buffer was read or written)", "",
+                "NO Lines Type        Name                     File"}));
         EXPECT_EQ(lines[8], " 2     3 File     #* notes.txt                " + label);
         EXPECT_EQ(lines[10], " 4     ? File      - later.txt                " +
                                  std::string(file_label(buffer_find("later.txt"))));

@@ -12,20 +12,22 @@ TEST(CharTables, ClassesOfTheCodePage) {
         int c;
         int bits;
     };
-    for (const Case& k : {Case{'A', C_UPPER | C_PRINT | C_WORD}, Case{'z', C_LOWER | C_PRINT | C_WORD},
-                          Case{'7', C_DIGIT | C_PRINT | C_WORD}, Case{' ', C_PUNCT | C_PRINT},
-                          Case{'(', C_PUNCT | C_PRINT | C_OPEN}, Case{'}', C_PUNCT | C_PRINT | C_CLOSE},
-                          Case{'_', C_PUNCT | C_PRINT}, Case{128, C_UPPER | C_PRINT | C_WORD},
-                          Case{129, C_LOWER | C_PRINT | C_WORD}, Case{146, C_UPPER | C_PRINT | C_WORD},
-                          Case{154, C_UPPER | C_PRINT | C_WORD}, Case{155, C_PUNCT | C_PRINT},
-                          Case{160, C_LOWER | C_PRINT | C_WORD}, Case{165, C_UPPER | C_PRINT | C_WORD},
-                          Case{166, C_PUNCT | C_PRINT}, Case{255, C_PUNCT | C_PRINT}, Case{0, 0},
-                          Case{31, 0}, Case{127, 0}})
+    for (const Case& k :
+         {Case{'A', C_UPPER | C_PRINT | C_WORD}, Case{'z', C_LOWER | C_PRINT | C_WORD},
+          Case{'7', C_DIGIT | C_PRINT | C_WORD}, Case{' ', C_PUNCT | C_PRINT},
+          Case{'(', C_PUNCT | C_PRINT | C_OPEN}, Case{'}', C_PUNCT | C_PRINT | C_CLOSE},
+          Case{'_', C_PUNCT | C_PRINT}, Case{128, C_UPPER | C_PRINT | C_WORD},
+          Case{129, C_LOWER | C_PRINT | C_WORD}, Case{146, C_UPPER | C_PRINT | C_WORD},
+          Case{154, C_UPPER | C_PRINT | C_WORD}, Case{155, C_PUNCT | C_PRINT},
+          Case{160, C_LOWER | C_PRINT | C_WORD}, Case{165, C_UPPER | C_PRINT | C_WORD},
+          Case{166, C_PUNCT | C_PRINT}, Case{255, C_PUNCT | C_PRINT}, Case{0, 0}, Case{31, 0},
+          Case{127, 0}})
         EXPECT_EQ(char_class[k.c], k.bits) << k.c;
 }
 
 TEST(CharTables, CaseMapsPairTheLetters) {
-    for (auto [upper, lower] : {std::pair<int, int>{'Q', 'q'}, {142, 132}, {153, 148}, {154, 129}}) {
+    for (auto [upper, lower] :
+         {std::pair<int, int>{'Q', 'q'}, {142, 132}, {153, 148}, {154, 129}}) {
         EXPECT_EQ(lower_case_map[upper], lower) << upper;
         EXPECT_EQ(upper_case_map[lower], upper) << lower;
         EXPECT_EQ(lower_case_map[lower], lower);
@@ -42,8 +44,10 @@ TEST(CharTables, WordCharactersPerMajorMode) {
     EXPECT_EQ(modes(160), all);
     EXPECT_EQ(modes('\''), 1 << MAJOR_TEXT);
     EXPECT_EQ(modes('_'), 1 << MAJOR_C | 1 << MAJOR_LISP);
-    for (int c : {'!', '$', '*', '+', '-', '/', ':', '<', '?', '@', '^'}) EXPECT_EQ(modes(c), 1 << MAJOR_LISP) << c;
-    for (int c : std::initializer_list<int>{' ', '(', ';', '[', '`', 155, 166}) EXPECT_EQ(modes(c), 0) << c;
+    for (int c : {'!', '$', '*', '+', '-', '/', ':', '<', '?', '@', '^'})
+        EXPECT_EQ(modes(c), 1 << MAJOR_LISP) << c;
+    for (int c : std::initializer_list<int>{' ', '(', ';', '[', '`', 155, 166})
+        EXPECT_EQ(modes(c), 0) << c;
 }
 
 TEST(Strings, BoundedCopies) {
@@ -52,7 +56,8 @@ TEST(Strings, BoundedCopies) {
     EXPECT_STREQ(dst, "abcde");
     EXPECT_EQ(unwind_message([&] { truncstrsub(dst, "x", 0); }), "internal error in truncstrsub");
     copystr_checked(dst, "abcde", sizeof dst);
-    EXPECT_EQ(unwind_message([&] { copystr_checked(dst, "abcdef", sizeof dst); }), "string too long");
+    EXPECT_EQ(unwind_message([&] { copystr_checked(dst, "abcdef", sizeof dst); }),
+              "string too long");
     EXPECT_STREQ(dst, "abcde");
     copystr_checked(dst, "ab", sizeof dst);
     appendstr_checked(dst, "cde", sizeof dst);
@@ -94,13 +99,15 @@ TEST(Strings, CaretCharacters) {
 }
 
 TEST(Strings, TimeText) {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    const std::time_t when = 0; // Thu Jan  1 00:00:00 1970
-    char out[32];
-    EXPECT_STREQ(time_string(&when, out, 4, 7), "Jan");
-    EXPECT_STREQ(time_string(&when, nullptr, 0, -1), "Thu Jan  1 00:00:00 1970");
-    EXPECT_STREQ(time_string(&when, out, 20, -1), "1970");
+    in_fresh_editor([] { // the time zone is set for this process only
+        setenv("TZ", "UTC", 1);
+        tzset();
+        const std::time_t when = 0; // Thu Jan  1 00:00:00 1970
+        char out[32];
+        EXPECT_STREQ(time_string(&when, out, 4, 7), "Jan");
+        EXPECT_STREQ(time_string(&when, nullptr, 0, -1), "Thu Jan  1 00:00:00 1970");
+        EXPECT_STREQ(time_string(&when, out, 20, -1), "1970");
+    });
 }
 
 } // namespace

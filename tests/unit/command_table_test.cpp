@@ -40,7 +40,9 @@ TEST(CommandTable, KindWordsAndLetterIndex) {
         }
         ASSERT_GE(first, 0) << c;
         EXPECT_EQ(command_table[first].name[0], c);
-        if (first > 0) EXPECT_NE(command_table[first - 1].name[0], c);
+        if (first > 0) {
+            EXPECT_NE(command_table[first - 1].name[0], c);
+        }
     }
 }
 
@@ -137,16 +139,28 @@ TEST(NumericArgument, StepsCombineAsTyped) {
     const Case cases[] = {
         {"\x15Q", ARG_MULTIPLIER, 4},
         {"\x15\x15Q", ARG_MULTIPLIER, 16},
-        {"\x15" "12Q", ARG_DIGITS, 12},
-        {"\x15" "12\x15Q", ARG_MULTIPLIER, 4},
+        {"\x15"
+         "12Q",
+         ARG_DIGITS, 12},
+        {"\x15"
+         "12\x15Q",
+         ARG_MULTIPLIER, 4},
         {"\x1b-5Q", ARG_DIGITS, -5},
-        {"\x1b" "1\x1b" "2Q", ARG_DIGITS, 12},
+        {"\x1b"
+         "1\x1b"
+         "2Q",
+         ARG_DIGITS, 12},
         {"\x1b-\x1b-Q", ARG_MINUS, 1},
         {"\x15-5Q", ARG_DIGITS, -5},
-        {"\x15" "5-", ARG_DIGITS, 5},  // '-' after digits starts the next command
-        {"\x1b--", ARG_MINUS, -1},     // so does a second '-' after ESC -
-        {"\x1b" "2147483647Q", ARG_DIGITS, 2147483647},
-        {"\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15Q", ARG_MULTIPLIER, 1073741824},
+        {"\x15"
+         "5-",
+         ARG_DIGITS, 5},           // '-' after digits starts the next command
+        {"\x1b--", ARG_MINUS, -1}, // so does a second '-' after ESC -
+        {"\x1b"
+         "2147483647Q",
+         ARG_DIGITS, 2147483647},
+        {"\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15Q", ARG_MULTIPLIER,
+         1073741824},
     };
     for (const Case& c : cases) {
         ArgumentResult r = type_argument(c.keys);
@@ -159,7 +173,11 @@ TEST(NumericArgument, StepsCombineAsTyped) {
 TEST(NumericArgument, OverflowAborts) {
     build_default_keymaps();
     for (const char* keys : {"\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15\x15Q",
-                             "\x1b" "21474836470Q", "\x1b" "9999999999Q", "\x1b-21474836480Q"})
+                             "\x1b"
+                             "21474836470Q",
+                             "\x1b"
+                             "9999999999Q",
+                             "\x1b-21474836480Q"})
         EXPECT_EQ(type_argument(keys).aborted, "arg count overflow") << keys;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "command/commands.h"
+#include "command/loop.h"
 #include "command/unwind.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
@@ -22,13 +24,13 @@ DiskAddress address(const Line* line) { return line->addr & ADDR_MASK; }
 class Editing : public ::testing::Test {
 protected:
     void SetUp() override {
-        static Buffer* buffer = nullptr;
-        if (buffer == nullptr) {
+        // Whatever buffer another test left current will do, once it is erased; the first
+        // one made is "Main", the buffer every other test expects to find.
+        if (current_buffer == nullptr) {
             line_store_init();
-            buffer = buffer_new();
-            set_current_buffer(buffer);
+            set_current_buffer(buffer_select_by_name(nullptr, "Main"));
         }
-        b = buffer;
+        b = current_buffer;
         buffer_erase(b);
     }
 
@@ -96,6 +98,24 @@ TEST_F(Editing, YankSharesTheStoredTextOfWholeLines) {
     EXPECT_EQ(address(nth(2)), middle);
     EXPECT_EQ(end.line, nth(3));
     EXPECT_EQ(end.chr, 2);
+}
+
+// A command that replaced the region (a fill, a filter) left the old text as the current
+// entry: yank-pop swaps it back in once, without stepping the ring.
+TEST_F(Editing, YankPopAfterARegionReplacement) {
+    load({"old"});
+    last_cmd = CMD_OTHER;
+    kill_to(Position{b->first, 3}, false);
+    insert_string("NEW");
+    push_mark(b->first, 0);
+    const int index = kill_index;
+    last_cmd = CMD_REGION_REPLACED;
+    cmd_yank_pop();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(kill_index, index);
+    EXPECT_EQ(this_cmd, CMD_OTHER);
+    last_cmd = this_cmd;
+    EXPECT_THROW(cmd_yank_pop(), Unwind);
 }
 
 TEST_F(Editing, RefusedStringKeepsWhatFitAndCountsIt) {

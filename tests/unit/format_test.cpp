@@ -22,8 +22,8 @@ TEST(Format, Numbers) {
     EXPECT_EQ(fmt("%x %o %x %X", 255, 8, -255, 255), "ff 10 -ff ff");
     EXPECT_EQ(fmt("%ld %lx %lo", 123456789L, 4096L, 9L), "123456789 1000 11");
     EXPECT_EQ(fmt("%d %d", -2147483647 - 1, 0), "-2147483648 0");
-    // The sign is counted in the width and put after right-justified padding.
-    EXPECT_EQ(fmt("[%5d][%-5d][%05d]", -42, -42, -42), "[  -42][-42  ][00-42]");
+    // The sign is counted in the width; zero padding goes between the sign and the digits.
+    EXPECT_EQ(fmt("[%5d][%-5d][%05d]", -42, -42, -42), "[  -42][-42  ][-0042]");
     EXPECT_EQ(fmt("%*d|%-*d|%.*d", 4, 1, 3, 2, 2, 3), "   1|2  |03");
 }
 
@@ -85,7 +85,8 @@ TEST(Format, ParseNumber) {
         EXPECT_EQ(n, 0);
     }
     EXPECT_FALSE(parse_number("ff", 16, true, &n)); // letters are never digits
-    EXPECT_EQ(unwind_message([&] { parse_number("19", 8, false, &n); }), "You must specify in base 8.");
+    EXPECT_EQ(unwind_message([&] { parse_number("19", 8, false, &n); }),
+              "You must specify in base 8.");
 }
 
 TEST(Format, MessagesAreBoundedAndAppended) {

@@ -15,7 +15,9 @@
 
 namespace {
 
-NamedObject* cmd(const char* name) { return command_named(name); }
+NamedObject* cmd(const char* name) {
+    return command_named(name);
+}
 
 bool on_chain(const Keymap* map) {
     for (Keymap* m = keymap_chain; m; m = m->next)
@@ -36,7 +38,8 @@ TEST(SparseKeymap, LookupsAgreeAcrossGrowthAndTheChangeToAFullTable) {
     NamedObject* b = cmd("set-mark");
     // Keys bound out of order, three apart, so every lookup between them must miss.
     std::vector<int> keys;
-    for (int i = 0; i < 81; i++) keys.push_back((i * 37) % 243);
+    for (int i = 0; i < 81; i++)
+        keys.push_back((i * 37) % 243);
     for (std::size_t i = 0; i < keys.size(); i++) {
         bind_key(map, keys[i], i % 2 ? a : b);
         if (i == 7) {
@@ -61,7 +64,8 @@ TEST(SparseKeymap, LookupsAgreeAcrossGrowthAndTheChangeToAFullTable) {
 
 TEST(SparseKeymap, RemovingKeepsTheOthersInOrder) {
     Keymap* map = make_keymap(OBJ_SPARSE_KEYMAP, nullptr, nullptr);
-    for (int k : {5, 1, 9, 3}) bind_key(map, k, cmd("yank"));
+    for (int k : {5, 1, 9, 3})
+        bind_key(map, k, cmd("yank"));
     bind_key(map, 3, nullptr);
     bind_key(map, 4, nullptr); // absent: nothing happens
     EXPECT_EQ(bound_keys(map), (std::vector<int>{1, 5, 9}));
@@ -96,7 +100,8 @@ TEST(DefaultKeymaps, ChainOrderAndPrefixes) {
     std::vector<std::string> names;
     for (Keymap* m = keymap_chain; m; m = m->next)
         if (m->name) names.push_back(m->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"non-ASCII-map", "CtlX-map", "ESC-map", "global-map"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"non-ASCII-map", "CtlX-map", "ESC-map", "global-map"}));
     EXPECT_TRUE(is_prefix_key(27));
     EXPECT_TRUE(is_prefix_key(24));
     EXPECT_TRUE(is_prefix_key(255));
@@ -109,8 +114,10 @@ TEST(DefaultKeymaps, GlobalMapLeavesOnlyCtrlCGAndUnderscoreUnbound) {
     for (int k = 0; k < KEYMAP_SIZE; k++)
         if (!lookup_key(global_map, k)) unbound.push_back(k);
     EXPECT_EQ(unbound, (std::vector<int>{3, 7, 31}));
-    for (int k : {')', ']', '}'}) EXPECT_EQ(lookup_key(global_map, k), cmd("paren-flash"));
-    for (int k : {32, 97, 126, 128, 254}) EXPECT_EQ(lookup_key(global_map, k), cmd("self-insert"));
+    for (int k : {')', ']', '}'})
+        EXPECT_EQ(lookup_key(global_map, k), cmd("paren-flash"));
+    for (int k : {32, 97, 126, 128, 254})
+        EXPECT_EQ(lookup_key(global_map, k), cmd("self-insert"));
 }
 
 struct Binding {
@@ -122,17 +129,26 @@ struct Binding {
 TEST(DefaultKeymaps, SampleBindingsAndSizes) {
     build_default_keymaps();
     const Binding samples[] = {
-        {&global_map, 0, "set-mark"},           {&global_map, 21, "gather-numeric-argument"},
-        {&global_map, 28, "search-forward"},    {&global_map, 30, "quoted-insert"},
+        {&global_map, 0, "set-mark"},
+        {&global_map, 21, "gather-numeric-argument"},
+        {&global_map, 28, "search-forward"},
+        {&global_map, 30, "quoted-insert"},
         {&global_map, 127, "delete-previous-character"},
-        {&esc_map, '5', "digit"},               {&esc_map, '-', "digit-minus"},
-        {&esc_map, 'x', "execute-named-command"}, {&esc_map, 'X', "execute-named-command"},
-        {&esc_map, 127, "kill-previous-word"},  {&esc_map, 22, "page-next-window"},
-        {&ctlx_map, 3, "exit-tarn"},            {&ctlx_map, 28, "save-file"},
-        {&ctlx_map, 'b', "select-buffer"},      {&ctlx_map, '^', "grow-window"},
+        {&esc_map, '5', "digit"},
+        {&esc_map, '-', "digit-minus"},
+        {&esc_map, 'x', "execute-named-command"},
+        {&esc_map, 'X', "execute-named-command"},
+        {&esc_map, 127, "kill-previous-word"},
+        {&esc_map, 22, "page-next-window"},
+        {&ctlx_map, 3, "exit-tarn"},
+        {&ctlx_map, 28, "save-file"},
+        {&ctlx_map, 'b', "select-buffer"},
+        {&ctlx_map, '^', "grow-window"},
         {&ctlx_map, 127, "kill-to-beginning-of-sentence"},
-        {&non_ascii_map, 72, "previous-line"},  {&non_ascii_map, 129, "select-buffer-10"},
-        {&non_ascii_map, 132, "previous-window"}, {&non_ascii_map, 82, "over-write-mode"},
+        {&non_ascii_map, 72, "previous-line"},
+        {&non_ascii_map, 129, "select-buffer-10"},
+        {&non_ascii_map, 132, "previous-window"},
+        {&non_ascii_map, 82, "over-write-mode"},
     };
     for (const Binding& b : samples)
         EXPECT_EQ(lookup_key(*b.map, b.key), cmd(b.command)) << (*b.map)->name << " " << b.key;
@@ -190,18 +206,21 @@ TEST(ExtendedKeyNames, NamesGapsAndRange) {
         int code;
         const char* name;
     };
-    const Case cases[] = {{1, "Alt Esc"},  {2, nullptr},      {15, "Left"},     {29, nullptr},
-                          {39, "Alt-;"},  {43, "Alt-\\"},    {59, "F1"},       {68, "F10"},
-                          {74, "Alt KP-"}, {84, "Shift F1"},  {103, "Ctl F10"}, {129, "Alt 0"},
-                          {154, nullptr}, {166, "Alt KP Enter"}, {167, nullptr}, {183, "Shift Del"},
-                          {0, nullptr},   {184, nullptr}};
+    const Case cases[] = {
+        {1, "Alt Esc"},     {2, nullptr},   {15, "Left"},   {29, nullptr},         {39, "Alt-;"},
+        {43, "Alt-\\"},     {59, "F1"},     {68, "F10"},    {74, "Alt KP-"},       {84, "Shift F1"},
+        {103, "Ctl F10"},   {129, "Alt 0"}, {154, nullptr}, {166, "Alt KP Enter"}, {167, nullptr},
+        {183, "Shift Del"}, {0, nullptr},   {184, nullptr}};
     for (const Case& c : cases) {
         const char* got = extended_key_name(c.code);
-        if (!c.name) EXPECT_EQ(got, nullptr) << c.code;
-        else EXPECT_STREQ(got, c.name) << c.code;
+        if (!c.name)
+            EXPECT_EQ(got, nullptr) << c.code;
+        else
+            EXPECT_STREQ(got, c.name) << c.code;
     }
     int named = 0;
-    for (int code = 1; code <= EXTENDED_NAME_COUNT; code++) named += extended_key_name(code) != nullptr;
+    for (int code = 1; code <= EXTENDED_NAME_COUNT; code++)
+        named += extended_key_name(code) != nullptr;
     EXPECT_EQ(named, 160);
 }
 

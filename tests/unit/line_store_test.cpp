@@ -28,7 +28,8 @@ long file_size() {
 std::vector<DiskAddress> fill_blocks(int blocks, char letter = 'a') {
     std::vector<DiskAddress> addrs;
     const std::string text(999, letter);
-    while (static_cast<int>(store_next / JBUFSIZ) < blocks) addrs.push_back(line_store(text.c_str()));
+    while (static_cast<int>(store_next / JBUFSIZ) < blocks)
+        addrs.push_back(line_store(text.c_str()));
     return addrs;
 }
 
@@ -85,7 +86,8 @@ TEST(LineStore, BlockNumber65535IsRefused) {
         UnwindLevel level{};
         const DiskAddress addr = (DiskAddress{65535} << 15) | 12;
         EXPECT_EQ(unwind_message([&] { block_lookup(addr, false); }, &level),
-                  "Tmp file too large for line " + std::to_string(addr) + " bno 65535, max is 65535.  Get help!");
+                  "Tmp file too large for line " + std::to_string(addr) +
+                      " bno 65535, max is 65535.  Get help!");
         EXPECT_EQ(level, UnwindLevel::reload);
     });
 }
@@ -115,9 +117,10 @@ TEST(LineStore, FailedTransfersUnwindWithReloadAndLoseNothing) {
             int mode;
             std::string message;
         };
-        for (const Case& c : {Case{-1, "[Tmp file seek error to " + std::to_string(64L * JBUFSIZ) +
-                                           ": 9 Bad file descriptor; to continue editing would be dangerous]"},
-                              Case{O_RDONLY, "[Tmp file WRITE error got -1: 9 Bad file descriptor" + dangerous}}) {
+        for (const Case& c :
+             {Case{-1, "[Tmp file seek error to " + std::to_string(64L * JBUFSIZ) +
+                           ": 9 Bad file descriptor; to continue editing would be dangerous]"},
+              Case{O_RDONLY, "[Tmp file WRITE error got -1: 9 Bad file descriptor" + dangerous}}) {
             SwappedDescriptor swapped(c.mode);
             UnwindLevel level{};
             EXPECT_EQ(unwind_message([] { fill_blocks(2 * NBUF + 2, 'd'); }, &level), c.message);
@@ -152,6 +155,68 @@ TEST(LineStore, FailedReadNeverLeavesStaleTextBehind) {
     });
 }
 
+// The file exists (block 64 evicted block 0) and blocks 64 to 127 are dirty in the cache.
+void fill_to_block_127() {
+    fill_blocks(NBUF + 1);
+    fill_blocks(2 * NBUF - 1, 'f');
+}
+
+// Fills block 127: the next text needs block 128, whose eviction (of dirty block 64) writes
+// every dirty block.
+void fill_block_127() {
+    const std::string rest(JBUFSIZ - store_next % JBUFSIZ - 1, 'r');
+    line_store(rest.c_str());
+}
+
+std::string failed_write_back() {
+    UnwindLevel level{};
+    const std::string message = unwind_message([] { move_to(line_n(2), 0); }, &level);
+    EXPECT_EQ(message.rfind("[Tmp file WRITE error", 0), 0u) << message;
+    EXPECT_EQ(level, UnwindLevel::reload);
+    linebuf_reload(); // what the command loop does after such an unwind
+    return linebuf;
+}
+
+TEST(LineStore, EditThatCannotBeStoredLeavesTheBufferAsStored) {
+    in_fresh_editor([] {
+        fill_to_block_127();
+        set_text({"kept", "other"});
+        fill_block_127();
+        move_to(line_n(1), 4);
+        std::strcpy(linebuf, "changed");
+        mark_modified();
+        {
+            SwappedDescriptor swapped(O_RDONLY);
+            EXPECT_EQ(failed_write_back(), "kept");
+        }
+        EXPECT_EQ(current_buffer->point_line, line_n(1));
+        EXPECT_EQ(current_buffer->point_char, 4);
+        EXPECT_FALSE(linebuf_dirty);
+        std::strcpy(linebuf, "edited later");
+        mark_modified();
+        move_to(line_n(2), 0);
+        EXPECT_STREQ(line_text(line_n(1)), "edited later");
+        EXPECT_STREQ(linebuf, "other");
+    });
+}
+
+TEST(LineStore, PointLineThatCannotBeReadKeepsItsEdit) {
+    in_fresh_editor([] {
+        set_text({"old", "other"}); // in block 0, which only the file will hold
+        fill_to_block_127();
+        fill_block_127();
+        std::strcpy(linebuf, "unsaved");
+        mark_modified();
+        {
+            SwappedDescriptor swapped(O_RDONLY);
+            EXPECT_EQ(failed_write_back(), "unsaved"); // reading block 0 fails as well
+            EXPECT_TRUE(linebuf_dirty);
+        }
+        move_to(line_n(2), 0);
+        EXPECT_STREQ(line_text(line_n(1)), "unsaved");
+    });
+}
+
 TEST(LineStore, MissingTemporaryDirectorySaysCannotCreate) {
     in_fresh_editor([] {
         const std::string missing = temp_dir + "/gone";
@@ -159,7 +224,8 @@ TEST(LineStore, MissingTemporaryDirectorySaysCannotCreate) {
         UnwindLevel level{};
         const std::string message = unwind_message([] { fill_blocks(NBUF + 1); }, &level);
         EXPECT_EQ(message.rfind("cannot create \"" + missing + "/tv", 0), 0u) << message;
-        EXPECT_NE(message.find("\" for editing: No such file or directory (2)"), std::string::npos) << message;
+        EXPECT_NE(message.find("\" for editing: No such file or directory (2)"), std::string::npos)
+            << message;
         EXPECT_EQ(level, UnwindLevel::abort);
         copystr_checked(tmp_file_pathname, temp_dir.c_str(), sizeof tmp_file_pathname);
         const std::vector<DiskAddress> addrs = fill_blocks(NBUF + 2, 'q');
@@ -190,8 +256,9 @@ TEST(PathJoin, JoinsWithOneSlashAndCutsToTheCapacity) {
         const char* name;
         const char* joined;
     };
-    for (const Case& c : {Case{"/var/tmp", "tvX", "/var/tmp/tvX"}, Case{"/var/tmp/", "tvX", "/var/tmp/tvX"},
-                          Case{"c:\\tmp\\", "tvX", "c:\\tmp\\tvX"}, Case{"", "tvX", "/tvX"}}) {
+    for (const Case& c :
+         {Case{"/var/tmp", "tvX", "/var/tmp/tvX"}, Case{"/var/tmp/", "tvX", "/var/tmp/tvX"},
+          Case{"c:\\tmp\\", "tvX", "c:\\tmp\\tvX"}, Case{"", "tvX", "/tvX"}}) {
         char out[PATH_SIZE];
         path_join(out, sizeof out, c.dir, c.name);
         EXPECT_STREQ(out, c.joined) << c.dir;

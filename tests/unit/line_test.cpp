@@ -173,7 +173,8 @@ TEST(Line, LongestLineCanBeEditedButNotLengthened) {
         char small[8] = "abcd";
         chars_insert('-', small, 1, 2, sizeof small);
         EXPECT_STREQ(small, "a--bcd");
-        EXPECT_EQ(unwind_message([&] { chars_insert('-', small, 0, 2, sizeof small); }), "[line too long]");
+        EXPECT_EQ(unwind_message([&] { chars_insert('-', small, 0, 2, sizeof small); }),
+                  "[line too long]");
         EXPECT_STREQ(small, "a--bcd");
     });
 }

@@ -13,11 +13,14 @@ namespace {
 
 int mark_count() {
     int n = 0;
-    for (Mark* m = current_buffer->marks; m; m = m->next) ++n;
+    for (Mark* m = current_buffer->marks; m; m = m->next)
+        ++n;
     return n;
 }
 
-Position at(const Mark* m) { return {m->line, m->chr}; }
+Position at(const Mark* m) {
+    return {m->line, m->chr};
+}
 
 TEST(Mark, RingHoldsEightAndReusesTheOldest) {
     in_fresh_editor([] {

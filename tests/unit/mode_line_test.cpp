@@ -1,5 +1,7 @@
 // The mode line: the default format, the escapes, the fitting of separators, the cut at the
 // last column and the scroll-bar thumb.
+#include <unistd.h>
+
 #include <regex>
 #include <string>
 
@@ -11,7 +13,18 @@ namespace {
 
 class ModeLine : public DisplayTest {
 protected:
+    // A short working directory, so that the default format fits the width with its time.
+    void SetUp() override {
+        char here[PATH_SIZE];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        saved_directory = here;
+        ASSERT_EQ(chdir("/"), 0);
+        cwd_refresh();
+        DisplayTest::SetUp();
+    }
     void TearDown() override {
+        EXPECT_EQ(chdir(saved_directory.c_str()), 0);
+        cwd_refresh();
         copy_format(default_format.c_str());
         mode_line_should_standout = 1;
         scroll_bar = 0;
@@ -29,6 +42,7 @@ protected:
         return row(22);
     }
     const std::string default_format = mode_line_format;
+    std::string saved_directory;
 };
 
 TEST_F(ModeLine, DefaultFormat) {

@@ -181,6 +181,16 @@ TEST_F(Redisplay, TheMarkIsHighlightedEvenAtTheEndOfALine) {
     EXPECT_EQ(attr(2, 7), text_attribute);
 }
 
+TEST_F(Redisplay, AnotherTextAttributeRepaintsEverythingInIt) {
+    text_attribute = 0x1E;
+    clear_screen_image(true);
+    redisplay();
+    EXPECT_EQ(row(0), "line 1");
+    EXPECT_EQ(attr(0, 0), 0x1E);
+    EXPECT_EQ(attr(5, 70), 0x1E);
+    text_attribute = 7;
+}
+
 TEST_F(Redisplay, TypeoutPausesAScreenfulAtATime) {
     start(25, 80, 100);
     for (int i = 0; i < 3; i++) vterm.script.push_back({ScriptEvent::Kind::key, ' ', 0});
@@ -214,7 +224,9 @@ TEST_F(Redisplay, AKeyOtherThanSpaceEndsTypeout) {
         end_typeout();
         EXPECT_EQ(row(0), "entry 1"); // no second screenful, no "--end--" pause
         EXPECT_EQ(input_pending(), c.handed_back) << c.key;
-        if (c.handed_back) EXPECT_EQ(read_raw_key(), c.key);
+        if (c.handed_back) {
+            EXPECT_EQ(read_raw_key(), c.key);
+        }
     }
 }
 

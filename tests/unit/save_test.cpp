@@ -47,11 +47,27 @@ void put(const std::string& path, const std::string& bytes, mode_t mode = 0644) 
 // directory to work in and a fresh buffer visiting its file.
 struct InEditor : ::testing::Test {
     std::string dir;
+    static inline char saved_tmp[PATH_SIZE], saved_cwd[PATH_SIZE], store_dir[PATH_SIZE];
+    static inline std::int32_t saved_backups, saved_newline;
     static void SetUpTestSuite() {
-        static char tmp[] = "/tmp/tarn-save-store-XXXXXX";
+        copystr_checked(saved_tmp, tmp_file_pathname, sizeof saved_tmp);
+        ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
+        saved_backups = make_backup_files;
+        saved_newline = files_should_end_with_newline;
+        char tmp[] = "/tmp/tarn-save-store-XXXXXX";
         copystr_checked(tmp_file_pathname, mkdtemp(tmp), sizeof tmp_file_pathname);
+        copystr_checked(store_dir, tmp_file_pathname, sizeof store_dir);
         line_store_init();
         set_current_buffer(buffer_new());
+    }
+    static void TearDownTestSuite() {
+        copystr_checked(tmp_file_pathname, saved_tmp, sizeof tmp_file_pathname);
+        make_backup_files = saved_backups;
+        files_should_end_with_newline = saved_newline;
+        EXPECT_EQ(chdir(saved_cwd), 0);
+        cwd_refresh();
+        // The line store and recovery files stay open and usable after their names are gone.
+        std::system((std::string("rm -rf ") + store_dir).c_str());
     }
     void SetUp() override {
         char tmpl[] = "/tmp/tarn-save-XXXXXX";
@@ -62,7 +78,7 @@ struct InEditor : ::testing::Test {
         files_should_end_with_newline = 1;
     }
     void TearDown() override {
-        EXPECT_EQ(chdir("/"), 0);
+        EXPECT_EQ(chdir(saved_cwd), 0);
         std::system(("rm -rf " + dir).c_str());
     }
     // Visits path in the current buffer and marks it modified, as an edit would.
@@ -142,6 +158,8 @@ TEST_F(InEditor, HittingTheFileSizeLimitIsAWriteErrorAndTheBufferStaysModified) 
 TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
     put(dir + "/ten", "1\n2\n3\n4\n5\n6\n7\n8\n9\n"); // ten lines, the last one empty
     put(dir + "/three", "x\ny\n");
+    // Buffers that other tests of this process left behind do not belong in this refresh.
+    for (Buffer* b = buffer_list; b; b = b->next) b->modified = false;
     Buffer* home = current_buffer;
     visit(dir + "/ten");
     Buffer* other = buffer_new();
@@ -187,7 +205,8 @@ TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
     // The file is rewritten from the start and never truncated: the counts say where data ends.
     const std::size_t data_end = rf::HEADER_SIZE + c.buffers.size() * rf::RECORD_SIZE + words * 4;
     EXPECT_GE(bytes.size(), data_end);
-    if (c.buffers.size() == 2) EXPECT_EQ(data_end, 280u + 2 * 524 + 13 * 4);
+    EXPECT_EQ(c.buffers.size(), 2u);
+    EXPECT_EQ(data_end, 280u + 2 * 524 + 13 * 4);
     for (Buffer* b : {other, scratch}) b->modified = false;
     current_buffer->modified = false;
 }

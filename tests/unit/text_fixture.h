@@ -87,6 +87,8 @@ inline void set_text(std::initializer_list<const char*> lines) {
     linebuf_reload();
 }
 
-inline Line* line_n(int n) { return lines_forward(current_buffer->first, n - 1); }
+inline Line* line_n(int n) {
+    return lines_forward(current_buffer->first, n - 1);
+}
 
 } // namespace text_fixture

@@ -1,16 +1,36 @@
-// The variable table must stay sorted (lookups walk it by first letter) and keep its 53 rows.
+// The variable table must stay sorted (lookups walk it by first letter) and keep its 53 rows;
+// lookups by name and the printed forms that print, insert-variable and ifvar show.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "command/unwind.h"
+#include "display/message.h"
 #include "extension/variables.h"
+
+namespace {
 
 TEST(VariableTable, HoldsEveryVariableInByteOrder) {
     ASSERT_EQ(variable_count, 53);
     EXPECT_EQ(variable_table[variable_count].name, nullptr);
+    EXPECT_EQ(variable_names[variable_count], nullptr);
     for (int i = 1; i < variable_count; i++)
         EXPECT_LT(std::strcmp(variable_table[i - 1].name, variable_table[i].name), 0)
             << variable_table[i].name;
+    for (int i = 0; i < variable_count; i++)
+        EXPECT_STREQ(variable_names[i], variable_table[i].name);
+}
+
+TEST(VariableTable, LetterIndexPointsAtEachLettersFirstVariable) {
+    for (int letter = 0; letter < 27; letter++) {
+        const int first = variable_letter_index[letter];
+        const char c = static_cast<char>('a' + letter);
+        int expected = -1;
+        for (int i = variable_count - 1; i >= 0; i--)
+            if (variable_table[i].name[0] == c) expected = i;
+        EXPECT_EQ(first, expected) << c;
+    }
 }
 
 TEST(VariableTable, RowsPointAtTheirStorage) {
@@ -27,3 +47,57 @@ TEST(VariableTable, RowsPointAtTheirStorage) {
     EXPECT_STREQ(tmp_file_pathname, "/var/tmp");
     EXPECT_EQ(std::strlen(error_format_string), 118u);
 }
+
+// The printed form, or the message of the abort.
+std::string looked_up(const char* name, std::size_t size = 128) {
+    char buf[128] = "stale";
+    try {
+        lookup_variable(name, buf, size);
+        return buf;
+    } catch (const Unwind&) {
+        return std::string("abort: ") + message_text;
+    }
+}
+
+TEST(LookupVariable, ExactNamesAndUniquePrefixes) {
+    const struct {
+        const char* name;
+        const char* result;
+    } cases[] = {
+        {"right", "78"},
+        {"right-margin", "78"},
+        {"scroll-bar", "off"}, // exact, although scroll-step and scroll-width follow
+        {"shell", "/bin/sh"},  // exact, although shell-flags follows
+        {"scroll", "abort: [\"scroll\" ambiguous]"},
+        {"Tab-width", "abort: [variable \"Tab-width\" unknown]"}, // no case folding
+        {"tab-widths", "abort: [variable \"tab-widths\" unknown]"},
+        {"zebra", "abort: [variable \"zebra\" unknown]"}, // a letter without variables
+        {"{", "abort: [variable \"{\" unknown]"},
+        {"", "abort: [variable \"\" unknown]"},
+        {"abort-char", "^G"},
+        {"search-exit-char", "^M"},
+        {"tarn-f", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(looked_up(c.name), c.result) << c.name;
+}
+
+TEST(LookupVariable, GivesTheVariableAndCutsToTheBuffer) {
+    char buf[8];
+    const Variable* v = lookup_variable("mode-line", buf, sizeof buf);
+    ASSERT_NE(v, nullptr);
+    EXPECT_STREQ(v->name, "mode-line");
+    EXPECT_STREQ(buf, "%[Tarn%");
+}
+
+TEST(FormatVariable, PrintsByType) {
+    char buf[16];
+    Variable* margin = lookup_variable("c-argument", buf, sizeof buf);
+    EXPECT_STREQ(buf, "-1");
+    const int saved = c_argument_indentation;
+    c_argument_indentation = 12;
+    format_variable(margin, buf, sizeof buf);
+    EXPECT_STREQ(buf, "12");
+    c_argument_indentation = saved;
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// Windows in a real terminal resized under the editor (TIOCSWINSZ and SIGWINCH): three windows
+// shrink in proportion, a window that would keep one row goes, and the last window stays
+// however small the terminal gets, and comes back whole when the terminal grows again. The
+// terminal layer lays a terminal of fewer than 3 rows out as 3 rows, so a 2-row terminal shows
+// the window's one text row and its mode line, and the message row lies below it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+struct Session {
+    PtySession s;
+    Session() {
+        PtyOptions o;
+        std::string text;
+        for (int i = 1; i <= 100; i++) text += "line " + std::to_string(i) + "\n";
+        o.files = {{"a.txt", text}};
+        o.args = {"a.txt"};
+        EXPECT_TRUE(pty_start(s, o));
+        EXPECT_TRUE(pty_wait_for(s, "line 1")) << pty_dump(s);
+        pty_settle(s);
+    }
+    ~Session() { pty_close(s); }
+    void resize(int rows) {
+        pty_resize(s, rows, 80);
+        pty_settle(s, 300);
+    }
+    // The rows that show a mode line (drawn in reverse video from column 0).
+    std::vector<int> mode_lines() const {
+        std::vector<int> rows;
+        for (int r = 0; r < s.rows; r++)
+            if (pty_row(s, r).rfind("Tarn (", 0) == 0 && pty_cell(s, r, 0).reverse) rows.push_back(r);
+        return rows;
+    }
+};
+
+TEST(TerminalWindows, ResizingTheTerminalScalesTheWindows) {
+    Session t;
+    pty_send(t.s, "\x15" "3\x18" "2"); // ^U 3 ^X 2: windows of 9, 7 and 7 rows
+    pty_settle(t.s);
+    EXPECT_EQ(t.mode_lines(), (std::vector<int>{8, 15, 22})) << pty_dump(t.s);
+    t.resize(13); // 4, 3 and 3, and the current (bottom) window the 2 rows lost to rounding
+    EXPECT_EQ(t.mode_lines(), (std::vector<int>{3, 6, 11})) << pty_dump(t.s);
+    t.resize(6); // the top window would keep 1 row: it is deleted first
+    EXPECT_EQ(t.mode_lines(), (std::vector<int>{1, 4})) << pty_dump(t.s);
+    t.resize(2);
+    EXPECT_EQ(pty_row(t.s, 0).rfind("line ", 0), 0u) << pty_dump(t.s);
+    EXPECT_EQ(pty_row(t.s, 1).rfind("Tarn (", 0), 0u) << pty_dump(t.s);
+    t.resize(1); // whatever one row can show, the editor goes on
+    t.resize(24);
+    EXPECT_EQ(t.mode_lines(), (std::vector<int>{22})) << pty_dump(t.s);
+    EXPECT_NE(pty_row(t.s, 0).find("line"), std::string::npos) << pty_dump(t.s);
+}
+
+} // namespace
