@@ -1,8 +1,8 @@
 // The virtual terminal: every terminal operation applied to a cell grid, counted, and fed with
-// keys from a script. Output is buffered exactly as the real layer buffers it (1024 bytes, each
-// byte with the attribute in force when it was put), so the counts of writes match what a
-// terminal would receive; a byte in the last column of the bottom row scrolls the grid, as a
-// real terminal would, so a display that writes there shows the fault.
+// keys from a script. Output is buffered as the real layer buffers it (1024 bytes, each byte
+// with the attribute in force when it was put) and reaches the grid only at a flush, so a
+// display that forgets to flush shows the fault; so does one that writes the last column of
+// the bottom row, which scrolls the grid as a real terminal would.
 #include <algorithm>
 #include <array>
 #include <cstdio>

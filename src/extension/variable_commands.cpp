@@ -2,7 +2,6 @@
 // new value by the variable's type. A value is checked completely before it is stored, so a
 // refused reply leaves the variable as it was; redrawing follows only a stored value.
 #include <cstdint>
-#include <cstring>
 
 #include "command/format.h"
 #include "command/keymap.h"
@@ -26,14 +25,21 @@ constexpr const char* on_off_names[] = {"off", "on", nullptr};
 
 const Variable* previous_choice;
 
-std::int32_t& number_of(Variable* v) { return *static_cast<std::int32_t*>(v->value); }
-char* text_of(Variable* v) { return static_cast<char*>(v->value); }
+std::int32_t& number_of(Variable* v) {
+    return *static_cast<std::int32_t*>(v->value);
+}
+char* text_of(Variable* v) {
+    return static_cast<char*>(v->value);
+}
 
 int minimum_of(int type) {
     switch (type) {
-    case VAR_NUMBER_ZERO: return 0;
-    case VAR_NUMBER_ONE: return 1;
-    default: return -1;
+    case VAR_NUMBER_ZERO:
+        return 0;
+    case VAR_NUMBER_ONE:
+        return 1;
+    default:
+        return -1;
     }
 }
 
@@ -49,16 +55,16 @@ void set_number(Variable* v, const char* prompt) {
 // The opposite of the current value is offered; no choice at all toggles.
 void set_on_off(Variable* v, const char* prompt) {
     const int current = number_of(v) ? 1 : 0;
-    const int chosen = complete_from_table(on_off_names, on_off_names[!current], prompt, ON_OFF_MODE);
+    const int chosen =
+        complete_from_table(on_off_names, on_off_names[!current], prompt, ON_OFF_MODE);
     number_of(v) = chosen < 0 ? !current : chosen;
     post_message("%s%s", prompt, on_off_names[number_of(v)]);
 }
 
 void set_text(Variable* v, const char* prompt) {
     const char* reply = read_reply(LINE_ENDS, nullptr, text_of(v), prompt);
-    if (!reply) reply = "";
-    if (std::strlen(reply) > static_cast<std::size_t>(v->size - 1)) abort_command("string too long");
-    copystr_checked(text_of(v), reply, v->size);
+    // A reply longer than the capacity is refused ("string too long") before anything is copied.
+    copystr_checked(text_of(v), reply ? reply : "", v->size);
 }
 
 // A start-up file line that ends before the key gives no key: storing that end marker would
@@ -72,9 +78,7 @@ void set_key(Variable* v, const char* prompt) {
 
 void set_file_name(Variable* v, const char* prompt) {
     char path[PATH_SIZE];
-    ask_file_name(prompt, text_of(v), path);
-    if (std::strlen(path) > static_cast<std::size_t>(v->size - 1)) abort_command("string too long");
-    copystr_checked(text_of(v), path, v->size);
+    copystr_checked(text_of(v), ask_file_name(prompt, text_of(v), path), v->size);
 }
 
 void show_redrawing(int type) {
@@ -104,11 +108,21 @@ Variable* choose_variable(const char* prompt) {
 void set_variable(Variable* v, const char* prompt) {
     if (v->type & VAR_READ_ONLY) abort_command("[cannot set readonly variable %s]", v->name);
     switch (v->type & VAR_TYPE_MASK) {
-    case VAR_ON_OFF: set_on_off(v, prompt); break;
-    case VAR_TEXT: set_text(v, prompt); break;
-    case VAR_KEY: set_key(v, prompt); break;
-    case VAR_FILE_NAME: set_file_name(v, prompt); break;
-    default: set_number(v, prompt); break;
+    case VAR_ON_OFF:
+        set_on_off(v, prompt);
+        break;
+    case VAR_TEXT:
+        set_text(v, prompt);
+        break;
+    case VAR_KEY:
+        set_key(v, prompt);
+        break;
+    case VAR_FILE_NAME:
+        set_file_name(v, prompt);
+        break;
+    default:
+        set_number(v, prompt);
+        break;
     }
     show_redrawing(v->type);
 }

@@ -16,9 +16,9 @@ TARN_VARIABLES(TARN_DEFINE_NUMBER, TARN_DEFINE_TEXT)
 #undef TARN_DEFINE_NUMBER
 #undef TARN_DEFINE_TEXT
 
-#define TARN_ROW_NUMBER(name, storage, type, flags, value) \
+#define TARN_ROW_NUMBER(name, storage, type, flags, value)                                         \
     Variable{{OBJ_VARIABLE, name}, &storage, 4, (type) | (flags)},
-#define TARN_ROW_TEXT(name, storage, type, flags, size, value) \
+#define TARN_ROW_TEXT(name, storage, type, flags, size, value)                                     \
     Variable{{OBJ_VARIABLE, name}, storage, size, (type) | (flags)},
 Variable variable_table[] = {TARN_VARIABLES(TARN_ROW_NUMBER, TARN_ROW_TEXT)
                                  Variable{{OBJ_VARIABLE, nullptr}, nullptr, 0, 0}};
@@ -34,7 +34,8 @@ constexpr const char* variable_names[VARIABLE_COUNT + 1] = {
 #undef TARN_NUMBER_NAME
 #undef TARN_TEXT_NAME
 
-static_assert(variable_names[VARIABLE_COUNT] == nullptr, "VARIABLE_COUNT must count the list");
+static_assert(variable_names[VARIABLE_COUNT - 1] && !variable_names[VARIABLE_COUNT],
+              "VARIABLE_COUNT must count the list");
 
 namespace {
 
@@ -42,7 +43,8 @@ constexpr bool names_ascending() {
     for (int i = 1; i < VARIABLE_COUNT; i++) {
         const char* a = variable_names[i - 1];
         const char* b = variable_names[i];
-        while (*a && *a == *b) a++, b++;
+        while (*a && *a == *b)
+            a++, b++;
         if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b)) return false;
     }
     return true;
@@ -59,7 +61,9 @@ constexpr std::array<int, 27> build_letter_index() {
     return index;
 }
 
-[[noreturn]] void unknown(const char* name) { abort_command("[variable \"%s\" unknown]", name); }
+[[noreturn]] void unknown(const char* name) {
+    abort_command("[variable \"%s\" unknown]", name);
+}
 
 } // namespace
 

@@ -32,5 +32,6 @@ Variable* lookup_variable(const char* name, char* buf, std::size_t size);
 // Reads a variable name with completion; the default is the variable chosen the time before.
 Variable* choose_variable(const char* prompt);
 // Reads a new value for v as its type says, checks it and stores it, then asks for the
-// redrawing its flags name. prompt is the text shown while the value is read.
+// redrawing its flags name. prompt is the text shown while the value is read; it is formatted
+// once more by some readers, so it must hold no '%' (names of variables and commands hold none).
 void set_variable(Variable* v, const char* prompt);

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string print_keys(const std::string& name) { return "ESC xprint\r" + name + "\r"; }
+std::string print_keys(const std::string& name) {
+    return "ESC xprint\r" + name + "\r";
+}
 
 std::string printed(const std::string& name, const std::string& value) {
     return ": print " + name + " => " + value;
@@ -19,29 +21,28 @@ std::string printed(const std::string& name, const std::string& value) {
 TEST(Set, NumbersAreCheckedAgainstTheTypeMinimum) {
     const struct {
         const char* name;
-        const char* value;
-        const char* message; // after the set; empty: accepted, then printed as value
+        const char* reply;
+        const char* message; // what set leaves: none when the value is taken
+        const char* after;   // what print shows next
     } cases[] = {
-        {"right-margin", "0", "[right-margin must not be less than 1]"},
-        {"right-margin", "1", ""},
-        {"left-margin", "0", ""},
-        {"left-margin", "-1", "[left-margin must not be less than 0]"},
-        {"c-argument-indentation", "-1", ""},
-        {"c-argument-indentation", "-2", "[c-argument-indentation must not be less than -1]"},
-        {"scroll-step", "-2", "[scroll-step must not be less than -1]"},
-        {"tab-width", "4x", "That's not a number!"},
+        {"right-margin", "0", "[right-margin must not be less than 1]", "78"},
+        {"right-margin", "1", nullptr, "1"},
+        {"left-margin", "0", nullptr, "0"},
+        {"left-margin", "-1", "[left-margin must not be less than 0]", "0"},
+        {"c-argument-indentation", "-1", nullptr, "-1"},
+        {"c-argument-indentation", "-2", "[c-argument-indentation must not be less than -1]", "-1"},
+        {"scroll-step", "-2", "[scroll-step must not be less than -1]", "0"},
+        {"tab-width", "4x", "That's not a number!", "8"},
     };
     for (const auto& c : cases) {
-        std::string set = std::string("ESC xset\r") + c.name + "\r" + c.value + "\r";
-        if (*c.message) {
+        const std::string set = std::string("ESC xset\r") + c.name + "\r" + c.reply + "\r";
+        if (c.message) {
             RunResult r = run_tarn(set);
-            EXPECT_EQ(r.message, c.message) << c.name << " " << c.value;
+            EXPECT_EQ(r.message, c.message) << c.name << " " << c.reply;
             EXPECT_GT(r.counts["beeps"].total, 0) << c.name;
         }
-        std::string expected = *c.message ? "" : c.value;
-        RunResult after = run_tarn(set + print_keys(c.name));
-        if (*c.message) EXPECT_NE(after.message, printed(c.name, c.value)) << "refused, unchanged";
-        else EXPECT_EQ(after.message, printed(c.name, expected));
+        EXPECT_EQ(run_tarn(set + print_keys(c.name)).message, printed(c.name, c.after))
+            << c.name << " " << c.reply;
     }
 }
 
@@ -138,7 +139,8 @@ TEST(Set, VariableNamePromptCompletesAndRemembersTheChoice) {
 }
 
 TEST(InsertVariable, InsertsThePrintedValueAtPoint) {
-    RunResult r = run_tarn("ab^BESC xinsert-variable\rtab-width\rESC xinsert-variable\rmode-line-s\r");
+    RunResult r =
+        run_tarn("ab^BESC xinsert-variable\rtab-width\rESC xinsert-variable\rmode-line-s\r");
     EXPECT_EQ(r.buffer().text(), "a8onb");
     RunResult read_only = run_tarn("ESC xread-only-mode\rESC xinsert-variable\rtab-width\r");
     EXPECT_EQ(read_only.buffer().text(), "");
@@ -158,6 +160,11 @@ TEST(BufferPosition, ReportsLinesCharactersAndCursor) {
     for (const auto& c : cases)
         EXPECT_EQ(run_tarn(std::string(c.keys) + "ESC xbuffer-position\r").message, c.message)
             << c.keys;
+    RunOptions o;
+    o.files = {{"a.txt", "hello\nworld\n"}};
+    o.args = {"a.txt"};
+    EXPECT_EQ(run_tarn("^NESC xbuffer-position\r", o).message,
+              "[\"a.txt\" line 2/3, char 6/12 (50%), cursor = 0/5]");
 }
 
 } // namespace

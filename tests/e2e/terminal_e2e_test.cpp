@@ -28,8 +28,12 @@ struct Tarn {
         pty_settle(s);
     }
     ~Tarn() { pty_close(s); }
+    // Sends keys and waits until the editor has answered them and gone quiet again, so that a
+    // loaded machine makes the test slower, not wrong.
     void keys(const std::string& bytes) {
+        long before = s.bytes_received;
         pty_send(s, bytes);
+        for (int i = 0; i < 300 && s.bytes_received == before; i++) pty_pump(s, 10);
         pty_settle(s);
     }
     int mode_row() const { return s.rows - 2; }
@@ -54,10 +58,11 @@ bool modes_equal(const termios& a, const termios& b) {
 }
 
 TEST(Terminal, FirstScreenShowsTheWindowTheModeLineAndNothingInTheLastColumn) {
-    Tarn t(with_file("a.txt", "first line\nsecond"), "first line");
+    Tarn t(with_file("a.txt", "first line\nsecond\n" + std::string(120, 'x')), "first line");
     EXPECT_TRUE(t.s.altscreen);
     EXPECT_EQ(pty_row(t.s, 0), "first line");
     EXPECT_EQ(pty_row(t.s, 1), "second");
+    EXPECT_EQ(pty_row(t.s, 2), std::string(t.s.cols - 2, 'x') + "!"); // continued, last column free
     EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 0));
     // The mode line is reverse video (112 is the text colours swapped) up to the last column.
     for (int c = 0; c < t.s.cols - 1; c++) EXPECT_TRUE(pty_cell(t.s, t.mode_row(), c).reverse) << c;
@@ -87,6 +92,17 @@ TEST(Terminal, TypingAndMovingPutTheCursorWherePointIs) {
     t.keys("\r\xc3\xa9"); // é typed on a UTF-8 terminal is one code, shown as é again
     EXPECT_EQ(pty_row(t.s, 1), "\xc3\xa9");
     EXPECT_EQ(pty_cursor(t.s), std::make_pair(1, 1));
+}
+
+TEST(Terminal, HighBytesShowAsCodePage437GlyphsOrSafely) {
+    Tarn utf8(with_file("g.txt", "\xb3\xdb\x82 \x9b" "2J after"), "after");
+    EXPECT_EQ(pty_row(utf8.s, 0), "\u2502\u2588\u00e9 \u00a2" "2J after");
+    // Without UTF-8 a byte 0x9b would be an 8-bit CSI to the terminal: it is shown as "?".
+    PtyOptions o = with_file("g.txt", "\x9b" "2J after\nnext");
+    o.env = {{"LANG", "C"}};
+    Tarn plain(o, "after");
+    EXPECT_EQ(pty_row(plain.s, 0), "?2J after");
+    EXPECT_EQ(pty_row(plain.s, 1), "next");
 }
 
 TEST(Terminal, SpecialKeysReachTheirDefaultBindings) {
@@ -131,10 +147,10 @@ TEST(Terminal, ColoursOfTextModeLineAndTheHighlightedMark) {
 }
 
 TEST(Terminal, AttributeVariablesGiveTheirAnsiColours) {
-    PtyOptions o;
+    Tarn t({}, "Main");
     // 30: yellow on blue for text (shown in the terminal's colours), 79: white on red.
-    o.files = {{"tarn.rc", "set text-attribute 30\nset mode-line-attribute 79\n"}};
-    Tarn t(o, "Main");
+    t.keys("\x1bxset\rtext-attribute\r30\r");
+    t.keys("\x1bxset\rmode-line-attribute\r79\r");
     t.keys("ab");
     t.keys(std::string("\0", 1) + "\x01");
     PtyCell mode = pty_cell(t.s, t.mode_row(), 0);
@@ -234,6 +250,18 @@ TEST(Terminal, RefusesATerminalThatCannotPositionTheCursor) {
     EXPECT_NE(pty_row(t.s, 0).find("dumb"), std::string::npos) << pty_dump(t.s);
     EXPECT_EQ(pty_row(t.s, 1), "");
     EXPECT_TRUE(modes_equal(pty_modes(t.s), t.s.modes_before));
+}
+
+TEST(Terminal, UnknownTerminalTypesGetTheAnsiForms) {
+    for (std::string term : {"no-such-terminal", ""}) {
+        PtyOptions o = with_file("a.txt", "alpha\nbeta");
+        o.env = {{"TERM", term}};
+        Tarn t(o, "alpha");
+        t.keys("\x1b[B!"); // Down, then a character
+        EXPECT_EQ(pty_row(t.s, 1), "!beta") << term << pty_dump(t.s);
+        EXPECT_TRUE(t.s.altscreen) << term;
+        EXPECT_TRUE(pty_cell(t.s, t.mode_row(), 0).reverse) << term;
+    }
 }
 
 TEST(Terminal, RefusesStandardInputThatIsNotATerminal) {

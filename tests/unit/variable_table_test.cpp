@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "command/loop.h"
 #include "command/unwind.h"
 #include "display/message.h"
 #include "extension/variables.h"
@@ -78,7 +79,8 @@ TEST(LookupVariable, ExactNamesAndUniquePrefixes) {
         {"search-exit-char", "^M"},
         {"tarn-f", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(looked_up(c.name), c.result) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(looked_up(c.name), c.result) << c.name;
 }
 
 TEST(LookupVariable, GivesTheVariableAndCutsToTheBuffer) {
@@ -98,6 +100,35 @@ TEST(FormatVariable, PrintsByType) {
     format_variable(margin, buf, sizeof buf);
     EXPECT_STREQ(buf, "12");
     c_argument_indentation = saved;
+}
+
+// A key variable set from a start-up file line: the key is read with its '^' and '\\'
+// escapes, and a line that ends before any key leaves the variable as it was.
+TEST(SetVariable, KeyFromAStartUpLine) {
+    char printed[8];
+    Variable* v = lookup_variable("abort-char", printed, sizeof printed);
+    const std::int32_t saved = abort_char;
+    const struct {
+        const char* line;
+        int value; // -1: refused
+    } cases[] = {{"^C\n", 3}, {"\\^\n", '^'}, {"x\n", 'x'}, {"\n", -1}};
+    for (const auto& c : cases) {
+        abort_char = 7;
+        start_up_file_depth = 1;
+        pending_input_string = c.line;
+        bool aborted = false;
+        try {
+            set_variable(v, ": set abort-char ");
+        } catch (const Unwind&) {
+            aborted = true;
+        }
+        start_up_file_depth = 0;
+        pending_input_string = nullptr;
+        EXPECT_EQ(aborted, c.value < 0) << c.line;
+        EXPECT_EQ(abort_char, c.value < 0 ? 7 : c.value) << c.line;
+        if (aborted) EXPECT_STREQ(message_text, "[no key for abort-char]");
+    }
+    abort_char = saved;
 }
 
 } // namespace
