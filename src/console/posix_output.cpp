@@ -162,17 +162,7 @@ void forget_attribute() { sent_attribute = -1; }
 void term_put_char(int c) {
     char bytes[4];
     out_bytes(bytes, glyph_bytes(c, bytes));
-    switch (c) {
-    case 8: if (track_col > 0) track_col--; break;
-    case 13: track_col = 0; break;
-    case 10: track_row++; break;
-    case 7: break;
-    default:
-        if (++track_col > CO - 1) {
-            track_col = 0;
-            track_row++;
-        }
-    }
+    advance_cursor(c, track_row, track_col);
 }
 
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.

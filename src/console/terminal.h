@@ -13,6 +13,23 @@ extern int message_row; // screen_lines - 1
 extern volatile bool screen_size_changed;
 extern std::uint16_t c_attr; // attribute of all output and fills (console layout)
 
+// Where the terminal cursor goes after the byte c, as every layer must track it: a backspace
+// moves left, a carriage return to column 0, a line feed down, a bell nowhere, and any other
+// byte right, wrapping from the last column to the next row.
+inline void advance_cursor(int c, int& row, int& col) {
+    switch (c) {
+    case 8: if (col > 0) col--; break;
+    case 13: col = 0; break;
+    case 10: row++; break;
+    case 7: break;
+    default:
+        if (++col > CO - 1) {
+            col = 0;
+            row++;
+        }
+    }
+}
+
 // Output. Bytes are buffered (1024) and the layer tracks where the terminal cursor goes.
 void term_put_char(int c);
 void term_flush();
@@ -20,7 +37,7 @@ void term_move_cursor(int row, int col);
 void term_clear_to_eol();
 void term_clear_screen();
 void term_scroll(int top, int bottom, int n); // n > 0 moves rows up, n < 0 down
-void term_set_attribute(std::uint16_t attr);
+void term_set_attribute(std::uint16_t attr); // in order with the bytes already buffered
 void term_beep(int kind); // 1 the ordinary bell, 2 the redisplay alarm
 void term_size(int* rows, int* cols);
 void term_fit_window();

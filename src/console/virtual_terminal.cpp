@@ -124,17 +124,7 @@ void term_put_char(int c) {
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();
     out_buffer[out_count++] = {static_cast<unsigned char>(c), c_attr};
     vterm.counts[Count::bytes]++;
-    switch (c) {
-    case 8: if (track_col > 0) track_col--; break;
-    case 13: track_col = 0; break;
-    case 10: track_row++; break;
-    case 7: break;
-    default:
-        if (++track_col > CO - 1) {
-            track_col = 0;
-            track_row++;
-        }
-    }
+    advance_cursor(c, track_row, track_col);
 }
 
 void term_move_cursor(int row, int col) {

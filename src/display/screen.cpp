@@ -121,8 +121,9 @@ void draw_char(ScreenLine& row, unsigned char c, const Highlight& spec, Attribut
     write_col++;
 }
 
+// No flush first: the terminal layer keeps an attribute change in order with the bytes it
+// holds (a terminal sends it in-band), so colour changes cost no extra write.
 void apply_layers() {
-    term_flush();
     c_attr = layered_attribute();
     term_set_attribute(c_attr);
 }
