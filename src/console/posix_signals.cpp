@@ -146,8 +146,8 @@ void service_signals(bool may_ask) {
     if (hangup_signal != 0 && !crash_in_progress) {
         int sig = hangup_signal;
         hangup_signal = 0;
-        // After a hang-up there is no one to draw for.
-        if (sig == SIGHUP) terminal_gone = true;
+        // The crash lines are written even after a hang-up: a terminal that is really gone
+        // fails the first write, and from then on nothing more is sent.
         leave_editor(sig);
     }
     if (continued) {

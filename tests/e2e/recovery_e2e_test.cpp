@@ -78,13 +78,11 @@ TEST(CrashRecovery, SignalsKeepBothBuffersForTarnR) {
         ASSERT_TRUE(start_and_edit(s, "one ", "two "));
         kill(s.pid, sig);
         ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
-        // A hang-up means the terminal is gone: the editor saves without writing to it.
-        if (sig != SIGHUP) {
-            const std::string screen = pty_dump(s);
-            EXPECT_NE(screen.find("TARN CRASH!! (code " + std::to_string(sig)), std::string::npos) << screen;
-            EXPECT_NE(screen.find("Your buffers have been saved."), std::string::npos) << screen;
-            EXPECT_NE(screen.find("Use \"tarn -r\" to have a look at them."), std::string::npos) << screen;
-        }
+        // A hang-up signal sent while the terminal still answers gets the same report.
+        const std::string screen = pty_dump(s);
+        EXPECT_NE(screen.find("TARN CRASH!! (code " + std::to_string(sig)), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Your buffers have been saved."), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Use \"tarn -r\" to have a look at them."), std::string::npos) << screen;
         const std::vector<std::string> left = pty_files(s, "tmp");
         EXPECT_EQ(count_prefixed(left, "tv"), 1);
         EXPECT_EQ(count_prefixed(left, "tr"), 1);
