@@ -75,7 +75,7 @@ int read_key() {
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
     if (modification_count >= sync_frequency) {
         modification_count = 0;
-        recovery_sync();
+        recovery_sync(true);
     }
     if (pushed_key >= 0) {
         int key = pushed_key;

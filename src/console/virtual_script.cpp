@@ -90,7 +90,7 @@ bool parse_special(Parser& p, std::string_view name) {
     return p.fail("unknown key name");
 }
 
-// {Name} {S-Name} {C-Name} {M-Name}, {#N} for 255 N, {wait}, {size RxC}.
+// {Name} {S-Name} {C-Name} {M-Name}, {#N} for 255 N, {wait}, {size RxC}, {after N}.
 bool parse_braced(Parser& p) {
     std::size_t close = p.text.find('}', p.pos);
     if (close == std::string_view::npos) return p.fail("'{' without '}'");
@@ -106,6 +106,10 @@ bool parse_braced(Parser& p) {
             !parse_number(dims.substr(x + 1), b) || a < 2 || b < 2)
             return p.fail("{size RxC} needs two numbers of at least 2");
         p.out.push_back({ScriptEvent::Kind::resize, a, b});
+    } else if (name.starts_with("after ")) {
+        if (!parse_number(name.substr(6), a) || a < 0)
+            return p.fail("{after N} needs a byte count");
+        p.out.push_back({ScriptEvent::Kind::arrival, a, 0});
     } else if (name.starts_with("#")) {
         if (!parse_number(name.substr(1), a) || a < 0 || a > 255)
             return p.fail("{#N} needs a code from 0 to 255");

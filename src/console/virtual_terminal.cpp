@@ -186,18 +186,28 @@ int term_input_available(int timeout_ms) {
     }
     if (vterm.script_pos >= vterm.script.size()) return 0;
     const ScriptEvent& e = vterm.script[vterm.script_pos];
+    if (e.kind == ScriptEvent::Kind::arrival) {
+        const long sent = vterm.counts[Count::bytes] - vterm.counts_at_last_key[Count::bytes];
+        if (sent < e.a) return 0;
+        vterm.script_pos++;
+        vterm.arrived = true;
+        return script_at_key() ? 1 : 0;
+    }
     if (e.kind == ScriptEvent::Kind::resize) return 1;
     if (e.kind == ScriptEvent::Kind::pause) {
         if (timeout_ms > 0) vterm.script_pos++;
         return 0;
     }
-    return vterm.typeahead || timeout_ms > 0 ? 1 : 0;
+    return vterm.typeahead || vterm.arrived || timeout_ms > 0 ? 1 : 0;
 }
 
 int term_read_keys(unsigned char* buffer, int size) {
     VirtualTerminal& t = vterm;
-    while (t.script_pos < t.script.size() && t.script[t.script_pos].kind == ScriptEvent::Kind::pause)
+    // A key still to arrive during output is typed now that the editor waits for it.
+    while (t.script_pos < t.script.size() && (t.script[t.script_pos].kind == ScriptEvent::Kind::pause ||
+                                              t.script[t.script_pos].kind == ScriptEvent::Kind::arrival))
         t.script_pos++;
+    t.arrived = false;
     if (t.script_pos >= t.script.size()) {
         term_flush();
         t.on_exhausted();

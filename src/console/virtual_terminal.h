@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
-// One step of a key script: a key code, a pause (the next timed wait for a key expires), or a
-// change of the terminal's size.
+// One step of a key script: a key code, a pause (the next timed wait for a key expires), a
+// change of the terminal's size, or an arrival: the next key is typed while the editor is
+// still drawing, once it has sent that many bytes since the key before.
 struct ScriptEvent {
-    enum class Kind : std::uint8_t { key, pause, resize };
+    enum class Kind : std::uint8_t { key, pause, resize, arrival };
     Kind kind;
     int a; // the key code, or the new row count
     int b; // the new column count
@@ -47,6 +48,7 @@ struct VirtualTerminal {
     std::vector<ScriptEvent> script;
     std::size_t script_pos;
     bool typeahead; // every scripted key is pending at once, instead of one key per read
+    bool arrived;   // the next key was typed during output (an arrival event has passed)
     // Called when the editor asks for a key and the script has none left; it must not return.
     void (*on_exhausted)();
 };

@@ -31,7 +31,7 @@ void insert_chars(int c, int n) {
     // chars_insert refuses a line that would grow too long before it moves anything, so the
     // buffer is marked only once the text has really changed.
     chars_insert(c, linebuf, b->point_char, n, LINEBUF_SIZE);
-    mark_modified();
+    mark_modified_in_line();
     b->point_line->addr |= ADDR_CHANGED;
     marks_after_insert(b->point_line, b->point_char, b->point_line, b->point_char + n);
     b->point_char += n;

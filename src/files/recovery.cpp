@@ -4,9 +4,12 @@
 // file is rewritten from offset 0 and never truncated.
 #include "files/recovery.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "command/format.h"
@@ -51,31 +54,141 @@ static void recovery_create() {
     header.pid = static_cast<std::uint32_t>(getpid());
 }
 
-static void write_record(const Buffer* b) {
+// What the last full write laid out, one entry per buffer it listed: enough to patch the file
+// in place while no line has been made or released since.
+struct WrittenBuffer {
+    Buffer* buffer;
+    std::string name, file_name;
+    std::uint32_t line_count;
+    long words_at;          // file offset of the buffer's first address word
+    Line* point_line;       // a line whose index is known ...
+    std::uint32_t point_at; // ... and that index
+};
+static std::vector<WrittenBuffer> written;
+static bool written_valid = false;
+
+static void write_record(const Buffer* b, std::uint32_t line_count, std::uint32_t point_at) {
     rf::Record r;
     copy_n(r.buffer_name, b->name ? b->name : "", rf::NAME_SIZE - 1);
     copy_n(r.file_name, b->file_name ? b->file_name : "", rf::NAME_SIZE - 1);
-    std::uint32_t count = 0;
-    for (const Line* l = b->first; l; l = l->next) {
-        if (l == b->point_line) r.point_line = count;
-        ++count;
-    }
-    r.line_count = count;
+    r.line_count = line_count;
+    r.point_line = point_at;
     r.point_char = static_cast<std::uint32_t>(b->point_char);
     std::uint8_t bytes[rf::RECORD_SIZE];
     rf::encode_record(r, bytes);
     stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, recovery_stream);
 }
 
-static void write_addresses(const Buffer* b) {
-    for (const Line* l = b->first; l; l = l->next) {
-        std::uint8_t word[4];
-        rf::put_word(word, l->addr);
-        stream_write(reinterpret_cast<const char*>(word), 4, recovery_stream);
-    }
+static void write_header() {
+    header.time = static_cast<std::uint32_t>(std::time(nullptr));
+    header.store_next = static_cast<std::uint32_t>(store_next);
+    std::uint8_t bytes[rf::HEADER_SIZE];
+    rf::encode_header(header, bytes);
+    stream_seek(recovery_stream, 0);
+    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, recovery_stream);
 }
 
-void recovery_sync() {
+static void write_word(DiskAddress addr) {
+    std::uint8_t word[4];
+    rf::put_word(word, addr);
+    stream_write(reinterpret_cast<const char*>(word), 4, recovery_stream);
+}
+
+// Rewrites everything. One walk over each buffer's lines both writes their address words and
+// counts them; the header and the records, which need the counts, are written after.
+static void write_everything(std::uint32_t count) {
+    written.clear();
+    long words_at = static_cast<long>(rf::HEADER_SIZE + count * rf::RECORD_SIZE);
+    std::uint8_t chunk[8192];
+    for (Buffer* b = buffer_list; b; b = b->next) {
+        if (!counts_for_recovery(b)) continue;
+        stream_seek(recovery_stream, words_at);
+        std::uint32_t lines = 0, point_at = 0;
+        std::size_t used = 0;
+        for (const Line* l = b->first; l; l = l->next) {
+            if (l == b->point_line) point_at = lines;
+            ++lines;
+            rf::put_word(chunk + used, l->addr);
+            used += 4;
+            if (used == sizeof chunk) {
+                stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), recovery_stream);
+                used = 0;
+            }
+        }
+        stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), recovery_stream);
+        written.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", lines,
+                           words_at, b->point_line, point_at});
+        words_at += 4L * lines;
+    }
+    write_header();
+    for (const WrittenBuffer& w : written) write_record(w.buffer, w.line_count, w.point_at);
+}
+
+// The index of line in w's buffer, stepping outward from the line whose index is known, so the
+// cost is the distance point moved rather than the size of the buffer. -1 if it is not there.
+static long index_near(const WrittenBuffer& w, const Line* line) {
+    const Line* up = w.point_line;
+    const Line* down = w.point_line;
+    for (long d = 0; up || down; ++d) {
+        if (down == line) return w.point_at + d;
+        if (up == line) return static_cast<long>(w.point_at) - d;
+        if (down) down = down->next;
+        if (up) up = up->prev;
+    }
+    return -1;
+}
+
+// The buffers listed now are the ones the file lists, with the same names and line counts.
+static bool same_layout(std::uint32_t count) {
+    if (!written_valid || recovery_changes.full || written.size() != count) return false;
+    std::size_t i = 0;
+    for (Buffer* b = buffer_list; b; b = b->next) {
+        if (!counts_for_recovery(b)) continue;
+        const WrittenBuffer& w = written[i++];
+        if (w.buffer != b || w.name != (b->name ? b->name : "") ||
+            w.file_name != (b->file_name ? b->file_name : ""))
+            return false;
+    }
+    return true;
+}
+
+// Patches the file after edits that stayed inside lines: the header, each record's point and
+// the address word of each line typed into. Gives false when a line cannot be placed.
+static bool write_changes() {
+    for (WrittenBuffer& w : written) {
+        const long at = index_near(w, w.buffer->point_line);
+        if (at < 0) return false;
+        w.point_line = w.buffer->point_line;
+        w.point_at = static_cast<std::uint32_t>(at);
+    }
+    write_header();
+    for (const WrittenBuffer& w : written) write_record(w.buffer, w.line_count, w.point_at);
+    const RecoveryChanges& c = recovery_changes;
+    for (int i = 0; i < c.count; ++i) {
+        for (const WrittenBuffer& w : written) {
+            if (w.buffer != c.buffers[i]) continue;
+            const long at = index_near(w, c.lines[i]);
+            if (at < 0) return false;
+            stream_seek(recovery_stream, w.words_at + 4 * at);
+            write_word(c.lines[i]->addr);
+        }
+    }
+    return true;
+}
+
+// Refreshes put off since the last write, each worth sync-frequency changes.
+static long deferred_refreshes = 0;
+
+// Whether a full rewrite may wait: its cost grows with the lines written, so it comes at most
+// once per thousand lines' worth of changes (never later than sync-frequency for small files).
+static bool rewrite_may_wait() {
+    long lines = 0;
+    for (const WrittenBuffer& w : written) lines += w.line_count;
+    const long changes = (deferred_refreshes + 1) * std::max<long>(sync_frequency, 1);
+    return lines / 1000 > changes;
+}
+
+void recovery_sync(bool may_defer) {
     std::uint32_t count = 0;
     for (const Buffer* b = buffer_list; b; b = b->next) count += counts_for_recovery(b);
     header.buffer_count = count;
@@ -84,17 +197,18 @@ void recovery_sync() {
     blocks_sync();
     if (!recovery_tried) recovery_create();
     if (!recovery_stream || (recovery_stream->flags & STREAM_ERROR)) return;
-    stream_seek(recovery_stream, 0);
-    header.time = static_cast<std::uint32_t>(std::time(nullptr));
-    header.store_next = static_cast<std::uint32_t>(store_next);
-    std::uint8_t bytes[rf::HEADER_SIZE];
-    rf::encode_header(header, bytes);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, recovery_stream);
-    for (const Buffer* b = buffer_list; b; b = b->next)
-        if (counts_for_recovery(b)) write_record(b);
-    for (const Buffer* b = buffer_list; b; b = b->next)
-        if (counts_for_recovery(b)) write_addresses(b);
+    const bool in_place = same_layout(count);
+    if (!in_place && may_defer && written_valid && rewrite_may_wait()) {
+        ++deferred_refreshes;
+        return;
+    }
+    written_valid = false; // until this write has gone through
+    if (!(in_place && write_changes())) write_everything(count);
     stream_flush(recovery_stream);
+    written_valid = true;
+    deferred_refreshes = 0;
+    recovery_changes = RecoveryChanges{};
+    recovery_changes.full = false;
 }
 
 void recovery_close(bool remove) {

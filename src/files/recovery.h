@@ -4,7 +4,10 @@
 #pragma once
 
 // Refreshes the recovery file (nothing is written while no buffer is modified).
-void recovery_sync();
+// Brings the recovery file up to date. The key reader passes may_defer: a refresh that must lay
+// a very large file out anew then waits until the changes since the last one number at least
+// one per thousand of its lines, so that typing costs the same whatever the size of the buffer.
+void recovery_sync(bool may_defer = false);
 // Records the line-store file's base name for the header when that file is created.
 void recovery_note_store_name(const char* name);
 // Closes the recovery file when open and, with remove, deletes it.

@@ -102,6 +102,7 @@ void undo_line(Replace& r) {
     Line* line = r.undo_line;
     move_to(line, 0);
     line->addr = r.undo_addr | ADDR_CHANGED;
+    mark_modified(); // the line's text changed back: the recovery file must hear of it
     linebuf_reload();
     r.count = r.undo_count;
     r.end_chr = r.undo_end_chr;

@@ -199,3 +199,24 @@ TEST(Display, PagingCommands) {
 }
 
 } // namespace
+
+// A key typed while the screen is being redrawn stops the drawing within 256 characters, and
+// the pass after the key completes the screen.
+TEST(Display, TypeaheadStopsARedrawWhichCompletesAfterwards) {
+    RunOptions o;
+    std::string text;
+    for (int i = 0; i < 30; i++) text += std::string(70, static_cast<char>('a' + i % 26)) + "\n";
+    o.files = {{"a.txt", text}};
+    o.args = {"a.txt"};
+    const RunResult whole = run_tarn("ESC ^L", o);
+    const RunResult cut = run_tarn("ESC ^L{after 100}^A", o);
+    ASSERT_TRUE(whole.exhausted && cut.exhausted) << cut.output;
+    const long redraw = whole.counts.at("bytes").since_last_key;
+    const long before_redraw = whole.counts.at("bytes").total - redraw;
+    const long cut_short = cut.counts.at("bytes").total - cut.counts.at("bytes").since_last_key -
+                           before_redraw;
+    EXPECT_GT(redraw, 1500);
+    EXPECT_GE(cut_short, 100);
+    EXPECT_LE(cut_short, 100 + 256 + 16); // a cursor move may follow the last character
+    for (int row = 0; row < 22; row++) EXPECT_EQ(cut.row(row), whole.row(row)) << row;
+}

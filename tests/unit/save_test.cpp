@@ -20,6 +20,8 @@
 #include "files/recovery_format.h"
 #include "files/stream.h"
 #include "files/visit.h"
+#include "editing/insert.h"
+#include "editing/delete.h"
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
@@ -123,7 +125,9 @@ TEST_F(InEditor, BackupsRenameTheOldFileAndTheNewOneKeepsItsPermissions) {
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0751u) << c.name;
-        if (c.backup) EXPECT_EQ(slurp(dir + "/" + c.backup), "#!/bin/sh\necho hi\n") << c.name;
+        if (c.backup) {
+            EXPECT_EQ(slurp(dir + "/" + c.backup), "#!/bin/sh\necho hi\n") << c.name;
+        }
     }
     EXPECT_NE(access((dir + "/old.bak").c_str(), F_OK), 0);
 }
@@ -209,4 +213,54 @@ TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
     EXPECT_EQ(data_end, 280u + 2 * 524 + 13 * 4);
     for (Buffer* b : {other, scratch}) b->modified = false;
     current_buffer->modified = false;
+}
+
+namespace {
+
+std::string recovery_file_now() {
+    std::string recovery;
+    DIR* d = opendir(tmp_file_pathname);
+    while (const dirent* e = readdir(d))
+        if (std::strncmp(e->d_name, "tr", 2) == 0) recovery = std::string(tmp_file_pathname) + "/" + e->d_name;
+    closedir(d);
+    std::string bytes = slurp(recovery);
+    if (bytes.size() >= 16) bytes.replace(12, 4, 4, '\0'); // the refresh time
+    return bytes;
+}
+
+} // namespace
+
+// Typing rewrites only the words of the lines typed into; the file must then hold exactly what a
+// full rewrite would write, and anything but an edit inside a line must lay it out anew.
+TEST_F(InEditor, RefreshAfterTypingPatchesTheFileAsAFullRewriteWould) {
+    put(dir + "/ten", "1\n2\n3\n4\n5\n6\n7\n8\n9\n");
+    for (Buffer* b = buffer_list; b; b = b->next) b->modified = false;
+    visit(dir + "/ten");
+    Buffer* b = current_buffer;
+    move_to(lines_forward(b->first, 1), 0);
+    insert_chars('a', 1); // a first change lays the file out
+    recovery_sync();
+    EXPECT_FALSE(recovery_changes.full);
+
+    insert_chars('b', 2);
+    move_to(lines_forward(b->first, 6), 0);
+    insert_chars('c', 1);
+    delete_chars(1, 1, false);
+    move_to(lines_forward(b->first, 4), 0);
+    EXPECT_FALSE(recovery_changes.full);
+    recovery_sync();
+    const std::string patched = recovery_file_now();
+    recovery_changes.full = true;
+    recovery_sync();
+    EXPECT_EQ(patched, recovery_file_now());
+
+    // A new line cannot be patched in: the refresh after it is a full one, and still exact.
+    split_lines(1);
+    EXPECT_TRUE(recovery_changes.full);
+    recovery_sync();
+    const std::string rewritten = recovery_file_now();
+    recovery_changes.full = true;
+    recovery_sync();
+    EXPECT_EQ(rewritten, recovery_file_now());
+    b->modified = false;
 }
