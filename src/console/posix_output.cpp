@@ -238,7 +238,8 @@ void term_size(int* rows, int* cols) {
         r = caps.rows > 0 ? caps.rows : 24;
         c = caps.cols > 0 ? caps.cols : 80;
     }
-    r = std::max(r, 3);
+    // However small the terminal, it is laid out as it is: the display gives a 2-row terminal
+    // the mode line and the message line, and a 1-row terminal the message line alone.
     c = std::max(c, 2);
     *rows = r;
     *cols = c;

@@ -1,8 +1,7 @@
 // Windows in a real terminal resized under the editor (TIOCSWINSZ and SIGWINCH): three windows
 // shrink in proportion, a window that would keep one row goes, and the last window stays
-// however small the terminal gets, and comes back whole when the terminal grows again. The
-// terminal layer lays a terminal of fewer than 3 rows out as 3 rows, so a 2-row terminal shows
-// the window's one text row and its mode line, and the message row lies below it.
+// however small the terminal gets, and comes back whole when the terminal grows again. A 2-row
+// terminal shows the last window's mode line above the message line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,8 +47,7 @@ TEST(TerminalWindows, ResizingTheTerminalScalesTheWindows) {
     t.resize(6); // the top window would keep 1 row: it is deleted first
     EXPECT_EQ(t.mode_lines(), (std::vector<int>{1, 4})) << pty_dump(t.s);
     t.resize(2);
-    EXPECT_EQ(pty_row(t.s, 0).rfind("line ", 0), 0u) << pty_dump(t.s);
-    EXPECT_EQ(pty_row(t.s, 1).rfind("Tarn (", 0), 0u) << pty_dump(t.s);
+    EXPECT_EQ(t.mode_lines(), (std::vector<int>{0})) << pty_dump(t.s);
     t.resize(1); // whatever one row can show, the editor goes on
     t.resize(24);
     EXPECT_EQ(t.mode_lines(), (std::vector<int>{22})) << pty_dump(t.s);
