@@ -13,8 +13,9 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/settings.h"
+#include "process/environment.h"
+#include "process/subprocess.h"
 
-extern char** environ;
 
 void cmd_version() {
     post_message("Tarn (%s)", TARN_VERSION);
@@ -44,7 +45,9 @@ int run_shell() {
     TerminalLoan loan;
     char* args[] = {shell, nullptr};
     pid_t child;
-    int error = posix_spawn(&child, shell, nullptr, nullptr, args, environ);
+    SpawnAttributes attributes;
+    int error = posix_spawn(&child, shell, nullptr, &attributes.attr, args,
+                            subprocess_environment());
     if (error == 0) {
         int status;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

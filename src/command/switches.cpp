@@ -12,6 +12,7 @@
 #include "extension/settings.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
+#include "search/tags.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -123,10 +124,7 @@ void dash_argument(SwitchState& s, const char* arg) {
         visit_error_list(s);
         break;
     case 't':
-        // Tags are looked up by find-tag, which takes the name from the rest of the argument
-        // or the next argument once it is built; until then it reports itself.
-        if (!arg[2]) take_argument(s);
-        run_command(cmd_find_tag);
+        if (const char* tag = arg[2] ? arg + 2 : take_argument(s)) find_tag(tag, tag_file);
         break;
     case 'w':
         split_for_windows(s, arg);

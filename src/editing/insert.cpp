@@ -10,6 +10,8 @@
 #include "command/argument.h"
 #include "command/loop.h"
 #include "editing/delete.h"
+#include "editing/sexp.h"
+#include "extension/abbrev.h"
 #include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/chars.h"
@@ -216,8 +218,7 @@ void abbrev_trigger() {
     int at = b->point_char;
     if (is_mode_word_char(last_key & 0xFF) || at == 0) return;
     if (!is_mode_word_char(static_cast<unsigned char>(linebuf[at - 1]))) return;
-    // The word before point ends here: this is where it is looked up in the abbreviation
-    // tables and replaced by its phrase, which the abbreviation commands provide.
+    expand_abbrev();
 }
 
 // The column of the first character of linebuf that is not a space or tab.
@@ -239,8 +240,10 @@ void newline_with_indent(bool flag) {
     else
         split_lines(arg_count);
     if (!flag) return;
-    // Lisp mode indents the new line as Lisp code once Lisp indentation exists; until then
-    // it gets the indentation of the line it was split from, as in the other modes.
+    if (lisp) {
+        lisp_indent();
+        return;
+    }
     b->point_char = 0;
     indent_to(left_margin != 0 ? left_margin : indentation);
 }

@@ -6,7 +6,9 @@
 #include "command/loop.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "editing/fill.h"
 #include "editing/insert.h"
+#include "editing/sexp.h"
 #include "extension/macro.h"
 #include "text/buffer.h"
 #include "text/chars.h"
@@ -19,8 +21,7 @@ static void type_char(int c) {
         overwrite_chars(c, arg_count);
     else
         insert_char_or_newline(c, arg_count);
-    // Auto-fill takes over here once paragraph filling exists: with MINOR_FILL on and point
-    // at or past right-margin, the point line is filled.
+    auto_fill_after_insert(c);
 }
 
 void cmd_self_insert() { type_char(last_key); }
@@ -31,9 +32,15 @@ void cmd_newline_and_indent() { newline_with_indent(true); }
 
 void cmd_newline_and_backup() { open_lines(arg_count); }
 
-// C and Lisp modes re-indent the line once their indentation exists; until then every mode
-// types a tab.
-void cmd_handle_tab() { type_char('\t'); }
+void cmd_handle_tab() {
+    int mode = current_buffer->major_mode;
+    if (mode == MAJOR_C) {
+        c_mode_tab();
+        return;
+    }
+    if (mode == MAJOR_LISP && lisp_mode_tab()) return;
+    type_char('\t');
+}
 
 // The key code 0 cannot live in a line, so it is inserted as its visible form.
 static void insert_quoted(int key) {
@@ -52,12 +59,14 @@ void cmd_quoted_insert() {
 }
 
 void cmd_paren_flash() {
+    if ((char_class_of(last_key) & C_CLOSE) == 0) {
+        type_char(last_key);
+        return;
+    }
+    FlashMatch flash = paren_flash_reindent();
     type_char(last_key);
-    if ((char_class_of(last_key) & C_CLOSE) == 0) return;
     if ((current_buffer->minor_modes & MINOR_SHOWMATCH) == 0 || screen_size_changed ||
         macro_running() || input_pending())
         return;
-    // Finding the matching opening bracket is the work of bracket matching, which is not
-    // part of the editor yet.
-    set_message("[Bracket matching is not built yet]");
+    paren_flash_show(flash);
 }

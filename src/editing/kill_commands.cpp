@@ -23,14 +23,6 @@ bool same_position(Position a, Position b) { return a.line == b.line && a.chr ==
 int point_column() { return display_width(linebuf, current_buffer->point_char); }
 
 // A temporary mark that is deleted however the command ends.
-struct TemporaryMark {
-    Mark* mark;
-    TemporaryMark() : mark(mark_new(current_buffer->point_line, current_buffer->point_char)) {}
-    ~TemporaryMark() { mark_delete(mark); }
-    TemporaryMark(const TemporaryMark&) = delete;
-    TemporaryMark& operator=(const TemporaryMark&) = delete;
-};
-
 // Kills from where point was to where motion leaves it.
 void kill_by_motion(void (*motion)()) {
     Position start = point_position();
@@ -77,7 +69,7 @@ void cmd_delete_white_space() { delete_white_space(); }
 void cmd_delete_blank_lines() {
     Buffer* b = current_buffer;
     if (!text_blank(linebuf + b->point_char)) return;
-    TemporaryMark held;
+    HeldMark held;
     bool point_line_blank = text_blank(linebuf);
     while (text_blank(linebuf) && b->point_line->prev != nullptr) move_to(b->point_line->prev, 0);
     // Only a blank first line means the run reaches the start of the buffer: a run that

@@ -166,6 +166,7 @@ void stream_seek(FileStream* s, long offset) {
     if (s->flags & (STREAM_WRITE | STREAM_APPEND)) stream_flush(s);
     s->count = 0;
     s->ptr = s->base;
+    s->flags &= ~STREAM_EOF; // reading goes on from the new place, even after the end was met
     lseek(s->fd, offset, SEEK_SET);
 }
 

@@ -178,3 +178,15 @@ void cmd_set_mark() {
     else
         push_point();
 }
+
+HeldMark::HeldMark() : HeldMark(point_position()) {}
+
+HeldMark::HeldMark(Position p) : mark(mark_new(p.line, p.chr)) {}
+
+HeldMark::~HeldMark() {
+    // A destructor must not unwind; the mark can only be missing if its buffer went away.
+    try {
+        mark_delete(mark);
+    } catch (const Unwind&) {
+    }
+}

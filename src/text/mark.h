@@ -21,3 +21,14 @@ void marks_after_insert(Line* line1, int char1, Line* line2, int char2);
 void marks_after_delete(Line* line1, int char1, Line* line2, int char2);
 // Exchanges point and the current mark.
 void exchange_point_and_mark();
+
+// A temporary mark (at point, or at p) that is deleted however the operation holding it ends.
+struct HeldMark {
+    Mark* mark;
+    HeldMark();
+    explicit HeldMark(Position p);
+    ~HeldMark();
+    Position position() const { return Position{mark->line, mark->chr}; }
+    HeldMark(const HeldMark&) = delete;
+    HeldMark& operator=(const HeldMark&) = delete;
+};

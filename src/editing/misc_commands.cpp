@@ -1,0 +1,147 @@
+// Small editing commands: the date, a key's octal code, the length of a string literal,
+// transposing characters and lines, going to a line by number, the first non-blank character,
+// and setting the fill margins from point. Each works on the current buffer's point line; the
+// only one that moves line texts, transpose-lines, exchanges stored addresses without storing
+// any text anew.
+#include <cstring>
+#include <utility>
+
+#include "command/argument.h"
+#include "command/commands.h"
+#include "command/format.h"
+#include "command/loop.h"
+#include "command/unwind.h"
+#include "display/message.h"
+#include "editing/delete.h"
+#include "editing/insert.h"
+#include "editing/motion.h"
+#include "extension/settings.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line.h"
+#include "text/mark.h"
+
+namespace {
+
+// Shows text now and keeps it through the next key.
+template <class... A> void show_now(const char* format, const A&... a) {
+    post_message_now(format, a...);
+    keep_message = true;
+}
+
+void insert_octal(int key) {
+    char text[8];
+    format_message(text, sizeof text, "\\%03o", key);
+    insert_string(text);
+}
+
+// The length of the literal whose contents begin at text[at], or -1 without a closing quote.
+int literal_length(const char* text, int at) {
+    int count = 0;
+    while (text[at] != '"') {
+        if (text[at] == '\0') return -1;
+        if (text[at] == '\\') {
+            ++at;
+            if (text[at] == '\0') return -1;
+            int digits = 0;
+            while (digits < 3 && (char_class_of(static_cast<unsigned char>(text[at])) & C_DIGIT))
+                ++at, ++digits;
+            if (digits == 0) ++at;
+        } else {
+            ++at;
+        }
+        ++count;
+    }
+    return count;
+}
+
+int point_column() {
+    return display_width(linebuf, current_buffer->point_char);
+}
+
+// Marks whose line got a shorter text stay within it.
+void clamp_marks(Line* line) {
+    int length = line_length(line);
+    for (Mark* m = current_buffer->marks; m != nullptr; m = m->next)
+        if (m->line == line && m->chr > length) m->chr = length;
+}
+
+} // namespace
+
+void cmd_date() {
+    show_now(": %f %s", time_string(nullptr, nullptr, 0, -1));
+}
+
+void cmd_character_to_octal_insert() {
+    int key = prompt_key();
+    insert_octal(key);
+    // 255 begins a PC key: its second code follows and is inserted the same way.
+    if (key == 255) insert_octal(read_key_echoing());
+}
+
+void cmd_string_length() {
+    int at = current_buffer->point_char;
+    while (at >= 0 && !(linebuf[at] == '"' && (at == 0 || linebuf[at - 1] != '\\')))
+        --at;
+    int length = at < 0 ? -1 : literal_length(linebuf, at + 1);
+    if (length < 0) abort_command("Where are the quotes?");
+    show_now("%d characters", length);
+}
+
+void cmd_transpose_characters() {
+    Buffer* b = current_buffer;
+    if (b->point_char == 0) abort_command();
+    if (linebuf[b->point_char] == '\0') {
+        if (b->point_char == 1) abort_command();
+        --b->point_char;
+    }
+    int c = static_cast<unsigned char>(linebuf[b->point_char - 1]);
+    delete_chars(-1, 1, false);
+    forward_chars(1);
+    insert_chars(c, 1);
+}
+
+void cmd_transpose_lines() {
+    Buffer* b = current_buffer;
+    Line* line = b->point_line;
+    if (line == b->first) return;
+    linebuf_flush();
+    // The repaint flag goes with both texts: each row now shows another text.
+    std::swap(line->addr, line->prev->addr);
+    line->addr |= ADDR_CHANGED;
+    line->prev->addr |= ADDR_CHANGED;
+    linebuf_reload();
+    clamp_marks(line);
+    clamp_marks(line->prev);
+    if (line->next != nullptr)
+        move_to(line->next, 0);
+    else
+        b->point_char = static_cast<int>(std::strlen(linebuf));
+    mark_modified();
+    linebuf_dirty = false;
+}
+
+void cmd_goto_line() {
+    int n = arg_kind == ARG_NONE ? ask_number("Line: ", "1", 10) : arg_count;
+    Buffer* b = current_buffer;
+    // 0 counts as 1; -(n + 1) keeps the most negative number from overflowing.
+    Line* target = n >= 0 ? lines_forward(b->first, n - 1) : lines_backward(b->last, -(n + 1));
+    push_point_if_far(target);
+    move_to(target, 0);
+}
+
+void cmd_first_non_blank() {
+    current_buffer->point_char = static_cast<int>(std::strspn(linebuf, " \t"));
+}
+
+void cmd_left_margin_here() {
+    int column = point_column();
+    if (column >= right_margin) abort_command("[Left margin must be left of right margin]");
+    left_margin = column;
+}
+
+void cmd_right_margin_here() {
+    int column = point_column();
+    if (column <= left_margin) abort_command("[Right margin must be right of left margin]");
+    right_margin = column;
+}
