@@ -1,6 +1,6 @@
 // The screen image and the writes that keep image and terminal in step. Invariant: a cell of the
 // image holds what the terminal shows there (a HIGHLIGHTED_BLANK where a coloured blank was
-// drawn), and a row's highlight record is the spec it was last written with, so an unchanged
+// drawn), and a row's highlight record is the highlight it was last written with, so an unchanged
 // cell drawn with unchanged colours is never sent again.
 #include "display/screen.h"
 

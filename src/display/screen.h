@@ -21,7 +21,7 @@ struct Highlight {
 };
 
 // One screen row. Every cell from used_end to the row's end is known to be blank; highlight is
-// the spec the row was last written with (a record of the free list), or none.
+// the highlight the row was last written with (a record of the free list), or none.
 struct ScreenLine {
     unsigned char* text;
     unsigned char* used_end;

@@ -100,20 +100,6 @@ static LineEnd read_raw_line(FileStream* s, char* out, int& n) {
     return n > LINE_MAX ? LineEnd::too_long : LineEnd::file_end;
 }
 
-// Stores a text of n characters at store_next, starting a fresh block when it would not fit.
-static DiskAddress store_text(const char* text, int n) {
-    char* at = block_lookup(store_next, true);
-    if (room < n + 1) {
-        store_next = (store_next / JBUFSIZ + 1) * JBUFSIZ;
-        at = block_lookup(store_next, true);
-    }
-    std::memcpy(at, text, n);
-    at[n] = '\0';
-    const DiskAddress addr = store_next;
-    store_next += n + 1;
-    return addr;
-}
-
 static void note_long_line(FileStream* s) {
     s->flags |= STREAM_LONGLINE;
     append_message(" [Line too long]");
@@ -128,7 +114,7 @@ static Line* read_further_lines(FileStream* s, Line* after) {
         int n;
         const LineEnd end = read_raw_line(s, text, n);
         Line* line = line_insert_after(b, after);
-        line->addr = store_text(text, std::min(n, LINE_MAX));
+        line->addr = line_store_n(text, std::min(n, LINE_MAX));
         after = line;
         if (end == LineEnd::too_long) {
             note_long_line(s);
@@ -154,7 +140,7 @@ static Position append_tail(FileStream* s, const char* tail, int tail_length) {
         return end;
     }
     Line* line = line_insert_after(current_buffer, end.line);
-    line->addr = store_text(tail, tail_length);
+    line->addr = line_store_n(tail, tail_length);
     if (!(s->flags & STREAM_LONGLINE)) note_long_line(s);
     return Position{line, 0};
 }

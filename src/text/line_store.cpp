@@ -210,7 +210,10 @@ char* block_lookup(DiskAddress addr, bool will_write) {
 
 DiskAddress line_store(const char* text) {
     int n = static_cast<int>(std::strcspn(text, "\n"));
-    if (n > LINE_MAX) n = LINE_MAX; // a longer text could fit in no block
+    return line_store_n(text, n > LINE_MAX ? LINE_MAX : n); // a longer text could fit in no block
+}
+
+DiskAddress line_store_n(const char* text, int n) {
     char* at = block_lookup(store_next, true);
     if (room < n + 1) {
         store_next = (store_next & ~DiskAddress{0x7FFF}) + JBUFSIZ;

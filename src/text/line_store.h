@@ -35,6 +35,8 @@ extern char* store_path; // owned copy of the file's full path, or none
 
 void line_store_init();
 DiskAddress line_store(const char* text);
+// The same for a text of n characters (at most LINE_MAX) whose length is known: file reading.
+DiskAddress line_store_n(const char* text, int n);
 // Copies the text at addr into buf (LINEBUF_SIZE bytes); sets last_copy_length.
 char* line_fetch(DiskAddress addr, char* buf);
 // The byte at addr inside a cache buffer, valid until the next lookup; sets room.

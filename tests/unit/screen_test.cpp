@@ -96,7 +96,7 @@ TEST_F(ScreenTest, HighlightedBlanksDifferFromPlainOnes) {
     EXPECT_EQ(terminal_row(1).substr(0, 5), "a\xff" "b\xff" "c");
     EXPECT_EQ(vterm.attrs[1 * COLS + 1], mode_line_attribute);
     long before = sent();
-    write_at(1, 0, "a b c"); // same characters without the spec: every cell changes colour
+    write_at(1, 0, "a b c"); // same characters without the highlight: every cell changes colour
     EXPECT_EQ(sent() - before, 5);
     EXPECT_EQ(terminal_row(1).substr(0, 5), "a b c");
     EXPECT_EQ(vterm.attrs[1 * COLS + 1], text_attribute);
