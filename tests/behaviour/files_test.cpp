@@ -185,3 +185,21 @@ TEST(Files, TeachTarnGivesTheUserAnOwnCopyOfTheTutorial) {
     EXPECT_NE(r.buffer().lines[0].find("A short tour of Tarn"), std::string::npos);
     EXPECT_EQ(saved(r, "teach-tarn").substr(0, 40), r.buffer().text().substr(0, 40));
 }
+
+// A file changed on disk since it was read is not overwritten without asking.
+TEST(Files, SavingOverAFileChangedOnDiskAsksFirst) {
+    const RunOptions o = with_file("a.txt", "old\n");
+    const std::string changed = "x^X!touch -d 2001-01-01 a.txt\r^Xba.txt\r^X^S";
+    RunResult warned = run_tarn(changed, o);
+    std::string screen;
+    for (int row = 0; row < warned.rows; row++) screen += warned.row(row) + "\n";
+    EXPECT_NE(screen.find("\"a.txt\" now saved on disk is not what you last"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Type \"y\" if I should save, anyway."), std::string::npos) << screen;
+
+    RunResult refused = run_tarn(changed + " no\r", o);
+    EXPECT_EQ(saved(refused, "a.txt"), "old\n");
+    EXPECT_TRUE(refused.find_buffer("a.txt") && refused.find_buffer("a.txt")->modified);
+    RunResult accepted = run_tarn(changed + " yes\r", o);
+    EXPECT_EQ(saved(accepted, "a.txt"), "xold\n");
+}
