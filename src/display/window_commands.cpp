@@ -1,5 +1,7 @@
 // The window commands: splitting, deleting, resizing and switching windows, sideways scrolling,
 // and showing a command's result in the other window (window-find).
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,9 +31,10 @@ void switch_window(bool forward) {
 
 int sideways_amount() { return arg_kind != ARG_NONE ? arg_count : scroll_width; }
 
+// Summed wide so that two huge arguments saturate instead of overflowing the offset.
 void shift_window(int by) {
-    current_window->offset += by;
-    if (current_window->offset < 0) current_window->offset = 0;
+    const long long offset = static_cast<long long>(current_window->offset) + by;
+    current_window->offset = static_cast<int>(std::clamp<long long>(offset, 0, INT_MAX));
     mode_lines_changed = true;
 }
 

@@ -53,6 +53,16 @@ Buffer* successor(Buffer* b, Replacement& replacement) {
     return next && next != b ? next : replacement.get();
 }
 
+// The buffer after b that may take its windows. The prompt's own scratch buffer is passed
+// over: the kill prompt itself adds it to the list, and a window showing it would have the
+// user editing the reply history as if it were text.
+Buffer* next_replacement(Buffer* b) {
+    Buffer* x = b->next;
+    while (x && x->kind == KIND_SCRATCH && x->name && std::strcmp(x->name, "*minibuf*") == 0)
+        x = x->next;
+    return x;
+}
+
 void unlink_buffer(Buffer* b) {
     for (Buffer** link = &buffer_list; *link; link = &(*link)->next) {
         if (*link == b) {
@@ -89,7 +99,7 @@ Buffer* buffer_new() {
 }
 
 void buffer_kill(Buffer* b) {
-    Buffer* other = previous_buffer && previous_buffer != b ? previous_buffer : b->next;
+    Buffer* other = previous_buffer && previous_buffer != b ? previous_buffer : next_replacement(b);
     Replacement replacement{b, other && other->name ? other->name : "Main"};
     repoint_windows(b, replacement, !other);
     if (current_buffer == b) current_buffer = nullptr;
