@@ -154,16 +154,19 @@ static void backward_sentence() {
     }
 }
 
+// A repetition that leaves point where it was would do the same again: the count ends there.
 void forward_sentences(int n) {
     for (int i = 0; i < n; ++i) {
+        Position before = point_position();
         forward_sentence();
-        if (at_buffer_end()) break;
+        if (at_buffer_end() || same_place(point_position(), before)) break;
     }
 }
 
 void backward_sentences(int n) {
     for (int i = 0; i < n; ++i) {
+        Position before = point_position();
         backward_sentence();
-        if (at_buffer_start()) break;
+        if (at_buffer_start() || same_place(point_position(), before)) break;
     }
 }

@@ -225,10 +225,18 @@ void expression_step(int direction, bool words) {
 
 namespace {
 
+bool point_at(Position p) {
+    return current_buffer->point_line == p.line && current_buffer->point_char == p.chr;
+}
+
+// A step that leaves point where it was would do the same again: the count ends there.
 void repeat_steps(int count, bool words) {
     int direction = count < 0 ? -1 : 1;
-    for (int i = count < 0 ? -count : count; i > 0; --i)
+    for (int i = count < 0 ? -count : count; i > 0; --i) {
+        Position before = point_position();
         expression_step(direction, words);
+        if (point_at(before)) break;
+    }
 }
 
 void down_list_once() {
@@ -250,10 +258,12 @@ void backward_up_list_once() {
 
 void down_or_up(int count) {
     for (int i = count < 0 ? -count : count; i > 0; --i) {
+        Position before = point_position();
         if (count > 0)
             down_list_once();
         else
             backward_up_list_once();
+        if (point_at(before)) break;
     }
 }
 

@@ -38,6 +38,9 @@ std::vector<MacroFrame> macro_stack; // the top is the back
 unsigned char* recording;
 int recording_count;
 int recording_capacity;
+// Whether the last key read was typed and recorded rather than replayed from a macro: only
+// then is it the first key of the sequence being dispatched, the one cut_recording leaves out.
+bool last_key_recorded;
 
 bool on_stack(const Macro* macro) {
     for (const MacroFrame& frame : macro_stack)
@@ -98,6 +101,7 @@ int mac_getc() {
             continue;
         }
         const int key = m->body[top.offset++];
+        last_key_recorded = false;
         debug_log("mac_getc -> %d %c\n", key, (char_class_of(key) & C_PRINT) ? key : '~');
         return key;
     }
@@ -112,10 +116,11 @@ void record_key(int key) {
         keyboard_macro.body = recording;
     }
     recording[recording_count++] = static_cast<unsigned char>(key);
+    last_key_recorded = true;
 }
 
 void cut_recording() {
-    if (recording_count > 0) keyboard_macro.length = recording_count - 1;
+    if (recording_count > 0 && last_key_recorded) keyboard_macro.length = recording_count - 1;
 }
 
 void restart_recording() {

@@ -36,7 +36,8 @@ void stop_all_macros();
 // Appends a key typed while defining.
 void record_key(int key);
 // Called as each key sequence starts while defining: the keyboard macro ends just before the
-// sequence's first key, which is the last key recorded.
+// sequence's first key, which is the last key recorded; a sequence replayed from a macro
+// leaves the length alone.
 void cut_recording();
 // Empties the recording and the keyboard macro (begin-kbd-macro).
 void restart_recording();

@@ -32,6 +32,11 @@ TEST(KeyboardMacro, RecordsOnlyTheKeysBetweenBeginAndEnd) {
     EXPECT_EQ(run_tarn("^X(^U3x^X)^XE").buffer().text(), "xxxxxx");
     // An abort is recorded like any key but does not end the definition.
     EXPECT_EQ(run_tarn("^X(a^X^Zb^X)^XE").buffer().text(), "abab");
+    // Replaying the macro so far while defining it neither eats the keys typed after it nor
+    // stops the definition; the replay's own keys are not recorded twice.
+    RunResult replayed = run_tarn("^X(ab^XE^X)");
+    EXPECT_EQ(replayed.buffer().text(), "abab");
+    EXPECT_EQ(replayed.message, "Keyboard macro defined.");
 }
 
 TEST(KeyboardMacro, ModeLineShowsTheRecording) {

@@ -107,6 +107,9 @@ TEST(Motion, Sentences) {
         {"One. Two three.", "^E^U3^BESC aESC a", 0, 0},
         {"One. Two three.", "^E^U3^B^U-1ESC e", 0, 5},
         {"One. Two. Three.", "^U-2ESC a", 0, 9},
+        // a count stops once a sentence motion no longer moves point
+        {"One.\n\n", "ESC 999999999ESC e", 1, 0},
+        {"\n\nOne.", "ESC >ESC 999999999ESC a", 0, 0},
     });
 }
 

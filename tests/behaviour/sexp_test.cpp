@@ -102,6 +102,11 @@ TEST(Sexp, DownAndUpLists) {
         {"(a)\n\n(b)", "^NESC ^U", 1, 0, ""},
         {"x (a", "^EESC ^U", 0, 2, ""},
         {"x a)", "^EESC ^U", 0, 4, UNBALANCED},
+        // a count goes on only while point moves: one report, and a huge count ends at once
+        {"x a)", "^E^U3ESC ^U", 0, 4, UNBALANCED},
+        {"x a)", "^EESC 999999999ESC ^U", 0, 4, UNBALANCED},
+        {"(abc", "^U3ESC ^F", 0, 0, UNBALANCED},
+        {"(abc", "ESC 999999999ESC ^F", 0, 0, UNBALANCED},
     });
 }
 
