@@ -31,11 +31,13 @@ void redraw_everything() {
 namespace {
 
 // Gives the terminal back for as long as it lives, then sets it up again and asks for a
-// full redraw, even when what ran in between unwinds.
+// full redraw, even when what ran in between unwinds. The size is read again too: a shell
+// with job control holds the terminal as its own job, so a resize meanwhile signals only it.
 struct TerminalLoan {
     TerminalLoan() { term_restore(); }
     ~TerminalLoan() {
         term_setup();
+        screen_size_changed = true;
         redraw_everything();
     }
 };

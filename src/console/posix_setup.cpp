@@ -135,6 +135,31 @@ void term_restore() {
     }
 }
 
+void term_child_interruptible(bool on) {
+    static struct sigaction editor_interrupt;
+    static bool lent = false;
+    if (on == lent || !raw_mode) return;
+    termios modes;
+    if (tcgetattr(tty_in, &modes) != 0) return;
+    if (on) {
+        // The editor ignores the signal first, so it is never its own interrupt; the program
+        // gets the default action (spawning resets it). Only the interrupt key is turned on.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGINT, &ignore, &editor_interrupt);
+        modes.c_lflag |= ISIG;
+        modes.c_cc[VINTR] = saved_termios.c_cc[VINTR];
+        modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+        modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    } else {
+        modes.c_lflag &= ~ISIG;
+    }
+    while (tcsetattr(tty_in, TCSANOW, &modes) != 0 && errno == EINTR) {
+    }
+    if (!on) sigaction(SIGINT, &editor_interrupt, nullptr);
+    lent = on;
+}
+
 // Only async-signal-safe calls: the fatal-signal path runs it inside the handler.
 void restore_from_signal() {
     if (!raw_mode) return;

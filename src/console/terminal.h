@@ -50,5 +50,9 @@ int term_input_available(int timeout_ms);            // 1 when a key is pending
 void term_setup();   // raw mode, alternate screen; refuses terminals it cannot drive
 void term_restore(); // gives the terminal back exactly as it was; safe to call twice
 void term_suspend(); // pause-tarn: restore, stop the process, set up again on continue
+// While the editor waits for a program it runs (on), the interrupt key stops that program and
+// leaves the editor alone, as Ctrl+C does on a console the two share; off gives the key back
+// to the editor. Calls pair up; nothing happens when the terminal is not set up.
+void term_child_interruptible(bool on);
 // The interrupt, hang-up, termination, size-change and fatal signals (start-up installs them).
 void term_install_signal_handlers();

@@ -239,4 +239,5 @@ int term_read_keys(unsigned char* buffer, int size) {
 void term_setup() { vterm.counts[Count::setups]++; }
 void term_restore() { vterm.counts[Count::restores]++; }
 void term_suspend() { vterm.counts[Count::suspends]++; }
+void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}

@@ -202,6 +202,7 @@ int run_if_program(IfWords& w) {
                      subprocess_environment()) != 0)
         abort_command("[Spawn failed: IF]");
     int status = 0;
+    InterruptibleWait interruptible; // a program that never ends must not hold the start-up
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR) abort_command("[Spawn failed: IF]");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;

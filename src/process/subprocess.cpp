@@ -64,6 +64,14 @@ SpawnAttributes::SpawnAttributes() {
 
 SpawnAttributes::~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
 
+InterruptibleWait::InterruptibleWait() { term_child_interruptible(true); }
+
+InterruptibleWait::~InterruptibleWait() {
+    const int saved_errno = errno;
+    term_child_interruptible(false);
+    errno = saved_errno;
+}
+
 namespace {
 
 // Copies of the editor's descriptors 0, 1 and 2, put back in place when the owner goes.
@@ -166,6 +174,7 @@ int run_redirected(const Program& p, const char* input_path, TempPath& output) {
     int status = -1;
     int spawn_error = 0;
     {
+        InterruptibleWait interruptible; // before the redirection: the terminal is reached by 0
         SavedStdio saved;
         UniqueFd out(create_temp(output, "tpXXXXXX", "filter buffer"));
         TempPath null_input;

@@ -32,6 +32,16 @@ struct SpawnAttributes {
     ~SpawnAttributes();
 };
 
+// While it lives, the interrupt key stops the program the editor waits for and not the editor
+// (term_child_interruptible). Made while the standard descriptors still reach the terminal;
+// errno, which may report a spawn, is kept.
+struct InterruptibleWait {
+    InterruptibleWait();
+    InterruptibleWait(const InterruptibleWait&) = delete;
+    InterruptibleWait& operator=(const InterruptibleWait&) = delete;
+    ~InterruptibleWait();
+};
+
 // A descriptor closed when its owner goes.
 struct UniqueFd {
     int fd = -1;
