@@ -22,6 +22,7 @@
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
+#include "text/line_store.h"
 #include "text/mark.h"
 
 namespace {
@@ -151,6 +152,22 @@ const char* tags_file_for_command(char* path) {
     return ask_file_name("With tag file ", tag_file, path);
 }
 
+// A relative file name in a tags file names the file from the tags file's own directory, where
+// the program that wrote it ran; for a tags file in the current directory that is the same.
+void tagged_file_path(const char* file, const char* tags_path, char* result) {
+    if (file[0] == '/') {
+        truncstrsub(result, file, PATH_SIZE);
+        return;
+    }
+    char dir[PATH_SIZE];
+    canonical_path(tags_path, dir);
+    const char* base = base_name(dir);
+    dir[base - dir] = '\0';
+    char joined[PATH_SIZE];
+    path_join(joined, sizeof joined, dir, file);
+    canonical_path(joined, result);
+}
+
 } // namespace
 
 void find_tag(const char* tag, const char* tags_path) {
@@ -158,7 +175,9 @@ void find_tag(const char* tag, const char* tags_path) {
     if (!lookup_tag(tag, tags_path, entry)) return;
     push_point();
     Buffer* old = current_buffer;
-    Buffer* b = buffer_visit_new(current_window, entry.file, true, false);
+    char file[PATH_SIZE];
+    tagged_file_path(entry.file, tags_path, file);
+    Buffer* b = buffer_visit_new(current_window, file, true, false);
     if (b != old) previous_buffer = old;
     set_current_buffer(b);
     if (entry.is_pattern)

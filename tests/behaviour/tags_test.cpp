@@ -129,6 +129,20 @@ TEST(FindTag, NumericArgumentAsksForTheTagsFile) {
     EXPECT_EQ(r.buffer().point_line, 1);
 }
 
+TEST(FindTag, RelativeFileNamesAreFromTheTagsFilesDirectory) {
+    // A tags file elsewhere names its files from its own directory, as it was written; the
+    // current directory holds another prog.c that must not be taken.
+    RunOptions o = with_tags("");
+    o.files.push_back({"lib/tags", "helper\tprog.c\t2\nmain\t/abs/none.c\t1\n"});
+    o.files.push_back({"lib/prog.c", "lib first\nlib second\n"});
+    RunResult r = run_tarn("^U^Xtlib/tags\rhelper\r", o);
+    EXPECT_EQ(r.buffer().name, "prog.c");
+    EXPECT_EQ(r.buffer().text(), "lib first\nlib second\n");
+    EXPECT_EQ(r.buffer().point_line, 1);
+    // An absolute name stays as it is.
+    EXPECT_EQ(run_tarn("^U^Xtlib/tags\rmain\r", o).buffer().file_name, "/abs/none.c");
+}
+
 TEST(FindTagAtPoint, TakesTheWordAroundPoint) {
     RunOptions o = with_tags("helper\tprog.c\t5\n");
     RunResult r = run_tarn("call helper(); ^A^F^F^F^F^F^F^F^]", o); // point inside "helper"
