@@ -5,37 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "behaviour/runner.h"
+#include "behaviour/text_cases.h"
 
 namespace {
 
 const std::string margin20 = "ESC xset\rright-margin\r20\r";
 
-RunResult edit(const std::string& text, const std::string& keys) {
-    RunOptions o;
-    o.files = {{"a.txt", text}};
-    o.args = {"a.txt"};
-    RunResult r = run_tarn(keys, o);
-    EXPECT_EQ(r.exit_status, 0) << r.output; // a crash or a sanitizer report
-    return r;
-}
-
-struct Case {
-    std::string text;
-    std::string keys;
-    std::string want;
-};
-
-void expect_texts(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        RunResult r = edit(c.text, c.keys);
-        EXPECT_EQ(r.buffer().text(), c.want) << c.text << " / " << c.keys;
-    }
-}
-
 TEST(FillParagraph, BreaksLinesAtTheRightMargin) {
     const std::string a70(70, 'a');
-    expect_texts({
+    expect_cases({
         // the column after a word may reach right-margin (78) but not pass it
         {a70 + " bbbbbbb x", "ESC j", a70 + " bbbbbbb\nx"},
         {a70 + " bbbbbbbb x", "ESC j", a70 + "\nbbbbbbbb x"},
@@ -51,7 +29,7 @@ TEST(FillParagraph, BreaksLinesAtTheRightMargin) {
 }
 
 TEST(FillParagraph, PutsTheBlanksBetweenWordsInOrder) {
-    expect_texts({
+    expect_cases({
         {"a.  b", "ESC j", "a.  b"},
         {"a. b", "ESC j", "a. b"},
         {"a.   b", "ESC j", "a.  b"},
@@ -69,7 +47,7 @@ TEST(FillParagraph, PutsTheBlanksBetweenWordsInOrder) {
 
 TEST(FillParagraph, KeepsTheFirstLineAndBodyIndents) {
     const std::string text = "     aaa bbb ccc ddd eee\nfff ggg hhh";
-    expect_texts({
+    expect_cases({
         {text, margin20 + "ESC j", "     aaa bbb ccc ddd\neee fff ggg hhh"},
         // with an argument the body goes to left-margin, the first line as far beyond it
         {text, margin20 + "ESC xset\rleft-margin\r4\r^UESC j",
@@ -79,7 +57,7 @@ TEST(FillParagraph, KeepsTheFirstLineAndBodyIndents) {
 }
 
 TEST(FillParagraph, BackslashLines) {
-    expect_texts({
+    expect_cases({
         // a command line followed by text begins the paragraph
         {"\\cmd\naaa\nbbb", "^NESC j", "\\cmd aaa bbb"},
         // a run of command lines separates paragraphs
@@ -97,7 +75,7 @@ const std::string two_paragraphs = "aaa bbb ccc ddd eee fff\nggg\n\nxxx yyy zzz 
 
 TEST(FillRegion, FillsEachParagraphAndYankPopUndoesIt) {
     const std::string fill = "ESC xfill-region\r";
-    expect_texts({
+    expect_cases({
         {two_paragraphs, margin20 + "^@ESC >" + fill,
          "aaa bbb ccc ddd eee\nfff ggg\n\nxxx yyy zzz www vvv\nuuu sss"},
         // point and mark either way round still enclose the text for yank-pop
@@ -156,7 +134,7 @@ TEST(ParagraphMotion, MovesOverParagraphs) {
 
 TEST(FillComment, ReformatsTheCommentAroundPoint) {
     const std::string fill = "ESC xfill-comment\r";
-    expect_texts({
+    expect_cases({
         {"int x;\n    /* one two\n     * three */\nint y;", "^NESC f" + fill,
          "int x;\n    /*\n     * one two three\n     */\nint y;"},
         // filled to right-margin less the decoration and the indent (20 - 3 - 4 + 2 = 15), so

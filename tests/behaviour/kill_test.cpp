@@ -6,34 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "behaviour/runner.h"
+#include "behaviour/text_cases.h"
 
 namespace {
 
-RunResult edit(const std::string& text, const std::string& keys) {
-    RunOptions o;
-    o.files = {{"a.txt", text}};
-    o.args = {"a.txt"};
-    RunResult r = run_tarn(keys, o);
-    EXPECT_EQ(r.exit_status, 0) << r.output; // a crash or a sanitizer report
-    return r;
-}
-
-struct Case {
-    std::string text;
-    std::string keys;
-    std::string want;
-};
-
-void expect_texts(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        RunResult r = edit(c.text, c.keys);
-        EXPECT_EQ(r.buffer().text(), c.want) << c.text << " / " << c.keys;
-    }
-}
-
 TEST(Kill, DeleteCharactersAndTheRing) {
-    expect_texts({
+    expect_cases({
         {"abcd", "^D", "bcd"},
         {"ab\ncd", "^E^D", "abcd"},
         {"abcd", "^E^H", "abc"},
@@ -49,7 +27,7 @@ TEST(Kill, DeleteCharactersAndTheRing) {
 }
 
 TEST(Kill, ConsecutiveKillsBuildOneEntry) {
-    expect_texts({
+    expect_cases({
         // forward kills append
         {"one two three", "ESC dESC d^E^Y", " threeone two"},
         // a backward kill from the same place prepends
@@ -63,7 +41,7 @@ TEST(Kill, ConsecutiveKillsBuildOneEntry) {
 }
 
 TEST(Kill, KillToEndOfLine) {
-    expect_texts({
+    expect_cases({
         {"abc\ndef", "^F^K", "a\ndef"},
         // the rest of the line is blank: the line break goes with it
         {"abc  \ndef", "^E^B^B^K", "abcdef"},
@@ -102,7 +80,7 @@ TEST(Kill, SeventeenKillsKeepTheNewestSixteen) {
 }
 
 TEST(Kill, YankAndYankPop) {
-    expect_texts({
+    expect_cases({
         // yank-pop right after yank replaces the yanked text by the previous entry
         {"one two", "ESC d^FESC d^YESC y", " one"},
         {"a\nb\nc", "^K^K^N^K^A^YESC y", "b\na\n"},
@@ -120,7 +98,7 @@ TEST(Kill, CopyRegion) {
     RunResult copied = edit("abc def", "^@ESC fESC w");
     EXPECT_EQ(copied.buffer().text(), "abc def");
     EXPECT_FALSE(copied.buffer().modified);
-    expect_texts({
+    expect_cases({
         {"abc def", "^@ESC fESC w^E^Y", "abc defabc"},
         {"ab\ncd\nef", "^N^F^@^NESC w^A^Y", "ab\ncd\nd\neef"},
         // a kill after copy-region starts its own entry
@@ -129,7 +107,7 @@ TEST(Kill, CopyRegion) {
 }
 
 TEST(Kill, WhiteSpaceAndBlankLines) {
-    expect_texts({
+    expect_cases({
         {"ab \t cd", "^U3^FESC \\\\", "abcd"},
         {"ab", "^FESC \\\\", "ab"},
         // from a blank line, the run of blank lines shrinks to one

@@ -6,35 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "behaviour/runner.h"
+#include "behaviour/text_cases.h"
 
 namespace {
-
-RunResult edit(const std::string& text, const std::string& keys) {
-    RunOptions o;
-    o.files = {{"a.txt", text}};
-    o.args = {"a.txt"};
-    RunResult r = run_tarn(keys, o);
-    EXPECT_EQ(r.exit_status, 0) << r.output; // a crash or a sanitizer report
-    return r;
-}
-
-struct Case {
-    std::string text;
-    std::string keys;
-    std::string want;
-    int line;
-    int chr;
-};
-
-void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        RunResult r = edit(c.text, c.keys);
-        EXPECT_EQ(r.buffer().text(), c.want) << c.text << " / " << c.keys;
-        EXPECT_EQ(r.buffer().point_line, c.line) << c.text << " / " << c.keys;
-        EXPECT_EQ(r.buffer().point_char, c.chr) << c.text << " / " << c.keys;
-    }
-}
 
 const std::string FIVE = "1\n2\n3\n4\n  5";
 

@@ -6,20 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "behaviour/runner.h"
+#include "behaviour/text_cases.h"
 
 namespace {
 
 const std::string C_MODE = "ESC xc-mode\r";
-
-RunResult edit(const std::string& text, const std::string& keys) {
-    RunOptions o;
-    o.files = {{"a.txt", text}};
-    o.args = {"a.txt"};
-    RunResult r = run_tarn(keys, o);
-    EXPECT_EQ(r.exit_status, 0) << r.output; // a crash or a sanitizer report
-    return r;
-}
 
 struct Case {
     std::string text;
