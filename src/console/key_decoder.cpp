@@ -116,6 +116,8 @@ DecodedKey decode_csi_final(int used, unsigned char final, const Params& p) {
         constexpr SpecialKey arrows[] = {SpecialKey::Up, SpecialKey::Down, SpecialKey::Right, SpecialKey::Left};
         return special(used, arrows[final - 'a'], KeyModifier::shift);
     }
+    // Back-tab: the PC keyboard gives Shift+Tab as the tab character itself.
+    if (final == 'Z') return {used, 1, {'\t', 0, 0, 0}, false};
     if (final == 'u' && first > 0) return modified_char(used, first, second);
     if (final == '~' && first == 27 && p.count >= 3) return modified_char(used, p.value[2], second);
     KeyModifier rxvt = final == '$' || final == '@' ? KeyModifier::shift

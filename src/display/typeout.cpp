@@ -1,8 +1,10 @@
 // Typeout over the windows, a screenful at a time, or into a buffer. Invariant: every row that a
 // listing writes over is marked invalid in physical_screen at once, so that the first redisplay
 // after the listing repaints exactly those rows; the message line and the bottom window's mode
-// line are never written.
+// line are never written on a terminal of three rows or more.
 #include "display/typeout.h"
+
+#include <algorithm>
 
 #include "command/loop.h"
 #include "console/terminal.h"
@@ -22,10 +24,13 @@ constexpr int TYPEOUT_LINE_SIZE = 513;
 int typeout_row;
 Window* remembered_window;
 
+// A terminal of one row has no room below the message line: the listing reuses that row
+// rather than writing past the screen.
 void write_typeout_row(const char* text) {
-    set_write_position(typeout_row, 0);
+    int row = std::min(typeout_row, message_row);
+    set_write_position(row, 0);
     write_string(text, nullptr, false);
-    physical_screen[typeout_row].identity = ID_INVALID;
+    physical_screen[row].identity = ID_INVALID;
     clear_to_eol();
     term_flush();
 }

@@ -58,14 +58,16 @@ Matches match_reply(const char* reply) {
     return m;
 }
 
+// Matches against the copy in reply_text: a listing sent into a buffer makes that buffer
+// current, which replaces the reply line that reply points into.
 void list_table(const char* reply) {
     truncstrsub(reply_text, reply, sizeof reply_text);
-    bool numbered = (table_mode & COMPLETE_NUMBERED) && !*reply;
-    std::size_t length = std::strlen(reply);
+    bool numbered = (table_mode & COMPLETE_NUMBERED) && !*reply_text;
+    std::size_t length = std::strlen(reply_text);
     start_typeout("Completion");
     for (int i = 0; table_names[i] && !typeout_stopped; i++) {
         if (numbered) typeout("%2d %s", i + 1, table_names[i]);
-        else if (std::strncmp(table_names[i], reply, length) == 0) typeout("%s", table_names[i]);
+        else if (std::strncmp(table_names[i], reply_text, length) == 0) typeout("%s", table_names[i]);
     }
     end_typeout();
 }

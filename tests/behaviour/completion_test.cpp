@@ -57,6 +57,12 @@ TEST(CommandCompletion, QuestionMarkListsTheMatches) {
     RunResult r = run_tarn("ESC xforward-s?");
     EXPECT_EQ(r.row(0), "forward-s-expression");
     EXPECT_EQ(r.row(1), "forward-sentence");
+    // Into a buffer: the listing is the matches of what was typed, and the prompt goes on.
+    RunResult buffered = run_tarn("ESC xset\rsend-typeout-to-buffer\ron\rESC xforward-s?");
+    const BufferState* listing = buffered.find_buffer("Completion");
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(listing->text(), "forward-s-expression\nforward-sentence\n");
+    EXPECT_EQ(buffered.message, ": forward-s");
 }
 
 TEST(TableCompletion, BufferNamesByNumberNewAndDefault) {

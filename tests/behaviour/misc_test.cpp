@@ -41,7 +41,7 @@ TEST(Misc, TransposeCharacters) {
         {"abcd\nx", "^F^F^T^T", "acdb\nx", 0, 4},
     });
     // at the start of a line, or at the end of a one-character line: the bell, nothing changes
-    for (const std::string& keys : {"^T", "^E^T"}) {
+    for (const char* keys : {"^T", "^E^T"}) {
         RunResult r = edit("a", keys);
         EXPECT_EQ(r.buffer().text(), "a") << keys;
         EXPECT_FALSE(r.buffer().modified) << keys;

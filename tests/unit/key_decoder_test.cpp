@@ -58,6 +58,8 @@ TEST(KeyDecoder, TerminalFormsGiveThePcCodes) {
         {"\x1b[32;5u", {0}}, {"\x1b[120;5u", {24}}, {"\x1b[120;3u", {27, 'x'}},
         {"\x1b[97u", {'a'}}, {"\x1b[27;5;120~", {24}}, {"\x1b[27;3;120~", {27, 'x'}},
         {"\x1b[27;2;65~", {'A'}}, {"\x1b[127;3u", {27, 127}},
+        // Back-tab is the tab character, as Shift+Tab is on the PC keyboard.
+        {"\x1b[Z", {'\t'}},
         // The application keypad.
         {"\x1bOM", {'\r'}}, {"\x1bOk", {'+'}}, {"\x1bOp", {'0'}},
         // Several keys in one read.
@@ -69,7 +71,6 @@ TEST(KeyDecoder, TerminalFormsGiveThePcCodes) {
 TEST(KeyDecoder, UnknownSequencesReachTheKeymapsAsPlainBytes) {
     const Case cases[] = {
         {"\x1b[99~", {27, '[', '9', '9', '~'}},
-        {"\x1b[Z", {27, '[', 'Z'}},
         {"\x1bOz", {27, 'O', 'z'}},
         {"\x1b[[Z", {27, '[', '[', 'Z'}},
         {"\x1b[1;2;3;4;5A", {27, '[', '1', ';', '2', ';', '3', ';', '4', ';', '5', 'A'}},

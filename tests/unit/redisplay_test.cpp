@@ -230,6 +230,20 @@ TEST_F(Redisplay, AKeyOtherThanSpaceEndsTypeout) {
     }
 }
 
+// A terminal of one row has only the message line: the listing and its pauses take turns
+// there instead of being written below the screen.
+TEST_F(Redisplay, TypeoutOnAOneRowTerminalStaysOnTheScreen) {
+    start(1, 40, 10);
+    for (int i = 0; i < 4; i++) vterm.script.push_back({ScriptEvent::Kind::key, ' ', 0});
+    start_typeout("Listing");
+    for (int i = 1; i <= 3; i++) typeout("entry %d", i);
+    EXPECT_EQ(row(0), "entry 3");
+    end_typeout();
+    EXPECT_EQ(virtual_script_left(), 0u); // one pause a line, and "--end--"
+    EXPECT_EQ(row(0), "");
+    start(24, 80, 100);
+}
+
 TEST_F(Redisplay, TypeoutIntoABufferShownInAWindow) {
     send_typeout_to_buffer = 1;
     Window* was = current_window;
