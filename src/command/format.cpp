@@ -2,6 +2,7 @@
 // buffer), the debug-log switch, and the number reader. All of the formatter's state is local
 // to one call, so a format may run inside another (an abort reporting a bad directive does).
 // Output into a bounded buffer stops at its capacity less one and is always NUL-terminated.
+#include <climits>
 #include <cstring>
 
 #include "command/commands.h"
@@ -272,8 +273,9 @@ bool parse_number(const char* text, int base, bool strict, int* result) {
         }
         const int digit = *text - '0';
         if (digit >= base) abort_command("You must specify in base %d.", base);
-        // Wraps rather than overflows on absurdly long numbers.
-        value = static_cast<int>(static_cast<unsigned>(value) * base + digit);
+        // An absurdly long number sticks at the largest int instead of
+        // wrapping round to a small or negative value.
+        value = value > (INT_MAX - digit) / base ? INT_MAX : value * base + digit;
     }
     *result = negative ? -value : value;
     return true;

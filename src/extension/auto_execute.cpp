@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/unwind.h"
 #include "extension/macro.h"
 #include "minibuffer/prompt.h"
+#include "search/regex.h"
 #include "search/search.h"
 #include "text/chars.h"
 
@@ -40,6 +42,9 @@ void add_entry(NamedObject* object) {
     char prompt[PROMPT_SIZE];
     format_message(prompt, sizeof prompt, ": %f %s ", object->name);
     const char* pattern = read_reply(PATTERN_TERMINATORS, nullptr, nullptr, prompt);
+    // A pattern that does not compile is refused now (its error aborts the command): kept, it
+    // would fail every later file visit.
+    if (pattern) compile_pattern(pattern, MODE_REGEX, *std::make_unique<CompiledPattern>());
     for (int i = 0; i < table_size; i++) {
         const AutoExecute& e = table[i];
         if (e.object == object && same_pattern(e.pattern, pattern) &&

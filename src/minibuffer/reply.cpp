@@ -261,7 +261,9 @@ const char* read_reply(const char* terminators, ReplyHandler handler, const char
     truncstrsub(reply_text, linebuf, sizeof reply_text);
     session.end();
     if (!screen_size_changed && !(process_output_depth == 0 && input_pending())) {
-        term_move_cursor(message_row, 0);
+        // Through the display, which must know where the cursor is: a listing the caller
+        // writes next at row 0 would otherwise land on the message line.
+        move_cursor(message_row, 0);
         term_flush();
     }
     return reply_text[0] ? reply_text : nullptr;

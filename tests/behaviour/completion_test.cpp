@@ -188,4 +188,13 @@ TEST(AutoExecute, AtMostTwentyDistinctEntries) {
     EXPECT_EQ(run_tarn(twenty + "^U" + entry(7)).message, "Too many auto-executes, max 20.");
 }
 
+TEST(AutoExecute, BadPatternIsRefusedAndFilesStillOpen) {
+    // A mistyped pattern must not make every later visit fail on it.
+    RunResult r = run_tarn("ESC xauto-execute-command\rc-mode\r\\\\(\r");
+    EXPECT_EQ(r.message, "Unmatched \\(.");
+    r = run_tarn("ESC xauto-execute-command\rc-mode\r\\\\(\r^X^Fx.c\r");
+    EXPECT_EQ(r.buffer().name, "x.c");
+    EXPECT_EQ(mode_line(r).find("(C)"), std::string::npos) << mode_line(r);
+}
+
 } // namespace

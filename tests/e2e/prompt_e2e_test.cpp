@@ -27,4 +27,20 @@ TEST(PromptE2E, LongReplyScrollsSidewaysWithTheCursorOnTheRightCell) {
     pty_close(s);
 }
 
+// Typed ahead, the prompt is never drawn; the move its end makes to the message line must
+// still reach the display, or the listing that follows starts on the message line.
+TEST(PromptE2E, ListingAfterATypedAheadPromptStartsAtTheTop) {
+    PtySession s;
+    PtyOptions o;
+    ASSERT_TRUE(pty_start(s, o));
+    pty_settle(s);
+    pty_send(s, "\x1bxapropos\rpop-mark\r");
+    ASSERT_TRUE(pty_wait_for(s, "--end--")) << pty_dump(s);
+    pty_settle(s);
+    EXPECT_EQ(pty_row(s, 0), "Commands") << pty_dump(s);
+    EXPECT_EQ(pty_row(s, 1), "--------");
+    EXPECT_EQ(pty_row(s, 23).find("Commands"), std::string::npos) << pty_row(s, 23);
+    pty_close(s);
+}
+
 } // namespace

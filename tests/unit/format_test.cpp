@@ -89,6 +89,19 @@ TEST(Format, ParseNumber) {
               "You must specify in base 8.");
 }
 
+// A number too big for an int must not wrap round to a small or negative
+// one (goto-line 4294967297 would land on line 1): it sticks at the limit.
+TEST(Format, ParseNumberSaturatesHugeNumbers) {
+    int n = 0;
+    struct Case { const char* text; int expected; };
+    for (const Case c : {Case{"2147483647", 2147483647}, Case{"4294967297", 2147483647},
+                         Case{"99999999999999", 2147483647}, Case{"-2147483647", -2147483647},
+                         Case{"-99999999999999", -2147483647}}) {
+        EXPECT_TRUE(parse_number(c.text, 10, true, &n)) << c.text;
+        EXPECT_EQ(n, c.expected) << c.text;
+    }
+}
+
 TEST(Format, MessagesAreBoundedAndAppended) {
     in_fresh_editor([] {
         post_message("[%s]", "one");
