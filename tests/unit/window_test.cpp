@@ -126,12 +126,13 @@ TEST_F(Windows, SizeChangesScaleTheWindows) {
 }
 
 TEST_F(Windows, PopUpBufferSplitsTheOnlyWindow) {
+    Buffer* shown = first_window->buffer;
     pop_up_buffer("Listing", true, KIND_SCRATCH);
     EXPECT_EQ(heights(), (std::vector<int>{12, 11}));
     EXPECT_STREQ(current_buffer->name, "Listing");
     EXPECT_EQ(current_buffer->kind, KIND_SCRATCH);
     EXPECT_EQ(current_window, first_window->next);
-    EXPECT_EQ(first_window->buffer, buffer_find("Main"));
+    EXPECT_EQ(first_window->buffer, shown);
     pop_up_buffer("Listing", true, KIND_FILE); // shown already: that window, the kind stays
     EXPECT_EQ(window_count(), 2);
     EXPECT_EQ(current_buffer->kind, KIND_SCRATCH);
