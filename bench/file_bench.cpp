@@ -11,33 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "run_program.h"
+
 namespace {
-
-struct Outcome {
-    double seconds;
-    long peak_kb;
-    int status;
-};
-
-// Runs argv with the given extra environment and output to /dev/null; times it to the end.
-Outcome run(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* out = "/dev/null") {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        if (!freopen(out, "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {seconds, usage.ru_maxrss, status};
-}
 
 std::string make_file(const std::string& dir, long lines) {
     const std::string path = dir + "/big.txt";
@@ -59,9 +35,9 @@ long file_size(const std::string& path) {
 // The fastest of a few runs, so that one slow run (a cold cache, a busy machine) does not decide.
 Outcome best_of(int runs, const std::vector<std::string>& argv, const std::vector<std::string>& env,
                 const char* out = "/dev/null") {
-    Outcome best = run(argv, env, out);
+    Outcome best = run_program(argv, env, "/dev/null", out);
     for (int i = 1; i < runs; ++i) {
-        const Outcome o = run(argv, env, out);
+        const Outcome o = run_program(argv, env, "/dev/null", out);
         if (o.seconds < best.seconds) best = o;
         best.status |= o.status;
     }

@@ -14,32 +14,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "run_program.h"
+
 namespace {
 
 constexpr long KEYS = 100000;
 constexpr int LINE_KEYS = 70;
-
-// Runs argv with the extra environment, output to /dev/null; gives the seconds it took.
-double run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-           const char* in = "/dev/null") {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        if (!freopen(in, "r", stdin) || !freopen("/dev/null", "w", stdout) ||
-            !freopen("/dev/null", "w", stderr))
-            _exit(126);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (status != 0) std::fprintf(stderr, "%s ended with status %d\n", argv[0].c_str(), status);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void write_file(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "w");
@@ -84,7 +64,7 @@ struct Editor {
         const std::vector<std::string> env = {"HOME=" + dir, "TEMP=" + dir,
                                               "TARN_HEADLESS_SCRIPT=" + script,
                                               "TARN_HEADLESS_DUMP=/dev/null"};
-        return run({TARN_HEADLESS, file}, env);
+        return run_program({TARN_HEADLESS, file}, env).seconds;
     }
 };
 
@@ -97,7 +77,7 @@ int main(int argc, char** argv) {
     std::string raw;
     const std::string typing = typing_script(raw);
     write_file(dir + "/raw", raw);
-    const double cat = run({"/bin/cat"}, {}, (dir + "/raw").c_str()) / KEYS;
+    const double cat = run_program({"/bin/cat"}, {}, (dir + "/raw").c_str()).seconds / KEYS;
 
     const Editor empty{dir, dir + "/empty.txt"};
     const double empty_key = empty.per_key("", typing);
