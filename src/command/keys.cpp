@@ -1,7 +1,8 @@
 // The layers through which every command reads keys: the rest of a start-up file line, a
 // pushed-back key, the running macros, then the terminal in batches of up to 20 key codes.
 // Only keys from the terminal are recorded for a keyboard macro being defined, so a key is
-// never recorded twice however often it is pushed back and read again.
+// never recorded twice however often it is pushed back and read again. The terminal's events
+// (a paste, a mouse report) are acted on only where a command is read, never turned into keys.
 #include <cstring>
 
 #include "command/argument.h"
@@ -11,7 +12,9 @@
 #include "command/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "display/mouse.h"
 #include "display/redisplay.h"
+#include "editing/paste.h"
 #include "extension/macro.h"
 #include "extension/settings.h"
 #include "files/recovery.h"
@@ -40,6 +43,42 @@ int typeahead_count;
 int typeahead_position;
 // Set while run_queued_keys runs: the terminal is not to be touched.
 bool console_barred;
+// Set while a command loop or a reply reads the first key of a command: only then are pastes
+// and mouse reports acted on.
+bool command_reader;
+
+constexpr int CTRL_Q = 17;
+constexpr int CTRL_J = 10;
+
+// A paste recorded for a keyboard macro: each character after quoted-insert's key, so that the
+// replay inserts the same text, again without auto-indent, fill or abbreviations. 255 takes
+// the character after it as its second code, as quoted-insert reads a PC key.
+void record_paste(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        record_key(CTRL_Q);
+        record_key(c == '\n' ? CTRL_J : c);
+        if (c == 255 && i + 1 < text.size()) record_key(static_cast<unsigned char>(text[++i]));
+    }
+}
+
+// One event from the terminal; true when it was a command of its own.
+bool run_terminal_event(const TermEvent& event) {
+    if (event.kind == TermEvent::Kind::mouse) {
+        if (!command_reader || minibuffer_active) return false;
+        this_cmd = CMD_OTHER;
+        handle_mouse_report(event.mouse);
+        return true;
+    }
+    if (!command_reader) {
+        ring_bell(); // a command reading a key of its own has no place for text
+        return false;
+    }
+    if (macro_defining && !macro_input_suspended)
+        record_paste(paste_text_for_buffer(event.text, !minibuffer_active));
+    insert_pasted_text(event.text);
+    return true;
+}
 
 void record(int key) {
     if (key_record_count < KEY_RECORD_SIZE) key_record[key_record_count++] = key;
@@ -91,8 +130,18 @@ int read_key() {
         set_message("");
     redisplay();
     int key = read_raw_key();
+    if (key == KEY_EVENT_DONE) return key;
     if (macro_defining && !macro_input_suspended) record_key(key);
     return take(key, true);
+}
+
+int read_command_key() {
+    struct Reader {
+        bool saved = command_reader;
+        Reader() { command_reader = true; }
+        ~Reader() { command_reader = saved; }
+    } reader;
+    return read_key();
 }
 
 int read_key_echoing() {
@@ -145,6 +194,10 @@ int read_raw_key() {
         }
         typeahead_count = term_read_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;
+        bool done = false;
+        for (TermEvent event; typeahead_count == 0 && term_take_event(&event);)
+            done = run_terminal_event(event) || done;
+        if (done) return KEY_EVENT_DONE;
     }
     int key = typeahead[typeahead_position++];
     input_pending_flag = typeahead_position < typeahead_count;

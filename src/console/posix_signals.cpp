@@ -103,7 +103,11 @@ void ask_interrupt() {
     term_flush();
     for (;;) {
         unsigned char key;
-        if (term_read_keys(&key, 1) != 1) continue; // a size change: keep asking
+        if (term_read_keys(&key, 1) != 1) { // a size change, a paste, the mouse: keep asking
+            for (TermEvent dropped; term_take_event(&dropped);) {
+            }
+            continue;
+        }
         if (key == 'y' || key == 'Y') leave_editor(SIGINT);
         if (key == 'n' || key == 'N' || key == 7) break;
     }

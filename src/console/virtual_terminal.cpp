@@ -93,6 +93,14 @@ bool script_at_key() {
            vterm.script[vterm.script_pos].kind == ScriptEvent::Kind::key;
 }
 
+bool is_terminal_event(const ScriptEvent& e) {
+    return e.kind == ScriptEvent::Kind::paste || e.kind == ScriptEvent::Kind::mouse;
+}
+
+// The event that term_read_keys announced with 0 codes, until term_take_event hands it over.
+ScriptEvent announced_event;
+bool event_announced;
+
 } // namespace
 
 void virtual_terminal_reset(int rows, int cols) {
@@ -113,6 +121,7 @@ std::size_t virtual_script_left() { return vterm.script.size() - vterm.script_po
 
 void term_flush() {
     vterm.counts[Count::flushes]++;
+    vterm.title = terminal_title;
     if (out_count == 0) return;
     vterm.counts[Count::writes]++;
     for (int i = 0; i < out_count; i++) apply_byte(out_buffer[i]);
@@ -193,7 +202,7 @@ int term_input_available(int timeout_ms) {
         vterm.arrived = true;
         return script_at_key() ? 1 : 0;
     }
-    if (e.kind == ScriptEvent::Kind::resize) return 1;
+    if (e.kind == ScriptEvent::Kind::resize || is_terminal_event(e)) return 1;
     if (e.kind == ScriptEvent::Kind::pause) {
         if (timeout_ms > 0) vterm.script_pos++;
         return 0;
@@ -213,6 +222,13 @@ int term_read_keys(unsigned char* buffer, int size) {
         t.on_exhausted();
     }
     const ScriptEvent& e = t.script[t.script_pos];
+    if (is_terminal_event(e)) {
+        t.script_pos++;
+        announced_event = e;
+        event_announced = true;
+        t.counts_at_last_key = t.counts;
+        return 0;
+    }
     if (e.kind == ScriptEvent::Kind::resize) {
         t.script_pos++;
         int rows = e.a, cols = e.b;
@@ -234,6 +250,15 @@ int term_read_keys(unsigned char* buffer, int size) {
     }
     t.counts_at_last_key = t.counts;
     return n;
+}
+
+bool term_take_event(TermEvent* event) {
+    if (!event_announced) return false;
+    event_announced = false;
+    const ScriptEvent& e = announced_event;
+    *event = TermEvent{e.kind == ScriptEvent::Kind::paste ? TermEvent::Kind::paste : TermEvent::Kind::mouse,
+                       e.text, e.mouse};
+    return true;
 }
 
 void term_setup() { vterm.counts[Count::setups]++; }

@@ -1,4 +1,4 @@
-// The 53 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -38,6 +38,7 @@
          "%[Tarn%]%w%w%c(%M)%3c[%b:%n]%2c\"%f\"%c%i# %m*-%2c%p%2s%(%d%e(%t)%)") \
     NUMBER("mode-line-attribute", mode_line_attribute, 3, 0x40, 112) \
     NUMBER("mode-line-should-standout", mode_line_should_standout, 5, 0x20, 1) \
+    NUMBER("mouse", mouse_on, 5, 0x80, 0) \
     NUMBER("one-key-confirmation", one_key_confirmation, 5, 0, 0) \
     TEXT("paragraph-delimiter-pattern", paragraph_delimiter_pattern, 6, 0, 128, \
          "[ \t]*$\\|\\.\\|\\\\") \
