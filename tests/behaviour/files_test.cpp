@@ -203,3 +203,16 @@ TEST(Files, SavingOverAFileChangedOnDiskAsksFirst) {
     RunResult accepted = run_tarn(changed + " yes\r", o);
     EXPECT_EQ(saved(accepted, "a.txt"), "xold\n");
 }
+
+// A change within the same second, or one that keeps the time, is still a change.
+TEST(Files, AChangeTheSecondsDoNotShowIsSeen) {
+    const char* changes[] = {
+        "touch -d @$(stat -c %Y a.txt).5 a.txt",                          // nanoseconds only
+        "cp -p a.txt t; echo changed > a.txt; touch -r t a.txt; rm t",    // size only
+    };
+    for (const char* change : changes) {
+        RunResult r = run_tarn(std::string("x^X!") + change + "\r^Xba.txt\r^X^S no\r",
+                               with_file("a.txt", "old\n"));
+        EXPECT_NE(saved(r, "a.txt"), "xold\n") << change;
+    }
+}

@@ -1,0 +1,103 @@
+// The POSIX forms of the file-system services of file_system.h.
+#include "files/file_system.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "command/format.h"
+#include "text/chars.h"
+
+static FileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISLNK(mode)) return FileKind::link;
+    if (S_ISFIFO(mode)) return FileKind::fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::device;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    return FileKind::other;
+}
+
+static FileStatus status_of(const struct stat& st) {
+    FileStatus s;
+    s.kind = kind_of(st.st_mode);
+    s.stamp = FileStamp{static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                        static_cast<std::int32_t>(st.st_mtim.tv_nsec),
+                        static_cast<std::int64_t>(st.st_size)};
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.mode = st.st_mode & 07777;
+    s.owner = st.st_uid;
+    s.group = st.st_gid;
+    s.links = st.st_nlink;
+    return s;
+}
+
+FileStatus file_status(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+FileStatus link_status(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+FileStatus descriptor_status(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+const char* file_kind_name(FileKind kind) {
+    switch (kind) {
+    case FileKind::missing: return "missing";
+    case FileKind::regular: return "a file";
+    case FileKind::directory: return "a directory";
+    case FileKind::link: return "a symbolic link";
+    case FileKind::fifo: return "a FIFO";
+    case FileKind::device: return "a device";
+    case FileKind::socket: return "a socket";
+    case FileKind::other: break;
+    }
+    return "not a file";
+}
+
+// O_NONBLOCK keeps the open itself from waiting for a FIFO's writer; the descriptor's own
+// status then decides, so a file swapped in between the two looks is refused as well.
+int open_regular_for_reading(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (descriptor_status(fd).kind != FileKind::regular) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int create_exclusive_temp(const char* dir, const char* prefix, char* path) {
+    format_message(path, PATH_SIZE, "%s%sXXXXXX", dir, prefix);
+    return mkostemp(path, O_CLOEXEC); // O_EXCL: never an existing name, nor a link
+}
+
+void copy_file_identity(int fd, const FileStatus& status) {
+    // Another owner can be kept only with the rights to do so; the mode is set after, because
+    // changing the owner may clear the set-id bits.
+    [[maybe_unused]] int ignored = fchown(fd, status.owner, status.group);
+    fchmod(fd, status.mode);
+}
+
+int sync_descriptor(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+bool directory_writable(const char* path) {
+    char dir[PATH_SIZE];
+    const std::size_t n = base_name(path) - path;
+    copy_n(dir, path, n);
+    return access(n ? dir : ".", W_OK | X_OK) == 0;
+}
+
+std::uint32_t user_id() { return getuid(); }
