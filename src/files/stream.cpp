@@ -13,7 +13,9 @@
 
 #include "command/format.h"
 #include "command/unwind.h"
+#include "console/terminal.h"
 #include "display/message.h"
+#include "files/file_system.h"
 #include "text/chars.h"
 
 FileStream stream_table[STREAM_SLOTS];
@@ -56,7 +58,7 @@ static void ignore_file_size_signal() {
 
 static int open_by_mode(const char* name, int mode) {
     switch (mode) {
-    case STREAM_READ: return open(name, O_RDONLY | O_CLOEXEC);
+    case STREAM_READ: return open_regular_for_reading(name);
     case STREAM_WRITE: return open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     case STREAM_APPEND: {
         int fd = open(name, O_WRONLY | O_CLOEXEC);
@@ -90,8 +92,7 @@ void stream_init_string(FileStream* stream, char* buf, int size) {
 int stream_fill(FileStream* s) {
     if (s->flags & (STREAM_EOF | STREAM_ERROR)) return -1;
     ssize_t n;
-    do n = read(s->fd, s->base, s->size);
-    while (n < 0 && errno == EINTR);
+    while ((n = read(s->fd, s->base, s->size)) < 0 && errno == EINTR) term_act_on_termination();
     if (n < 0) {
         console_print("[Read error: %s]", std::strerror(errno));
         s->flags |= STREAM_EOF | STREAM_ERROR;
@@ -125,7 +126,10 @@ void stream_flush(FileStream* s) {
     const char* p = s->base;
     while (p < s->ptr) {
         const ssize_t n = write(s->fd, p, s->ptr - p);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            term_act_on_termination();
+            continue;
+        }
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             s->flags |= STREAM_ERROR;

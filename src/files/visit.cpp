@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "command/format.h"
 #include "command/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
+#include "files/file_system.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "text/buffer.h"
@@ -200,12 +200,14 @@ static char* begin_temporary_name(Buffer* b) {
     return real_name;
 }
 
-// Opens name for read_file; none (with the message set) when there is nothing to read. A
-// directory is refused before it is opened: reading one would only fail half-way.
+// Opens name for read_file; none (with the message set) when there is nothing to read. Only a
+// regular file is read: a directory would fail half-way, and a FIFO or a device such as
+// /dev/zero would wait or fill memory for ever.
 static FileStream* open_for_reading(const char* name, bool insert) {
-    struct stat st;
-    const bool found = stat(name, &st) == 0;
-    if (found && S_ISDIR(st.st_mode)) abort_command("[%s is a directory]", name);
+    const FileKind kind = file_status(name).kind;
+    const bool found = kind != FileKind::missing;
+    if (kind == FileKind::directory) abort_command("[%s is a directory]", name);
+    if (found && kind != FileKind::regular) abort_command("[%s is not a regular file]", name);
     FileStream* s = open_file(name, STREAM_READ | STREAM_TELL, false);
     if (!s && !insert && !found && errno == ENOENT)
         post_message("(new file)");

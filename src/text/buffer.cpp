@@ -31,6 +31,7 @@ const char UNNAMED_BUFFER[] = "Sans un nom!";
 
 // The modification time found by the last file examination.
 static FileStamp examined_time;
+static FileKind examined_kind = FileKind::missing;
 
 // Windows keep their own place in a buffer; after an erase the old lines are gone.
 static void windows_to_line(Buffer* b, Line* line) {
@@ -137,11 +138,16 @@ Buffer* buffer_for_file(const char* name, Buffer* b, int flags) {
     canonical_path(name, canonical);
     if (!(flags & 2)) {
         const FileStatus st = file_status(canonical);
+        examined_kind = st.kind;
         is_directory = st.kind == FileKind::directory;
         exists = st.kind == FileKind::regular;
         examined_time = st.kind == FileKind::missing ? FileStamp{} : st.stamp;
     }
     if (!(flags & 4) && is_directory) abort_command("[%s is a directory]", canonical);
+    // A FIFO or a device is never a buffer's file: reading one may never end, and a save
+    // would replace it by a plain file.
+    if (!(flags & 4) && examined_kind != FileKind::missing && !is_directory && !exists)
+        abort_command("[%s is not a regular file]", canonical);
     if (flags & 1) {
         b->file_time = exists ? examined_time : FileStamp{};
         set_diverged(b, false);

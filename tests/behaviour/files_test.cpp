@@ -109,6 +109,20 @@ TEST(Files, RefusalsNameTheirCause) {
     EXPECT_TRUE(r.buffer().modified);
 }
 
+// Neither reading nor saving waits on a FIFO with no writer or on a device that never ends.
+TEST(Files, OnlyRegularFilesAreReadOrWritten) {
+    RunOptions o = with_file("f", "text\n");
+    o.files.push_back({"fifo/.keep", ""});
+    const char* keys[] = {"^X^F/dev/zero\r", "^X^Ififo/p\r", "^X^Vfifo/p\r", "x^X^Wfifo/p\ry"};
+    for (const char* k : keys) {
+        RunResult r = run_tarn(std::string("^X!mkfifo fifo/p\r^Xbf\r") + k, o);
+        EXPECT_FALSE(r.timed_out) << k;
+        EXPECT_NE(r.message.find("is not a regular file]"), std::string::npos) << k << " gave " << r.message;
+        EXPECT_EQ(r.buffer().name, "f") << k;
+        EXPECT_FALSE(r.find_buffer("zero") || r.find_buffer("p")) << k;
+    }
+}
+
 TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
     RunOptions o = with_file("f", "mine\n");
     o.files.push_back({"g", "other\n"});

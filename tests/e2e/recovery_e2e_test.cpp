@@ -94,6 +94,24 @@ TEST(CrashRecovery, SignalsKeepBothBuffersForTarnR) {
     }
 }
 
+// The editor blocked in a wait for a program still takes the crash path at once.
+TEST(CrashRecovery, ASignalDuringAWaitForAProgramSavesTheBuffers) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtySession s;
+        ASSERT_TRUE(start_and_edit(s, "one ", "two "));
+        pty_send(s, "\x18!sleep 30\r"); // ^X ! sleep 30
+        ASSERT_TRUE(pty_wait_for(s, "Starting up...")) << pty_dump(s);
+        pty_settle(s, 300);
+        kill(s.pid, sig);
+        ASSERT_TRUE(pty_wait_exit(s, 5000)) << pty_dump(s);
+        EXPECT_NE(pty_dump(s).find("Your buffers have been saved."), std::string::npos) << pty_dump(s);
+        recover_all(s, 2);
+        EXPECT_EQ(read_file(s.root + "/home/a.txt"), "one alpha\n");
+        pty_close(s);
+    }
+}
+
 TEST(CrashRecovery, AConfirmedInterruptSavesTheBuffers) {
     PtySession s;
     ASSERT_TRUE(start_and_edit(s, "one ", "two "));
