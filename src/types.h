@@ -53,6 +53,7 @@ struct FileStamp {
     std::int64_t seconds = 0;
     std::int32_t nanoseconds = 0;
     std::int64_t size = -1; // -1: no file
+    std::uint64_t device = 0, inode = 0; // which file it was
     bool operator==(const FileStamp&) const = default;
 };
 

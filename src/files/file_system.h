@@ -46,7 +46,23 @@ int create_exclusive_temp(const char* dir, const char* prefix, char* path);
 void copy_file_identity(int fd, const FileStatus& status);
 // fsync; 0 or an errno value.
 int sync_descriptor(int fd);
+// Syncs the directory of path, so that a rename into it survives a crash of the system.
+void sync_directory_of(const char* path);
 // Whether the user may create and remove files in the directory of path.
 bool directory_writable(const char* path);
+// Copies everything from the start of from_fd to to_fd (which is truncated first) and syncs
+// it; 0 or an errno value.
+int copy_file_contents(int from_fd, int to_fd);
+// The file a symbolic link leads to, as a full path into result (PATH_SIZE bytes); false when
+// it leads nowhere or the path is too long.
+bool resolve_link(const char* path, char* result);
+// Creates a second name for a file (a hard link); 0 or an errno value.
+int link_file(const char* existing, const char* name);
+// Renames, and removes a name; 0 or an errno value.
+int rename_file(const char* from, const char* to);
+void remove_file(const char* path);
+// Opens an existing regular file for rewriting (truncated, no link followed); -1 and errno.
+int open_for_rewriting(const char* path);
+void close_descriptor(int fd);
 // The user's own id, for comparing with a file's owner.
 std::uint32_t user_id();

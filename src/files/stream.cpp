@@ -25,7 +25,16 @@ long io_nul_bytes = 0;
 int io_first_break_crlf = -1;
 FileStream* debug_stream = nullptr;
 
+// A write that hits a file-size limit must be an ordinary write error, not the end of the
+// process (the signal's default action), so that a failed save leaves the editor running.
+static void ignore_file_size_signal() {
+    static bool done = false;
+    if (!done) std::signal(SIGXFSZ, SIG_IGN);
+    done = true;
+}
+
 FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, int size) {
+    if (flags & (STREAM_WRITE | STREAM_APPEND)) ignore_file_size_signal();
     FileStream* s = nullptr;
     for (FileStream& slot : stream_table)
         if (slot.flags == 0) {
@@ -48,14 +57,6 @@ FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, in
     return s;
 }
 
-// A write that hits a file-size limit must be an ordinary write error, not the end of the
-// process (the signal's default action), so that a failed save leaves the editor running.
-static void ignore_file_size_signal() {
-    static bool done = false;
-    if (!done) std::signal(SIGXFSZ, SIG_IGN);
-    done = true;
-}
-
 static int open_by_mode(const char* name, int mode) {
     switch (mode) {
     case STREAM_READ: return open_regular_for_reading(name);
@@ -74,7 +75,6 @@ static int open_by_mode(const char* name, int mode) {
 
 FileStream* stream_open(const char* name, int flags, char* buffer, int size) {
     const int mode = flags & STREAM_MODE_MASK;
-    if (mode != STREAM_READ) ignore_file_size_signal();
     const int fd = open_by_mode(name, mode);
     if (fd < 0) return nullptr;
     try {

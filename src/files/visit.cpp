@@ -54,6 +54,20 @@ FileStream* open_file(const char* name, int mode, bool complain) {
     return s;
 }
 
+FileStream* open_file_on(const char* name, int fd, int mode) {
+    io_chars = io_lines = io_nul_bytes = 0;
+    io_first_break_crlf = -1;
+    FileStream* s;
+    try {
+        s = stream_from_fd(display_name(name, false), mode, fd, free_file_buffer(), FILE_BUFFER_SIZE);
+    } catch (const Unwind&) {
+        close_descriptor(fd);
+        throw;
+    }
+    if (mode & STREAM_TELL) post_message_now("\"%s\"", display_name(name, true));
+    return s;
+}
+
 void close_reporting(FileStream* s) {
     if (s->flags & STREAM_TELL) {
         append_message(" %D lines, %D characters.", io_lines, io_chars);

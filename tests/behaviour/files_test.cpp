@@ -83,6 +83,21 @@ TEST(Files, AnOverlongLineLeavesAScratchBufferUnderATemporaryName) {
     EXPECT_EQ(saved(r, "long"), "first\n" + line + "\nlast\n");
 }
 
+// A symbolic link planted where the buffer's file should be is not written through unasked.
+TEST(Files, APlantedSymbolicLinkIsWrittenThroughOnlyWhenTheUserSaysSo) {
+    RunOptions o = with_file("long", "first\n" + std::string(40000, 'x') + "\nlast\n");
+    o.files.push_back({"victim", "precious\n"});
+    // The link is a change on disk, warned of first; the question about the link comes after.
+    const std::string plant = "y^X!ln -s victim '#long+~'\r^Xblong\r^X^S yes\r";
+    RunResult asked = run_tarn(plant, o);
+    EXPECT_EQ(asked.message.rfind("\"#long+~\" is a symbolic link; write through it? ", 0), 0u)
+        << asked.message;
+    RunResult refused = run_tarn(plant + "no\r", o);
+    EXPECT_EQ(saved(refused, "victim"), "precious\n");
+    RunResult agreed = run_tarn(plant + "yes\r", o);
+    EXPECT_EQ(saved(agreed, "victim").substr(0, 6), "yfirst");
+}
+
 TEST(Files, RefusalsNameTheirCause) {
     RunOptions o = with_file("f", "text\n");
     o.files.push_back({"sub/inner", "x\n"});
