@@ -93,6 +93,7 @@ struct Buffer {
     bool modified;
     bool diverged;
     bool crlf; // the file was read with CR LF line ends and is written back the same way
+    bool read_lossily; // the file held what a save will not give back: asked about once
     int major_mode;
     int minor_modes;
     Keymap* local_map;

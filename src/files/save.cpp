@@ -83,6 +83,10 @@ void write_buffer_to_file(const char* name, bool append) {
         write_range(s, Position{b->first, 0}, Position{b->last, line_length(b->last)}, false);
         close_reporting(s);
     } else {
+        if (b->read_lossily)
+            confirm_or_abort("\"%s\" held NUL bytes or mixed line ends that saving drops; save anyway? ",
+                             display_name(name, true));
+        b->read_lossily = false;
         end_with_newline(b);
         const SavedRange whole{Position{b->first, 0}, Position{b->last, line_length(b->last)}, false};
         replace_file(name, whole, &b->file_time, make_backup_files);

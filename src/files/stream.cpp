@@ -23,6 +23,7 @@ long io_chars = 0;
 long io_lines = 0;
 long io_nul_bytes = 0;
 int io_first_break_crlf = -1;
+bool io_mixed_line_ends = false;
 FileStream* debug_stream = nullptr;
 
 // A write that hits a file-size limit must be an ordinary write error, not the end of the

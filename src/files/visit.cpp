@@ -34,9 +34,14 @@ static char* free_file_buffer() {
     return shared_file_buffer;
 }
 
-FileStream* open_file(const char* name, int mode, bool complain) {
+static void reset_io_counts() {
     io_chars = io_lines = io_nul_bytes = 0;
     io_first_break_crlf = -1;
+    io_mixed_line_ends = false;
+}
+
+FileStream* open_file(const char* name, int mode, bool complain) {
+    reset_io_counts();
     char shown[PATH_SIZE];
     copystr_checked(shown, display_name(name, false), sizeof shown);
     FileStream* s = stream_open(shown, mode, free_file_buffer(), FILE_BUFFER_SIZE);
@@ -55,8 +60,7 @@ FileStream* open_file(const char* name, int mode, bool complain) {
 }
 
 FileStream* open_file_on(const char* name, int fd, int mode) {
-    io_chars = io_lines = io_nul_bytes = 0;
-    io_first_break_crlf = -1;
+    reset_io_counts();
     FileStream* s;
     try {
         s = stream_from_fd(display_name(name, false), mode, fd, free_file_buffer(), FILE_BUFFER_SIZE);
@@ -71,7 +75,10 @@ FileStream* open_file_on(const char* name, int fd, int mode) {
 void close_reporting(FileStream* s) {
     if (s->flags & STREAM_TELL) {
         append_message(" %D lines, %D characters.", io_lines, io_chars);
-        if (io_nul_bytes > 0) append_message(" [%D NUL characters dropped]", io_nul_bytes);
+        // What a save of the text will not give back is said when it is read.
+        if (io_nul_bytes > 0) append_message(" [NUL bytes dropped: %D]", io_nul_bytes);
+        if (io_mixed_line_ends)
+            append_message(" [Mixed line ends: all saved as %s]", io_first_break_crlf == 1 ? "CR LF" : "LF");
     }
     stream_close(s);
 }
@@ -258,7 +265,10 @@ void read_file(const char* name, bool insert) {
     }
     move_to(start);
     const int flags = s->flags;
-    if (!insert) b->crlf = io_first_break_crlf == 1;
+    if (!insert) {
+        b->crlf = io_first_break_crlf == 1;
+        b->read_lossily = io_nul_bytes > 0 || io_mixed_line_ends;
+    }
     close_reporting(s);
     const bool failed = flags & (STREAM_ERROR | STREAM_LONGLINE);
     if (real_name) end_temporary_name(b, real_name, failed);

@@ -63,6 +63,7 @@ void buffer_erase(Buffer* b) {
     if (b->modified) mode_lines_changed = true;
     b->not_read = false;
     b->modified = false;
+    b->read_lossily = false;
     b->file_time = FileStamp{};
 }
 

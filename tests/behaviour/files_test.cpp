@@ -37,12 +37,31 @@ TEST(Files, VisitAndSaveGiveBackTheSameBytes) {
         {"byte 0xFF", "a\xff" "b\n", "a\xff" "b\n"},
         {"empty", "", ""},
         {"no final newline: one is added", "a\nb", "a\nb\n"},
-        {"NUL bytes dropped", std::string("a\0b\n", 4), "ab\n"},
     };
     for (const auto& c : cases) {
         RunResult r = run_tarn("x^H^X^S", with_file("f", c.bytes));
         EXPECT_EQ(saved(r, "f"), c.written) << c.what << "\n" << r.message;
         EXPECT_FALSE(r.buffer().modified) << c.what;
+    }
+}
+
+// A file whose bytes a save would change is saved over only after one question.
+TEST(Files, SavingWhatWasReadLossilyAsksOnce) {
+    const struct {
+        std::string bytes, written;
+    } cases[] = {
+        {std::string("a\0b\n", 4), "ab\n"},
+        {"a\r\nb\n", "a\r\nb\r\n"},
+    };
+    const std::string question = "held NUL bytes or mixed line ends that saving drops; save anyway? ";
+    for (const auto& c : cases) {
+        RunResult asked = run_tarn("x^H^X^S", with_file("f", c.bytes));
+        EXPECT_NE(asked.message.find(question), std::string::npos) << asked.message;
+        RunResult refused = run_tarn("x^H^X^Sno\r", with_file("f", c.bytes));
+        EXPECT_EQ(saved(refused, "f"), c.bytes);
+        RunResult twice = run_tarn("x^H^X^Syes\rx^H^X^S", with_file("f", c.bytes));
+        EXPECT_EQ(saved(twice, "f"), c.written);
+        EXPECT_FALSE(twice.buffer().modified) << twice.message;
     }
 }
 
@@ -54,7 +73,9 @@ TEST(Files, VisitReportsWhatItRead) {
     } cases[] = {
         {"a\nb\n", "\"f\" 2 lines, 4 characters.", 3},
         {"a\nb", "\"f\" [Incomplete last line] 1 lines, 3 characters.", 2},
-        {std::string("a\0\0b\n", 5), "\"f\" 1 lines, 5 characters. [2 NUL characters dropped]", 2},
+        {std::string("a\0\0b\n", 5), "\"f\" 1 lines, 5 characters. [NUL bytes dropped: 2]", 2},
+        {"a\r\nb\nc\r\n", "\"f\" 3 lines, 8 characters. [Mixed line ends: all saved as CR LF]", 4},
+        {"a\nb\r\n", "\"f\" 2 lines, 5 characters. [Mixed line ends: all saved as LF]", 3},
     };
     for (const auto& c : cases) {
         RunResult r = run_tarn("", with_file("f", c.bytes));
