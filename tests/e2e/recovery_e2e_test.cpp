@@ -30,6 +30,8 @@ int count_prefixed(const std::vector<std::string>& names, const char* prefix) {
     return n;
 }
 
+int run_recover(const std::string& arguments, std::string& output);
+
 // Starts tarn on a.txt and b.txt and types into both buffers.
 bool start_and_edit(PtySession& s, const std::string& into_a, const std::string& into_b) {
     PtyOptions o;
@@ -138,6 +140,38 @@ TEST(CrashRecovery, AfterSigkillTheLastRefreshComesBack) {
     EXPECT_GE(kept, 50u) << a;
     EXPECT_LE(kept, 60u) << a;
     EXPECT_EQ(a, std::string(kept, 'k') + "alpha\n");
+    pty_close(s);
+}
+
+// However big the buffer, no more than sync-frequency changes wait unrecorded for a key: keys
+// sent in one go may put the full rewrite off, but only until the editor waits for the next.
+TEST(CrashRecovery, AfterSigkillABigBufferLosesAtMostSyncFrequencyChanges) {
+    std::string big;
+    for (int i = 0; i < 200000; ++i) big += "line " + std::to_string(i) + "\n";
+    PtyOptions o;
+    o.args = {"big.txt"};
+    o.files = {{"big.txt", big}};
+    PtySession s;
+    ASSERT_TRUE(pty_start(s, o));
+    ASSERT_TRUE(pty_wait_for(s, "line 0")) << pty_dump(s);
+    std::string lines;
+    for (int i = 0; i < 70; ++i) lines += "x\r"; // two changes a line: 140 changes
+    pty_send(s, lines.substr(0, 50));
+    pty_settle(s);
+    pty_send(s, lines.substr(50));
+    pty_settle(s);
+    kill(s.pid, SIGKILL);
+    ASSERT_TRUE(pty_wait_exit(s));
+    std::string out;
+    const std::string into = s.root + "/out";
+    ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+    ASSERT_EQ(run_recover("-d " + s.root + "/tmp --all " + into, out), 0) << out;
+    const std::string got = read_file(into + "/big.txt");
+    int kept = 0;
+    while (got.compare(2 * kept, 2, "x\n") == 0) ++kept;
+    EXPECT_GE(140 - 2 * kept, 0);
+    EXPECT_LT(140 - 2 * kept, 50) << kept << " typed lines came back";
+    EXPECT_EQ(got.substr(2 * kept), big);
     pty_close(s);
 }
 
