@@ -68,7 +68,11 @@ std::vector<std::string> child_environment(const fs::path& root, const RunOption
     };
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
-    for (const auto& [name, value] : o.env) env.push_back(name + "=" + value);
+    // An extra variable replaces one of the same name (getenv would find the first).
+    for (const auto& [name, value] : o.env) {
+        std::erase_if(env, [&name](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        env.push_back(name + "=" + value);
+    }
     return env;
 }
 

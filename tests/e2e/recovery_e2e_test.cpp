@@ -243,3 +243,51 @@ TEST(RecoverProgram, ExplainsItselfAndRefusesWhatItCannotTrust) {
     }
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
+
+namespace {
+
+std::string recovery_file_of(const PtySession& s) {
+    for (const std::string& name : pty_files(s, "tmp"))
+        if (name.rfind("tr", 0) == 0) return s.root + "/tmp/" + name;
+    return "";
+}
+
+// Puts pid in the header, as when the editor's process id has been given to another program.
+void set_header_pid(const std::string& path, pid_t pid) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(8);
+    for (int i = 0; i < 4; ++i) f.put(static_cast<char>(static_cast<unsigned>(pid) >> (8 * i)));
+}
+
+} // namespace
+
+// "Still running" means the editor itself holds the file, not that some process has its id.
+TEST(RecoverProgram, AProcessIdGivenToAnotherProgramIsNotTheEditor) {
+    PtySession s;
+    ASSERT_TRUE(start_and_edit(s, std::string(60, 'k'), ""));
+    const std::string tmp = s.root + "/tmp";
+    const std::string into = s.root + "/out";
+    ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+    std::string out;
+    run_recover("-d " + tmp + " --list", out);
+    EXPECT_NE(out.find("(still running)"), std::string::npos) << out;
+    run_recover("-d " + tmp + " --all " + into + " --delete", out);
+    EXPECT_NE(out.find("is still running; its files stay"), std::string::npos) << out;
+    kill(s.pid, SIGKILL);
+    ASSERT_TRUE(pty_wait_exit(s));
+
+    const pid_t other = fork();
+    if (other == 0) {
+        execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    set_header_pid(recovery_file_of(s), other);
+    run_recover("-d " + tmp + " --list", out);
+    EXPECT_EQ(out.find("(still running)"), std::string::npos) << out;
+    ASSERT_EQ(system(("mkdir " + into + "2").c_str()), 0);
+    EXPECT_EQ(run_recover("-d " + tmp + " --all " + into + "2 --delete", out), 0) << out;
+    EXPECT_TRUE(pty_files(s, "tmp").empty());
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    pty_close(s);
+}
