@@ -14,23 +14,15 @@
 #include <unistd.h>
 
 #include "e2e/pty_terminal.h"
+#include "e2e/recover_run.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int count_prefixed(const std::vector<std::string>& names, const char* prefix) {
     int n = 0;
     for (const std::string& name : names) n += name.rfind(prefix, 0) == 0;
     return n;
 }
-
-int run_recover(const std::string& arguments, std::string& output);
 
 // Starts tarn on a.txt and b.txt and types into both buffers.
 bool start_and_edit(PtySession& s, const std::string& into_a, const std::string& into_b) {
@@ -185,25 +177,6 @@ TEST(CrashRecovery, NormalExitLeavesNoTemporaryFile) {
     EXPECT_TRUE(pty_files(s, "tmp").empty());
     pty_close(s);
 }
-
-namespace {
-
-std::string recover_program() {
-    const std::string tarn = TARN_BINARY;
-    return tarn.substr(0, tarn.rfind('/') + 1) + "recover";
-}
-
-// Runs the recover program with arguments; gives its exit status and fills output (both streams).
-int run_recover(const std::string& arguments, std::string& output) {
-    FILE* p = popen((recover_program() + " " + arguments + " 2>&1 </dev/null").c_str(), "r");
-    output.clear();
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
 
 TEST(RecoverProgram, WritesEveryBufferWithoutATerminal) {
     PtySession s;
