@@ -161,6 +161,7 @@ static void write_region_to(int mode) {
         replace_file(name, SavedRange{from, point_position(), true}, nullptr, make_backup_files);
         return;
     }
+    confirm_writing_through_link(name, nullptr);
     FileStream* s = open_file(name, mode | STREAM_TELL, true);
     write_range(s, from, point_position(), true);
     close_reporting(s);

@@ -39,12 +39,8 @@ void directory_part(const char* path, char* dir) { copy_n(dir, path, base_name(p
 // Follows a symbolic link at name, asking first unless it leads to the file known.
 void resolve_target(const char* name, const FileStamp* known, SaveTarget& t) {
     copystr_checked(t.path, name, sizeof t.path);
-    if (link_status(name).kind == FileKind::link) {
-        if (!resolve_link(name, t.path)) abort_command("[%s is a symbolic link to nowhere]", name);
-        const FileStatus to = file_status(t.path);
-        if (!known || known->inode != to.inode || known->device != to.device)
-            confirm_or_abort("\"%s\" is a symbolic link; write through it? ", display_name(name, true));
-    }
+    if (confirm_writing_through_link(name, known) && !resolve_link(name, t.path))
+        abort_command("[%s is a symbolic link to nowhere]", name);
     t.status = file_status(t.path);
     const FileKind kind = t.status.kind;
     if (kind == FileKind::directory) abort_command("[%s is a directory]", t.path);
@@ -168,6 +164,14 @@ void rewrite_in_place(const char* name, const SaveTarget& t, const SavedRange& r
 }
 
 } // namespace
+
+bool confirm_writing_through_link(const char* name, const FileStamp* known) {
+    if (link_status(name).kind != FileKind::link) return false;
+    const FileStatus to = file_status(name);
+    if (!known || known->inode != to.inode || known->device != to.device)
+        confirm_or_abort("\"%s\" is a symbolic link; write through it? ", display_name(name, true));
+    return true;
+}
 
 void replace_file(const char* name, const SavedRange& range, const FileStamp* known, bool backup) {
     SaveTarget t;

@@ -79,6 +79,7 @@ static void end_with_newline(Buffer* b) {
 void write_buffer_to_file(const char* name, bool append) {
     Buffer* b = current_buffer;
     if (append) {
+        confirm_writing_through_link(name, &b->file_time);
         FileStream* s = open_file(name, STREAM_APPEND | STREAM_TELL, true);
         write_range(s, Position{b->first, 0}, Position{b->last, line_length(b->last)}, false);
         close_reporting(s);

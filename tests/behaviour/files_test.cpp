@@ -117,6 +117,9 @@ TEST(Files, APlantedSymbolicLinkIsWrittenThroughOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(saved(refused, "victim"), "precious\n");
     RunResult agreed = run_tarn(plant + "yes\r", o);
     EXPECT_EQ(saved(agreed, "victim").substr(0, 6), "yfirst");
+    // Appending a region asks the same.
+    RunResult appended = run_tarn("^X!ln -s victim lnk\r^Xblong\r^@^EESC xappend-region\rlnk\rno\r", o);
+    EXPECT_EQ(saved(appended, "victim"), "precious\n") << appended.message;
 }
 
 TEST(Files, RefusalsNameTheirCause) {
