@@ -18,6 +18,7 @@
 #include "console/terminal.h"
 #include "extension/settings.h"
 #include "files/recovery_format.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "text/buffer.h"
 #include "text/chars.h"
@@ -225,6 +226,7 @@ template <class F> static void without_unwinding(F work) {
         console_print("\r\nYou may have lost your work!\n");
     } else {
         crash_in_progress = true;
+        undo_interrupted_save();
         without_unwinding([] {
             linebuf_flush();
             recovery_sync();

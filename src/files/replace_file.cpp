@@ -26,6 +26,23 @@
 
 namespace {
 
+// The save under way, for the crash path: the new file to remove, or the copy to put back.
+struct PendingSave {
+    const char* temp = nullptr; // a new file not yet renamed over the target
+    const char* copy = nullptr; // the old text of a file being rewritten in place ...
+    const char* target = nullptr;
+    int copy_fd = -1; // ... and a descriptor on it
+};
+PendingSave pending;
+
+// Names what the crash path must undo while the object lives.
+struct PendingGuard {
+    explicit PendingGuard(const PendingSave& p) { pending = p; }
+    PendingGuard(const PendingGuard&) = delete;
+    PendingGuard& operator=(const PendingGuard&) = delete;
+    ~PendingGuard() { pending = PendingSave{}; }
+};
+
 // The file a save really writes.
 struct SaveTarget {
     char path[PATH_SIZE]; // name itself, or the file its symbolic link leads to
@@ -99,6 +116,7 @@ void link_backup(const char* path) {
 void replace_by_rename(const char* name, const SaveTarget& t, const SavedRange& range, bool backup) {
     char temp[PATH_SIZE];
     const int fd = create_beside(t.path, temp);
+    PendingGuard guard(PendingSave{temp, nullptr, nullptr, -1});
     try {
         if (t.status.kind == FileKind::regular) copy_file_identity(fd, t.status);
         write_and_close(name, fd, range);
@@ -135,8 +153,8 @@ int keep_copy(const SaveTarget& t, char* copy) {
 }
 
 // Puts the kept copy back after a failed rewrite; the copy stays where it is if that fails too.
-void put_copy_back(const SaveTarget& t, int copy_fd, const char* copy) {
-    const int fd = open_for_rewriting(t.path);
+void put_copy_back(const char* target, int copy_fd, const char* copy) {
+    const int fd = open_for_rewriting(target);
     const int error = fd < 0 ? errno : copy_file_contents(copy_fd, fd);
     if (fd >= 0) close_descriptor(fd);
     close_descriptor(copy_fd);
@@ -149,12 +167,13 @@ void put_copy_back(const SaveTarget& t, int copy_fd, const char* copy) {
 void rewrite_in_place(const char* name, const SaveTarget& t, const SavedRange& range, bool backup) {
     char copy[PATH_SIZE];
     const int copy_fd = keep_copy(t, copy);
+    PendingGuard guard(PendingSave{nullptr, copy, t.path, copy_fd});
     try {
         const int fd = open_for_rewriting(t.path);
         if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(t.path, false));
         write_and_close(name, fd, range);
     } catch (const Unwind&) {
-        put_copy_back(t, copy_fd, copy);
+        put_copy_back(t.path, copy_fd, copy);
         throw;
     }
     close_descriptor(copy_fd);
@@ -164,6 +183,12 @@ void rewrite_in_place(const char* name, const SaveTarget& t, const SavedRange& r
 }
 
 } // namespace
+
+void undo_interrupted_save() {
+    if (pending.temp) remove_file(pending.temp);
+    if (pending.copy) put_copy_back(pending.target, pending.copy_fd, pending.copy);
+    pending = PendingSave{};
+}
 
 bool confirm_writing_through_link(const char* name, const FileStamp* known) {
     if (link_status(name).kind != FileKind::link) return false;
