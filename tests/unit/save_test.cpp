@@ -206,7 +206,9 @@ TEST_F(InEditor, AFailedSaveLeavesTheOldFileWhole) {
         visit(path);
         blocks_sync();
         put(path, "old text\n", 0640);
-        if (hard_linked) ASSERT_EQ(link(path.c_str(), (dir + "/g").c_str()), 0);
+        if (hard_linked) {
+            ASSERT_EQ(link(path.c_str(), (dir + "/g").c_str()), 0);
+        }
         buffer_for_file(path.c_str(), current_buffer, 1); // the change on disk is known
         EXPECT_TRUE(save_under_limit(path, 16384));
         EXPECT_NE(std::strstr(message_text, "File too large"), nullptr) << message_text;
