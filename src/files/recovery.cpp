@@ -4,7 +4,6 @@
 // file is rewritten from offset 0 and never truncated.
 #include "files/recovery.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>

@@ -2,7 +2,6 @@
 // through replace_file, so a failed save leaves the old file and the buffer still modified.
 #include <cstring>
 
-
 #include "command/commands.h"
 #include "command/format.h"
 #include "command/loop.h"
