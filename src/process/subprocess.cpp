@@ -164,8 +164,11 @@ int spawn_and_wait(const Program& p) {
     int status = 0;
     // A termination ends the wait; the caller takes the crash path once the editor's own
     // descriptors are back, so the crash report reaches the terminal.
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR || term_termination_pending()) return -1;
+    for (;;) {
+        if (term_termination_pending()) return -1;
+        if (waitpid(child, &status, 0) >= 0) break;
+        if (errno != EINTR) return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
