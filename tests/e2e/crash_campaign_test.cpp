@@ -73,7 +73,7 @@ void run_trial(std::mt19937& rng, int sig, Figures& figures) {
         const std::string text = random_text(rng);
         pty_send(s, "\x18" "b" + file_name(b) + "\r" + text); // ^X b: select-buffer
         typed[b] += text;
-        pty_settle(s);
+        pty_settle(s, 250); // the editor has taken every key and waits for the next
     }
     kill(s.pid, sig);
     ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);

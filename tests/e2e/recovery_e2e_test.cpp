@@ -149,9 +149,9 @@ TEST(CrashRecovery, AfterSigkillABigBufferLosesAtMostSyncFrequencyChanges) {
     std::string lines;
     for (int i = 0; i < 70; ++i) lines += "x\r"; // two changes a line: 140 changes
     pty_send(s, lines.substr(0, 50));
-    pty_settle(s);
+    pty_settle(s, 250);
     pty_send(s, lines.substr(50));
-    pty_settle(s);
+    pty_settle(s, 250);
     kill(s.pid, SIGKILL);
     ASSERT_TRUE(pty_wait_exit(s));
     std::string out;
