@@ -144,7 +144,9 @@ void term_install_signal_handlers() {
 }
 
 void term_act_on_termination() {
-    if (term_termination_pending()) {
+    static bool acting = false; // a second signal while leaving must not start leaving again
+    if (term_termination_pending() && !acting) {
+        acting = true;
         int sig = hangup_signal;
         hangup_signal = 0;
         // The crash lines are written even after a hang-up: a terminal that is really gone
