@@ -226,6 +226,20 @@ TEST_F(InEditor, AFailedSaveLeavesTheOldFileWhole) {
     }
 }
 
+// A file of another owner keeps its owner and group (only root may save one and keep them).
+TEST_F(InEditor, ASavedFileKeepsItsOwner) {
+    if (getuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    put(dir + "/theirs", "old\n", 0664);
+    ASSERT_EQ(chown((dir + "/theirs").c_str(), 65534, 65534), 0);
+    visit(dir + "/theirs");
+    write_buffer_to_file((dir + "/theirs").c_str(), false);
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/theirs").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
 // Saving a file visited through a symbolic link writes the file it leads to and keeps the link.
 TEST_F(InEditor, ASymbolicLinkVisitedIsWrittenThrough) {
     put(dir + "/real", "old\n");
