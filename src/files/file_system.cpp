@@ -52,20 +52,6 @@ FileStatus descriptor_status(int fd) {
     return fstat(fd, &st) == 0 ? status_of(st) : FileStatus{};
 }
 
-const char* file_kind_name(FileKind kind) {
-    switch (kind) {
-    case FileKind::missing: return "missing";
-    case FileKind::regular: return "a file";
-    case FileKind::directory: return "a directory";
-    case FileKind::link: return "a symbolic link";
-    case FileKind::fifo: return "a FIFO";
-    case FileKind::device: return "a device";
-    case FileKind::socket: return "a socket";
-    case FileKind::other: break;
-    }
-    return "not a file";
-}
-
 // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer; the descriptor's own
 // status then decides, so a file swapped in between the two looks is refused as well.
 int open_regular_for_reading(const char* path) {

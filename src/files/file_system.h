@@ -25,12 +25,6 @@ FileStatus file_status(const char* path);
 FileStatus link_status(const char* path);
 // The status of an open descriptor.
 FileStatus descriptor_status(int fd);
-// "a directory", "a FIFO", ... for messages; "a file" for a regular file.
-const char* file_kind_name(FileKind kind);
-// True when two statuses are of one file.
-inline bool same_file(const FileStatus& a, const FileStatus& b) {
-    return a.kind != FileKind::missing && a.device == b.device && a.inode == b.inode;
-}
 
 // Opens path for reading only when it is a regular file, without waiting on a FIFO or a device
 // that has nothing to give and without following a final symbolic link that points nowhere
