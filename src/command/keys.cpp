@@ -43,8 +43,8 @@ int typeahead_count;
 int typeahead_position;
 // Set while run_queued_keys runs: the terminal is not to be touched.
 bool console_barred;
-// Set while a command loop or a reply reads the first key of a command: only then are pastes
-// and mouse reports acted on.
+// Set by read_command_key until read_key takes it for its one read from the terminal: only
+// that read acts on pastes and mouse reports, not one made while redisplaying on the way.
 bool command_reader;
 
 constexpr int CTRL_Q = 17;
@@ -62,21 +62,22 @@ void record_paste(const std::string& text) {
     }
 }
 
-// One event from the terminal; true when it was a command of its own.
-bool run_terminal_event(const TermEvent& event) {
+// One event from the terminal; true when it was a command of its own. Only a reader of
+// command keys (in_command) has a place for one.
+bool run_terminal_event(const TermEvent& event, bool in_command) {
     if (event.kind == TermEvent::Kind::mouse) {
-        if (!command_reader || minibuffer_active) return false;
+        if (!in_command || minibuffer_active) return false;
         this_cmd = CMD_OTHER;
         handle_mouse_report(event.mouse);
         return true;
     }
-    if (!command_reader) {
+    if (!in_command) {
         ring_bell(); // a command reading a key of its own has no place for text
         return false;
     }
-    if (macro_defining && !macro_input_suspended)
+    // Recorded once it went in, so a refused paste is not replayed.
+    if (insert_pasted_text(event.text) && macro_defining && !macro_input_suspended)
         record_paste(paste_text_for_buffer(event.text, !minibuffer_active));
-    insert_pasted_text(event.text);
     return true;
 }
 
@@ -101,6 +102,33 @@ void show_echo() {
         post_message_now("%s", keys);
     cursor_in_message_line = true;
     message_cursor = static_cast<int>(std::strlen(message_text));
+}
+
+// The terminal layer of read_key: an unread key, the typeahead, or a new batch of keys, with
+// the redisplay while none is waiting. Events that come instead of keys are acted on when
+// in_command, and KEY_EVENT_DONE tells the reader so.
+int read_terminal_key(bool in_command) {
+    if (unread_raw >= 0) {
+        int key = unread_raw;
+        unread_raw = -1;
+        input_pending_flag = typeahead_position < typeahead_count;
+        return key;
+    }
+    while (typeahead_position >= typeahead_count) {
+        if (mode_lines_changed || !input_pending()) {
+            redisplay();
+            term_flush();
+        }
+        typeahead_count = term_read_keys(typeahead, TYPEAHEAD_SIZE);
+        typeahead_position = 0;
+        bool done = false;
+        for (TermEvent event; typeahead_count == 0 && term_take_event(&event);)
+            done = run_terminal_event(event, in_command) || done;
+        if (done) return KEY_EVENT_DONE;
+    }
+    int key = typeahead[typeahead_position++];
+    input_pending_flag = typeahead_position < typeahead_count;
+    return key;
 }
 
 } // namespace
@@ -128,8 +156,10 @@ int read_key() {
     if (start_up_file_depth > 0 || console_barred) return -1;
     if (message_text[0] && !message_changed && !cursor_in_message_line && !keep_message)
         set_message("");
+    bool in_command = command_reader;
+    command_reader = false;
     redisplay();
-    int key = read_raw_key();
+    int key = read_terminal_key(in_command);
     if (key == KEY_EVENT_DONE) return key;
     if (macro_defining && !macro_input_suspended) record_key(key);
     return take(key, true);
@@ -180,29 +210,8 @@ int take_pushed_key() {
     return key;
 }
 
-int read_raw_key() {
-    if (unread_raw >= 0) {
-        int key = unread_raw;
-        unread_raw = -1;
-        input_pending_flag = typeahead_position < typeahead_count;
-        return key;
-    }
-    while (typeahead_position >= typeahead_count) {
-        if (mode_lines_changed || !input_pending()) {
-            redisplay();
-            term_flush();
-        }
-        typeahead_count = term_read_keys(typeahead, TYPEAHEAD_SIZE);
-        typeahead_position = 0;
-        bool done = false;
-        for (TermEvent event; typeahead_count == 0 && term_take_event(&event);)
-            done = run_terminal_event(event) || done;
-        if (done) return KEY_EVENT_DONE;
-    }
-    int key = typeahead[typeahead_position++];
-    input_pending_flag = typeahead_position < typeahead_count;
-    return key;
-}
+int read_raw_key() { return read_terminal_key(false); }
+
 
 bool take_typed_abort_char() {
     if (start_up_file_depth > 0 || pending_input_string != nullptr) return false;

@@ -26,12 +26,13 @@ std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks) {
     return text;
 }
 
-void insert_pasted_text(std::string_view pasted) {
+bool insert_pasted_text(std::string_view pasted) {
     this_cmd = CMD_OTHER;
     if (current_buffer->minor_modes & MINOR_READONLY) {
         ring_bell();
         set_message("[Buffer is read-only]");
-        return;
+        return false;
     }
     insert_string(paste_text_for_buffer(pasted, !minibuffer_active).c_str());
+    return true;
 }
