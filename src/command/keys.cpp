@@ -64,8 +64,8 @@ void record_paste(const std::string& text) {
 
 // One event from the terminal; true when it was a command of its own. Only a reader of
 // command keys (in_command) has a place for one.
-bool run_terminal_event(const TermEvent& event, bool in_command) {
-    if (event.kind == TermEvent::Kind::mouse) {
+bool run_terminal_event(const TermReport& event, bool in_command) {
+    if (event.kind == TermReport::Kind::mouse) {
         if (!in_command || minibuffer_active) return false;
         this_cmd = CMD_OTHER;
         handle_mouse_report(event.mouse);
@@ -122,7 +122,7 @@ int read_terminal_key(bool in_command) {
         typeahead_count = term_read_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;
         bool done = false;
-        for (TermEvent event; typeahead_count == 0 && term_take_event(&event);)
+        for (TermReport event; typeahead_count == 0 && term_take_report(&event);)
             done = run_terminal_event(event, in_command) || done;
         if (done) return KEY_EVENT_DONE;
     }

@@ -37,8 +37,8 @@ bool first_check = true;
 bool in_paste;          // between the start marker and the end marker
 long paste_last_byte;   // when the paste's last bytes arrived, in ms
 std::string paste_text; // the paste so far, or the paste of the ready event
-bool event_ready;       // an event waits for term_take_event; no key is decoded past it
-TermEvent ready_event;
+bool event_ready;       // an event waits for term_take_report; no key is decoded past it
+TermReport ready_event;
 
 long now_ms() {
     timespec t{};
@@ -110,9 +110,9 @@ std::string_view pasted_codes(std::string& text) {
     return text;
 }
 
-void ready(TermEvent::Kind kind, const MouseReport& mouse) {
-    ready_event = TermEvent{kind, {}, mouse};
-    if (kind == TermEvent::Kind::paste) ready_event.text = pasted_codes(paste_text);
+void ready(TermReport::Kind kind, const MouseReport& mouse) {
+    ready_event = TermReport{kind, {}, mouse};
+    if (kind == TermReport::Kind::paste) ready_event.text = pasted_codes(paste_text);
     event_ready = true;
 }
 
@@ -125,7 +125,7 @@ bool take_event(const DecodedKey& d) {
         return true;
     }
     if (d.kind == InputKind::mouse) {
-        ready(TermEvent::Kind::mouse, d.mouse);
+        ready(TermReport::Kind::mouse, d.mouse);
         return true;
     }
     return false; // an end marker without a paste: nothing to end
@@ -154,7 +154,7 @@ void collect_paste() {
     drop_bytes(static_cast<std::size_t>(scan.consumed));
     if (scan.ended) {
         in_paste = false;
-        ready(TermEvent::Kind::paste, {});
+        ready(TermReport::Kind::paste, {});
         return;
     }
     long quiet = now_ms() - paste_last_byte;
@@ -166,7 +166,7 @@ void collect_paste() {
     paste_text.append(reinterpret_cast<const char*>(bytes.data()), byte_count);
     drop_bytes(byte_count);
     in_paste = false;
-    ready(TermEvent::Kind::paste, {});
+    ready(TermReport::Kind::paste, {});
 }
 
 // The terminal may show anything after a stop: the image is blanked with it, so the next
@@ -212,7 +212,7 @@ int term_read_keys(unsigned char* buffer, int size) {
     }
 }
 
-bool term_take_event(TermEvent* event) {
+bool term_take_report(TermReport* event) {
     if (!event_ready || code_start < code_end) return false;
     event_ready = false;
     *event = ready_event;

@@ -104,7 +104,7 @@ void ask_interrupt() {
     for (;;) {
         unsigned char key;
         if (term_read_keys(&key, 1) != 1) { // a size change, a paste, the mouse: keep asking
-            for (TermEvent dropped; term_take_event(&dropped);) {
+            for (TermReport dropped; term_take_report(&dropped);) {
             }
             continue;
         }

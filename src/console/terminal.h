@@ -47,10 +47,10 @@ void term_fit_window();
 int term_read_keys(unsigned char* buffer, int size); // blocks until at least one event
 int term_input_available(int timeout_ms);            // 1 when a key is pending
 
-// Events that come beside the keys, in order with them: when an event is next, term_read_keys
-// gives 0 codes and term_take_event hands the event over. A paste is text the user pasted,
-// never to be run as keys; a mouse report is never a key either, whether the core asked for
-// mouse reports or not.
+// Reports that come beside the keys, in order with them: when one is next, term_read_keys
+// gives 0 codes and term_take_report hands it over. A paste is text the user pasted, never to
+// be run as keys; a mouse report is never a key either, whether the core asked for mouse
+// reports or not.
 enum class MouseButton : std::uint8_t { left, middle, right, wheel_up, wheel_down, other };
 enum class MouseAction : std::uint8_t { press, release, drag };
 struct MouseReport {
@@ -59,13 +59,13 @@ struct MouseReport {
     int row, col; // the cell under the pointer, 0-based
     bool shift, alt, ctrl;
 };
-struct TermEvent {
+struct TermReport {
     enum class Kind : std::uint8_t { paste, mouse };
     Kind kind;
     std::string_view text; // a paste's bytes as they came; valid until the next input call
     MouseReport mouse;
 };
-bool term_take_event(TermEvent* event); // false when no event is waiting
+bool term_take_report(TermReport* report); // false when none is waiting
 
 // What the terminal's title is to show. The display keeps it up to date; a layer whose
 // terminal has a title shows it whenever it changes, and gives the old title back at the end.

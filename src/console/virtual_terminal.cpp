@@ -97,7 +97,7 @@ bool is_terminal_event(const ScriptEvent& e) {
     return e.kind == ScriptEvent::Kind::paste || e.kind == ScriptEvent::Kind::mouse;
 }
 
-// The event that term_read_keys announced with 0 codes, until term_take_event hands it over.
+// The event that term_read_keys announced with 0 codes, until term_take_report hands it over.
 ScriptEvent announced_event;
 bool event_announced;
 
@@ -252,11 +252,11 @@ int term_read_keys(unsigned char* buffer, int size) {
     return n;
 }
 
-bool term_take_event(TermEvent* event) {
+bool term_take_report(TermReport* event) {
     if (!event_announced) return false;
     event_announced = false;
     const ScriptEvent& e = announced_event;
-    *event = TermEvent{e.kind == ScriptEvent::Kind::paste ? TermEvent::Kind::paste : TermEvent::Kind::mouse,
+    *event = TermReport{e.kind == ScriptEvent::Kind::paste ? TermReport::Kind::paste : TermReport::Kind::mouse,
                        e.text, e.mouse};
     return true;
 }
