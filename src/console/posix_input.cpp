@@ -157,6 +157,7 @@ void collect_paste() {
         ready(TermReport::Kind::paste, {});
         return;
     }
+    if (scan.consumed > scan.text) return; // a start marker was dropped: the rest is scanned next
     long quiet = now_ms() - paste_last_byte;
     if (quiet < PASTE_TIMEOUT_MS) {
         term_flush();
