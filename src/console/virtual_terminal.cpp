@@ -186,8 +186,9 @@ void term_size(int* rows, int* cols) {
 
 void term_fit_window() { vterm.counts[Count::fits]++; }
 
-// Slow typing unless the script asks for typeahead: a key is pending only once the editor has
-// waited for it, so every key is followed by the redisplay a person would see.
+// Slow typing unless the script asks for typeahead: a key, a paste or a mouse report is
+// pending only once the editor has waited for it, so every one is followed by the redisplay a
+// person would see (and clicks on).
 int term_input_available(int timeout_ms) {
     if (first_input_check) {
         first_input_check = false;
@@ -202,7 +203,7 @@ int term_input_available(int timeout_ms) {
         vterm.arrived = true;
         return script_at_key() ? 1 : 0;
     }
-    if (e.kind == ScriptEvent::Kind::resize || is_terminal_event(e)) return 1;
+    if (e.kind == ScriptEvent::Kind::resize) return 1;
     if (e.kind == ScriptEvent::Kind::pause) {
         if (timeout_ms > 0) vterm.script_pos++;
         return 0;

@@ -54,6 +54,16 @@ TEST(Mouse, AClickInTextMovesPointByDisplayColumnAndSelectsTheWindow) {
     }
 }
 
+TEST(Mouse, AClickOnAShiftedRowCountsTheColumnsShiftedOut) {
+    RunOptions o;
+    o.files = {{"long.txt", std::string(100, 'x') + "\n"}};
+    o.args = {"long.txt"};
+    // At the end of the line the row shows "!" and then the text from column 60 on.
+    RunResult r = run_tarn(MOUSE_ON + "^E" + click(0, 5), o);
+    EXPECT_EQ(r.row(0).substr(0, 2), "!x");
+    EXPECT_EQ(r.buffer().point_char, 64);
+}
+
 TEST(Mouse, AClickOnAModeLineSelectsItsWindowAndLeavesPoint) {
     RunResult r = two_windows(click(2, 0) + click(22, 5) + "Z" + click(11, 0) + "Y");
     EXPECT_EQ(r.buffer().name, "a.txt");
