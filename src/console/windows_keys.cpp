@@ -78,8 +78,8 @@ SpecialKey special_key_of(std::uint16_t vk) {
     case VK_INSERT: return SpecialKey::Insert;
     case VK_DELETE: return SpecialKey::Delete;
     default:
-        if (vk >= VK_F1 && vk <= VK_F12) return static_cast<SpecialKey>(static_cast<int>(SpecialKey::F1) + vk - VK_F1);
-        return SpecialKey::count;
+        if (vk < VK_F1 || vk > VK_F12) return SpecialKey::count;
+        return static_cast<SpecialKey>(static_cast<int>(SpecialKey::F1) + vk - VK_F1);
     }
 }
 

@@ -37,12 +37,14 @@ ControlDecision decide_control_event(unsigned event, bool walk_running) {
     switch (event) {
     // A Ctrl-C typed in the editor's console is a key (processed input is off); this event
     // comes only from outside, as the interactive interrupt.
-    case CONTROL_C: return {ControlAction::interrupt, true};
+    case CONTROL_C:
+        return {ControlAction::interrupt, true};
     case CONTROL_CLOSE:
     case CONTROL_LOGOFF:
     case CONTROL_SHUTDOWN:
         return {walk_running ? ControlAction::nothing : ControlAction::offer_saves, false};
-    default: return {ControlAction::nothing, false}; // Ctrl-Break ends the process
+    default:
+        return {ControlAction::nothing, false}; // Ctrl-Break ends the process
     }
 }
 
@@ -65,6 +67,6 @@ void cut_system_text(char* text) {
 }
 
 void format_save_caption(char* out, std::size_t size, const char* name, bool has_file) {
-    std::snprintf(out, size, has_file ? "Save Tarn buffer `%s'?" : "Save Tarn buffer `%s' as:",
-                  name);
+    std::snprintf(out, size,
+                  has_file ? "Save Tarn buffer `%s'?" : "Save Tarn buffer `%s' as:", name);
 }

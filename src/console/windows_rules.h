@@ -12,26 +12,31 @@ struct Buffer;
 // rows to the destination and blanks the source rows it uncovers; the rows in neither, which
 // exist only when |n| is more than half the region, are blanked separately.
 struct ScrollPlan {
-    bool move;                    // false: nothing is moved (n is 0, or the whole region goes)
+    bool move;                     // false: nothing is moved (n is 0, or the whole region goes)
     int source_top, source_bottom; // rows moved
     int destination_top;
-    int fill_first, fill_last;    // rows blanked by hand; none when fill_first > fill_last
+    int fill_first, fill_last; // rows blanked by hand; none when fill_first > fill_last
 };
 ScrollPlan plan_scroll(int top, int bottom, int n);
 
 // term_size: the screen is the visible window; a buffer of another size is cut (or grown) to
 // exactly the window, so the console shows no scroll bar, and the cursor starts at (0, 0).
 struct ScreenFit {
-    int columns, rows;   // the window's size, the new maxpos
-    bool resize_buffer;  // the buffer must be made columns x rows
-    int co;              // columns in use: at most MAXCOLS
+    int columns, rows;  // the window's size, the new maxpos
+    bool resize_buffer; // the buffer must be made columns x rows
+    int co;             // columns in use: at most MAXCOLS
 };
 ScreenFit fit_to_window(int buffer_columns, int buffer_rows, int left, int top, int right,
                         int bottom);
 
 // The console's control events, with the console's numbers.
-enum ControlEvent { CONTROL_C = 0, CONTROL_BREAK = 1, CONTROL_CLOSE = 2, CONTROL_LOGOFF = 5,
-                    CONTROL_SHUTDOWN = 6 };
+enum ControlEvent {
+    CONTROL_C = 0,
+    CONTROL_BREAK = 1,
+    CONTROL_CLOSE = 2,
+    CONTROL_LOGOFF = 5,
+    CONTROL_SHUTDOWN = 6
+};
 
 enum class ControlAction { nothing, interrupt, offer_saves };
 

@@ -14,7 +14,9 @@ void drive_slashes(char* s) {
 
 namespace {
 
-bool is_letter(unsigned char c) { return (char_class_of(c) & (C_UPPER | C_LOWER)) != 0; }
+bool is_letter(unsigned char c) {
+    return (char_class_of(c) & (C_UPPER | C_LOWER)) != 0;
+}
 
 constexpr int NO_DRIVE = -1, BAD_DRIVE = -2;
 
@@ -24,29 +26,6 @@ int drive_of(const char* s) {
     if (!is_letter(static_cast<unsigned char>(s[0])) || s[1] != ':') return NO_DRIVE;
     const int letter = upper_case_map[static_cast<unsigned char>(s[0])];
     return letter >= 'A' && letter <= 'Z' ? letter - 'A' : BAD_DRIVE;
-}
-
-// Rewrites what follows the root in place: empty and "." components go, ".." takes the
-// previous component away but never the root.
-void normalise_after(char* root_end) {
-    char* out = root_end;
-    const char* in = root_end;
-    while (*in) {
-        while (*in == '/') ++in;
-        const char* end = in;
-        while (*end && *end != '/') ++end;
-        const std::size_t n = end - in;
-        if (n == 2 && in[0] == '.' && in[1] == '.') {
-            while (out > root_end && out[-1] != '/') --out; // drop the last component...
-            if (out > root_end) --out;                      // ...and the slash before it
-        } else if (n > 0 && !(n == 1 && in[0] == '.')) {
-            if (out > root_end) *out++ = '/';
-            std::memmove(out, in, n);
-            out += n;
-        }
-        in = end;
-    }
-    *out = '\0';
 }
 
 // The directory a relative name on drive (0 is A) starts from, with slashes and with its
@@ -61,6 +40,39 @@ void directory_of_drive(int drive, const DriveContext& context, char* out) {
 
 } // namespace
 
+void normalise_components(char* root_end) {
+    char* out = root_end;
+    const char* in = root_end;
+    while (*in) {
+        while (*in == '/')
+            ++in;
+        const char* end = in;
+        while (*end && *end != '/')
+            ++end;
+        const std::size_t n = end - in;
+        if (n == 2 && in[0] == '.' && in[1] == '.') {
+            while (out > root_end && out[-1] != '/')
+                --out;                 // drop the last component...
+            if (out > root_end) --out; // ...and the slash before it
+        } else if (n > 0 && !(n == 1 && in[0] == '.')) {
+            if (out > root_end) *out++ = '/';
+            std::memmove(out, in, n);
+            out += n;
+        }
+        in = end;
+    }
+    *out = '\0';
+}
+
+void expand_home(const char* name, const char* home, char* named) {
+    if (name[0] == '~' && (name[1] == '\0' || name[1] == '/')) {
+        copystr_checked(named, home, PATH_SIZE);
+        appendstr_checked(named, name + 1, PATH_SIZE);
+    } else {
+        copystr_checked(named, name, PATH_SIZE);
+    }
+}
+
 void drive_canonical_path(const char* name, const char* home, const DriveContext& context,
                           char* result) {
     if (!name[0]) {
@@ -68,12 +80,7 @@ void drive_canonical_path(const char* name, const char* home, const DriveContext
         return;
     }
     char named[PATH_SIZE];
-    if (name[0] == '~' && (name[1] == '\0' || name[1] == '/')) {
-        copystr_checked(named, home, sizeof named);
-        appendstr_checked(named, name + 1, sizeof named);
-    } else {
-        copystr_checked(named, name, sizeof named);
-    }
+    expand_home(name, home, named);
     drive_slashes(named);
     const bool own_drive = drive_of(named) >= 0;
     const char* rest = own_drive ? named + 2 : named;
@@ -96,7 +103,7 @@ void drive_canonical_path(const char* name, const char* home, const DriveContext
     }
     // The root: two slashes of a network name (the current directory may be one too), or the
     // drive, its colon and a slash.
-    normalise_after(work[0] == '/' ? work + 2 : work + 3);
+    normalise_components(work[0] == '/' ? work + 2 : work + 3);
     copystr_checked(result, work, PATH_SIZE);
 }
 

@@ -6,6 +6,13 @@
 
 #include <cstddef>
 
+// The steps that canonical names take on every system. expand_home copies name into named
+// (PATH_SIZE bytes) with a lone "~", or the "~" of "~/", replaced by home. normalise_components
+// rewrites what follows the root (root_end) in place: empty and "." components go, ".." takes
+// the previous component away but never the root.
+void expand_home(const char* name, const char* home, char* named);
+void normalise_components(char* root_end);
+
 // Turns every backslash of s into a slash, in place.
 void drive_slashes(char* s);
 

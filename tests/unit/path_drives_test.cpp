@@ -55,7 +55,8 @@ TEST(DrivePaths, CanonicalNames) {
         {"~other", "C:/x/~other"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(canonical(c.name), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(canonical(c.name), c.expected) << c.name;
     // On another current drive, a name without a drive is on that drive.
     EXPECT_EQ(canonical("f.c", 3), "D:/work/src/f.c");
     EXPECT_EQ(canonical("/f.c", 3), "D:/f.c");
@@ -75,8 +76,8 @@ TEST(DrivePaths, DirectoryChangesSplitOffTheirDrive) {
         const char* path;
         int drive;
         const char* rest;
-    } cases[] = {{"c:", 2, ""}, {"D:\\work", 3, "\\work"}, {"z:x", 25, "x"}, {"/tmp", -1, "/tmp"},
-                 {"1:", -1, "1:"}, {"", -1, ""}};
+    } cases[] = {{"c:", 2, ""},        {"D:\\work", 3, "\\work"}, {"z:x", 25, "x"},
+                 {"/tmp", -1, "/tmp"}, {"1:", -1, "1:"},          {"", -1, ""}};
     for (const auto& c : cases) {
         DriveChange d = split_drive_change(c.path);
         EXPECT_EQ(d.drive, c.drive) << c.path;

@@ -40,9 +40,11 @@ TEST(WindowsKeys, RecordsGiveThePcCodes) {
         {"C-x", down(0x58, 0x2D, 0x18, LCTRL), {0x18}},
         {"C-_", down(0xBD, 0x0C, 0x1F, LCTRL | SHIFT), {0x1F}},
         {"Ctrl+Space", down(0x20, 0x39, ' ', LCTRL), {0}},
-        {"Ctrl+Space through a terminal (NUL on the 2 key)", down(0x32, 0x03, 0, LCTRL | SHIFT), {0}},
+        {"Ctrl+@, and Ctrl+Space through a terminal (NUL)",
+         down(0x32, 0x03, 0, LCTRL | SHIFT),
+         {0}},
         {"Ctrl+2", down(0x32, 0x03, 0, LCTRL), {255, 121}},
-        {"Ctrl+C injected", down(0x43, 0x2E, 3, LCTRL), {3}},
+        {"Ctrl+C", down(0x43, 0x2E, 3, LCTRL), {3}},
         {"Ctrl+C without a character", down(0x43, 0x2E, 0, LCTRL), {3}},
         {"C without Ctrl and character", down(0x43, 0x2E, 0, LALT), {255, 0x2E}},
         // Alt with a character gives the scan code, the top row's shifted by 118.
@@ -102,16 +104,21 @@ TEST(WindowsKeys, RecordsGiveThePcCodes) {
         {"a released", {false, 1, 0x41, 0x1E, 'a', 0}, {}},
         {"no key", down(0, 0, 0), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(codes_of(c.key), c.codes) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(codes_of(c.key), c.codes) << c.what;
 }
 
-InputEvent key_event(KeyEventRecord key) { return {InputKind::key, key, 0, 0}; }
-InputEvent other(InputKind kind) { return {kind, {}, 0, 0}; }
+InputEvent key_event(KeyEventRecord key) {
+    return {InputKind::key, key, 0, 0};
+}
+InputEvent other(InputKind kind) {
+    return {kind, {}, 0, 0};
+}
 
 TEST(WindowsKeys, RepeatCountsSizeEventsAndRecordsWithoutKeys) {
     std::vector<InputEvent> events = {
-        other(InputKind::other),                       // focus
-        key_event({false, 1, 0x41, 0x1E, 'a', 0}),     // a release
+        other(InputKind::other),                   // focus
+        key_event({false, 1, 0x41, 0x1E, 'a', 0}), // a release
         key_event(down(0x41, 0x1E, 'a', 0, 3)),
         other(InputKind::mouse),
         {InputKind::window_size, {}, 100, 30},
@@ -120,21 +127,24 @@ TEST(WindowsKeys, RepeatCountsSizeEventsAndRecordsWithoutKeys) {
     std::size_t position = 0;
     unsigned char buffer[20];
     KeyBatch batch = take_key_codes(events, position, buffer, sizeof buffer);
-    EXPECT_EQ(std::vector<int>(buffer, buffer + batch.stored), (std::vector<int>{'a', 'a', 'a', 255, 72}));
+    EXPECT_EQ(std::vector<int>(buffer, buffer + batch.stored),
+              (std::vector<int>{'a', 'a', 'a', 255, 72}));
     EXPECT_EQ(position, events.size());
     EXPECT_TRUE(batch.size_changed);
     EXPECT_EQ(batch.new_columns, 100);
     EXPECT_EQ(batch.new_rows, 30);
 
     // Records without keys give no codes at all.
-    std::vector<InputEvent> quiet = {other(InputKind::other), key_event({false, 1, 0x41, 0x1E, 'a', 0})};
+    std::vector<InputEvent> quiet = {other(InputKind::other),
+                                     key_event({false, 1, 0x41, 0x1E, 'a', 0})};
     position = 0;
     EXPECT_EQ(take_key_codes(quiet, position, buffer, sizeof buffer).stored, 0);
     EXPECT_EQ(position, quiet.size());
 }
 
 TEST(WindowsKeys, ABatchStopsBeforeItCouldOverflowAndTheRecordStaysCurrent) {
-    std::vector<InputEvent> events = {key_event(down(0x26, 0x48, 0, 0, 12)), key_event(down(0x41, 0x1E, 'b'))};
+    std::vector<InputEvent> events = {key_event(down(0x26, 0x48, 0, 0, 12)),
+                                      key_event(down(0x41, 0x1E, 'b'))};
     std::size_t position = 0;
     unsigned char buffer[20];
     // Codes are stored while fewer than 20 - 5 are: eight presses of Up, 16 codes.
@@ -149,7 +159,8 @@ TEST(WindowsKeys, ABatchStopsBeforeItCouldOverflowAndTheRecordStaysCurrent) {
 }
 
 TEST(WindowsKeys, OnlyKeyPressesMouseAndSizeEventsWakeTheEditor) {
-    const std::vector<InputEvent> idle = {other(InputKind::other), key_event({false, 1, 0x41, 0x1E, 'a', 0})};
+    const std::vector<InputEvent> idle = {other(InputKind::other),
+                                          key_event({false, 1, 0x41, 0x1E, 'a', 0})};
     EXPECT_FALSE(any_wakes_editor(idle));
     for (InputEvent wakes : {key_event(down(0x41, 0x1E, 'a')), other(InputKind::mouse),
                              InputEvent{InputKind::window_size, {}, 80, 25}}) {

@@ -30,7 +30,8 @@ TEST(WindowsRules, ScrollMovesTheRowsThatStayAndBlanksTheRowsLeftOver) {
     };
     for (const auto& c : cases) {
         ScrollPlan p = plan_scroll(c.top, c.bottom, c.n);
-        const std::string what = std::to_string(c.top) + ".." + std::to_string(c.bottom) + " by " + std::to_string(c.n);
+        const std::string what =
+            std::to_string(c.top) + ".." + std::to_string(c.bottom) + " by " + std::to_string(c.n);
         EXPECT_EQ(p.move, c.plan.move) << what;
         if (p.move) {
             EXPECT_EQ(p.source_top, c.plan.source_top) << what;
@@ -91,8 +92,10 @@ TEST(WindowsRules, TheHandlerWalkOffersOnlyModifiedFileBuffers) {
         const char* name;
         int kind;
         bool modified;
-    } list[] = {{"Main", KIND_FILE, true},     {"clean.c", KIND_FILE, false},
-                {"scratch", KIND_SCRATCH, true}, {"Shell output", KIND_PROCESS, true},
+    } list[] = {{"Main", KIND_FILE, true},
+                {"clean.c", KIND_FILE, false},
+                {"scratch", KIND_SCRATCH, true},
+                {"Shell output", KIND_PROCESS, true},
                 {"notes", KIND_FILE, true}};
     std::vector<Buffer> buffers(std::size(list));
     for (std::size_t i = 0; i < buffers.size(); i++) {
@@ -111,7 +114,9 @@ TEST(WindowsRules, TheHandlerWalkOffersOnlyModifiedFileBuffers) {
 TEST(WindowsRules, TextsOfTheBoxes) {
     char caption[ERROR_CAPTION_SIZE];
     format_error_caption(caption, "SetConsoleActiveScreenBuffer(conout)", "The handle is invalid.");
-    EXPECT_STREQ(caption, "Console function \"SetConsoleActiveScreenBuffer(conout)\" failed: The handle is invalid.");
+    EXPECT_STREQ(
+        caption,
+        "Console function \"SetConsoleActiveScreenBuffer(conout)\" failed: The handle is invalid.");
     format_error_caption(caption, std::string(300, 'x').c_str(), "text");
     EXPECT_EQ(std::strlen(caption), ERROR_CAPTION_SIZE - 1);
 
