@@ -49,8 +49,8 @@ void offer(Buffer* b) {
 // The crash path itself runs on the editor's thread, as every other way out does: the handler
 // hands it over and waits there, since returning would end the process before it ran.
 void offer_saves_and_leave() {
-    if (walk_claimed.exchange(true)) return; // an earlier event is being handled
-    AcquireSRWLockExclusive(&buffer_lock);   // the editor's thread is waiting for input now
+    if (walk_claimed.exchange(true)) Sleep(INFINITE); // an earlier event is being handled
+    AcquireSRWLockExclusive(&buffer_lock); // the editor's thread is waiting for input now
     walk_buffers_to_save(buffer_list, offer);
     ReleaseSRWLockExclusive(&buffer_lock);
     close_requested = true;
@@ -139,8 +139,8 @@ BOOL WINAPI control_handler(DWORD event) {
     if (d.action == ControlAction::interrupt && interrupts_wanted && !child_running) {
         interrupt_requested = true;
         wake_key_reader();
-    } else if (d.action == ControlAction::offer_saves) {
-        offer_saves_and_leave();
+    } else if (d.action == ControlAction::offer_saves || d.action == ControlAction::wait_for_walk) {
+        offer_saves_and_leave(); // claims the walk, or waits for the one that has it
     }
     return d.handled ? TRUE : FALSE;
 }

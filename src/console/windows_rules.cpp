@@ -42,7 +42,7 @@ ControlDecision decide_control_event(unsigned event, bool walk_running) {
     case CONTROL_CLOSE:
     case CONTROL_LOGOFF:
     case CONTROL_SHUTDOWN:
-        return {walk_running ? ControlAction::nothing : ControlAction::offer_saves, false};
+        return {walk_running ? ControlAction::wait_for_walk : ControlAction::offer_saves, false};
     default:
         return {ControlAction::nothing, false}; // Ctrl-Break ends the process
     }

@@ -38,7 +38,10 @@ enum ControlEvent {
     CONTROL_SHUTDOWN = 6
 };
 
-enum class ControlAction { nothing, interrupt, offer_saves };
+// wait_for_walk: a second close while the first one's buffers are offered is not offered again,
+// and its handler must not return either, since that would end the process in the middle of
+// the first one's saves.
+enum class ControlAction { nothing, interrupt, offer_saves, wait_for_walk };
 
 struct ControlDecision {
     ControlAction action;

@@ -70,8 +70,9 @@ TEST(WindowsRules, ControlEvents) {
         {CONTROL_CLOSE, false, ControlAction::offer_saves, false},
         {CONTROL_LOGOFF, false, ControlAction::offer_saves, false},
         {CONTROL_SHUTDOWN, false, ControlAction::offer_saves, false},
-        {CONTROL_CLOSE, true, ControlAction::nothing, false}, // a second close is refused
-        {CONTROL_SHUTDOWN, true, ControlAction::nothing, false},
+        // A second close is not offered again, and waits for the first to end the editor.
+        {CONTROL_CLOSE, true, ControlAction::wait_for_walk, false},
+        {CONTROL_SHUTDOWN, true, ControlAction::wait_for_walk, false},
         {3, false, ControlAction::nothing, false},
     };
     for (const auto& c : cases) {
