@@ -1,7 +1,7 @@
 // A small console program on the Windows console layer, for the Wine tests: it draws a title,
 // a coloured bottom row and the size, shows the codes of every key it reads, scrolls on "s",
-// closes the console on "c" and ends on "q". The tests type at it through tmux and read the pane
-// back.
+// injects a size change on "r", looks for pending keys on "p", closes the console on "c" and
+// ends on "q". The tests type at it through tmux and read the pane back.
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +55,40 @@ DWORD WINAPI console_closing(void*) {
     return 0;
 }
 
+void inject(const INPUT_RECORD* records, DWORD n) {
+    DWORD written;
+    WriteConsoleInputA(GetStdHandle(STD_INPUT_HANDLE), records, n, &written);
+}
+
+// Wine's console never changes its buffer's size, so the event comes as the console sends it.
+void inject_resize() {
+    INPUT_RECORD r = {};
+    r.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    r.Event.WindowBufferSizeEvent.dwSize = {100, 30};
+    inject(&r, 1);
+}
+
+// Records that hold no key (a release and a focus change) are not pending keys; a key press
+// behind them is.
+void look_for_pending_keys() {
+    INPUT_RECORD r[2] = {};
+    r[0].EventType = KEY_EVENT;
+    r[0].Event.KeyEvent.bKeyDown = FALSE;
+    r[0].Event.KeyEvent.wRepeatCount = 1;
+    r[0].Event.KeyEvent.wVirtualKeyCode = 'A';
+    r[1].EventType = FOCUS_EVENT;
+    inject(r, 2);
+    const int without_keys = term_input_available(300);
+    r[0].Event.KeyEvent.bKeyDown = TRUE;
+    r[0].Event.KeyEvent.uChar.AsciiChar = 'z';
+    inject(r, 1);
+    const int with_key = term_input_available(300);
+    char text[40];
+    std::snprintf(text, sizeof text, "pending %d %d", without_keys, with_key);
+    put_text(4, 0, text);
+    term_flush();
+}
+
 void close_console() {
     if (HANDLE thread = CreateThread(nullptr, 0, console_closing, nullptr, 0, nullptr))
         CloseHandle(thread);
@@ -77,9 +111,18 @@ int main() {
             continue;
         }
         show_codes(codes, n);
+        if (screen_size_changed) {
+            screen_size_changed = false;
+            char text[40];
+            std::snprintf(text, sizeof text, "resized to %dx%d", maxpos.Y, maxpos.X);
+            put_text(4, 0, text);
+            term_flush();
+        }
         for (int i = 0; i < n; i++) {
             if (codes[i] == 'q') leave_editor(0);
             if (codes[i] == 'c') close_console();
+            if (codes[i] == 'r') inject_resize();
+            if (codes[i] == 'p') look_for_pending_keys();
             if (codes[i] == 's') {
                 term_scroll(5, 9, 3); // rows 8 and 9 move to 5 and 6; 7 to 9 are blank
                 term_flush();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows console layer under Wine, through the console probe: the first frame, the colours,
-# keys with their codes, a scroll, the interrupt, the close handler's crash path, and the exit.
+# keys with their codes, a scroll, a size change, the look for pending keys, the interrupt, the
+# close handler's crash path, and the exit.
 # Usage: console_probe_test.sh BUILD_DIR (a build made with cmake/mingw-w64-x86_64.cmake).
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -39,6 +40,11 @@ check "key codes" wine_wait_for "keys: 255 72 27 255 134 255 71 255 45 0 13 1 25
 wine_keys s
 check "scroll moves rows up" wine_wait_for "keys: 255 72 27 255 134 255 71 255 45 0 13 1 255 84 255 119 127 115"
 check "scrolled rows" equals "$(wine_screen | sed -n '6,10p' | tr '\n' '|')" "row 8|row 9||||"
+
+wine_keys r
+check "size change event" wine_wait_for "resized to 30x100"
+wine_keys p
+check "only key presses are pending keys" wine_wait_for "pending 0 1"
 
 wine_keys C-c
 check "interrupt asked about, editor goes on" wine_wait_for "redisplay 1"
