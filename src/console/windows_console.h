@@ -47,9 +47,12 @@ char ask_yes_no_box(const char* text);
 void ask_save_on_exit(Buffer* b);
 
 // The editor's thread holds the buffer lock from the first set-up on and lets go of it only
-// while it waits for input, so the control handler saves only when the editor is idle. Other
-// threads (the handler itself, when a save asks a question) leave the lock alone.
+// while it waits for input or for a program it runs, so the control handler saves only when
+// the editor is idle. Other threads (the handler itself, when a save asks a question) leave the
+// lock alone: release_buffer_lock is false for them and does nothing.
 void take_buffer_lock();
+bool release_buffer_lock();
+void retake_buffer_lock();
 struct WaitingForInput {
     WaitingForInput();
     ~WaitingForInput();

@@ -46,12 +46,15 @@ void offer(Buffer* b) {
     }
 }
 
-// The crash path itself runs on the editor's thread, as every other way out does: the handler
-// hands it over and waits there, since returning would end the process before it ran.
+// The crash path runs on the editor's thread when it waits for keys, as every other way out
+// does: the handler hands it over and waits, since returning would end the process before it
+// ran. An editor waiting for a program may wait longer than the console grants, so then the
+// handler, which holds the buffers, takes the crash path itself.
 void offer_saves_and_leave() {
     if (walk_claimed.exchange(true)) Sleep(INFINITE); // an earlier event is being handled
-    AcquireSRWLockExclusive(&buffer_lock); // the editor's thread is waiting for input now
+    AcquireSRWLockExclusive(&buffer_lock);            // the editor's thread is waiting now
     walk_buffers_to_save(buffer_list, offer);
+    if (child_running) leave_editor(SIGTERM);
     ReleaseSRWLockExclusive(&buffer_lock);
     close_requested = true;
     wake_key_reader();
@@ -95,13 +98,20 @@ void take_buffer_lock() {
     editor_holds_lock = true;
 }
 
-WaitingForInput::WaitingForInput()
-    : released(editor_holds_lock && GetCurrentThreadId() == editor_thread) {
-    if (released) ReleaseSRWLockExclusive(&buffer_lock);
+bool release_buffer_lock() {
+    if (!editor_holds_lock || GetCurrentThreadId() != editor_thread) return false;
+    ReleaseSRWLockExclusive(&buffer_lock);
+    return true;
 }
 
+void retake_buffer_lock() {
+    AcquireSRWLockExclusive(&buffer_lock);
+}
+
+WaitingForInput::WaitingForInput() : released(release_buffer_lock()) {}
+
 WaitingForInput::~WaitingForInput() {
-    if (released) AcquireSRWLockExclusive(&buffer_lock);
+    if (released) retake_buffer_lock();
 }
 
 char ask_yes_no_box(const char* text) {
@@ -123,8 +133,17 @@ void ask_save_on_exit(Buffer* b) {
     cmd_save_file();
 }
 
+// A closed console is a termination request: the crash path keeps what was not saved.
+void term_act_on_termination() {
+    if (close_requested) leave_editor(SIGTERM);
+}
+
+bool term_termination_pending() {
+    return close_requested;
+}
+
 void service_console_events() {
-    if (close_requested) leave_editor(SIGTERM); // as a termination request: nothing unsaved is lost
+    term_act_on_termination();
     if (!interrupt_requested.exchange(false)) return;
     const int saved_errno = errno;
     const DWORD saved_error = GetLastError();

@@ -94,10 +94,18 @@ void term_restore() {
 void term_suspend() {}
 
 // While a program the editor waits for shares the console, Ctrl-C is processed again so that
-// it reaches that program as its interrupt; the control handler then leaves the editor alone.
+// it reaches that program as its interrupt, and the control handler leaves the editor alone.
+// The editor's thread touches no buffer while it waits, so a close may offer them meanwhile.
 void term_child_interruptible(bool on) {
+    static bool released;
     if (console_input == nullptr || child_running == on) return;
-    child_running = on;
+    if (on) {
+        child_running = true;
+        released = release_buffer_lock();
+    } else {
+        if (released) retake_buffer_lock(); // after a close's saves, the crash path ends us here
+        child_running = false;
+    }
     SetConsoleMode(console_input,
                    on ? EDITOR_INPUT_MODE | ENABLE_PROCESSED_INPUT : EDITOR_INPUT_MODE);
 }

@@ -98,9 +98,8 @@ TEST(WindowsRules, TheHandlerWalkOffersOnlyModifiedFileBuffers) {
                 {"scratch", KIND_SCRATCH, true},
                 {"Shell output", KIND_PROCESS, true},
                 {"notes", KIND_FILE, true}};
-    std::vector<Buffer> buffers(std::size(list));
+    std::vector<Buffer> buffers(std::size(list)); // value-initialised: no file, no lines
     for (std::size_t i = 0; i < buffers.size(); i++) {
-        std::memset(&buffers[i], 0, sizeof(Buffer));
         buffers[i].name = const_cast<char*>(list[i].name);
         buffers[i].kind = list[i].kind;
         buffers[i].modified = list[i].modified;

@@ -1,7 +1,8 @@
 // A small console program on the Windows console layer, for the Wine tests: it draws a title,
 // a coloured bottom row and the size, shows the codes of every key it reads, scrolls on "s",
-// injects a size change on "r", looks for pending keys on "p", closes the console on "c" and
-// ends on "q". The tests type at it through tmux and read the pane back.
+// injects a size change on "r", looks for pending keys on "p", closes the console on "c" (and
+// while it waits for a program on "w") and ends on "q". The tests type at it through tmux and read
+// the pane back.
 #include <cstdio>
 #include <cstring>
 
@@ -94,6 +95,43 @@ void close_console() {
         CloseHandle(thread);
 }
 
+// As if the editor ran a program for a long time: the close must not wait for it to end.
+void close_while_waiting_for_a_program() {
+    term_child_interruptible(true);
+    close_console();
+    Sleep(10000);
+    term_child_interruptible(false);
+}
+
+// The probe's commands are plain keys; the code after the prefix 255 is a special key's.
+void run_key(unsigned char code) {
+    static bool after_prefix;
+    if (after_prefix || code == 255) {
+        after_prefix = !after_prefix;
+        return;
+    }
+    switch (code) {
+    case 'q':
+        leave_editor(0);
+    case 'c':
+        close_console();
+        break;
+    case 'w':
+        close_while_waiting_for_a_program();
+        break;
+    case 'r':
+        inject_resize();
+        break;
+    case 'p':
+        look_for_pending_keys();
+        break;
+    case 's':
+        term_scroll(5, 9, 3); // rows 8 and 9 move to 5 and 6; 7 to 9 are blank
+        term_flush();
+        break;
+    }
+}
+
 } // namespace
 
 int main() {
@@ -118,15 +156,7 @@ int main() {
             put_text(4, 0, text);
             term_flush();
         }
-        for (int i = 0; i < n; i++) {
-            if (codes[i] == 'q') leave_editor(0);
-            if (codes[i] == 'c') close_console();
-            if (codes[i] == 'r') inject_resize();
-            if (codes[i] == 'p') look_for_pending_keys();
-            if (codes[i] == 's') {
-                term_scroll(5, 9, 3); // rows 8 and 9 move to 5 and 6; 7 to 9 are blank
-                term_flush();
-            }
-        }
+        for (int i = 0; i < n; i++)
+            run_key(codes[i]);
     }
 }

@@ -3,7 +3,6 @@
 // log file (TARN_PROBE_LOG) that it was called, which is what the Wine tests look for.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "console/terminal.h"
 #include "console/windows_console.h"
@@ -23,8 +22,7 @@ void log_line(const char* what, const char* detail) {
 char probe_name[] = "probe.txt";
 char probe_file[] = "C:/probe.txt";
 Buffer probe_buffer = [] {
-    Buffer b;
-    std::memset(&b, 0, sizeof b);
+    Buffer b{};
     b.name = probe_name;
     b.file_name = probe_file;
     b.kind = KIND_FILE;
