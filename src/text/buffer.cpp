@@ -67,7 +67,6 @@ void buffer_erase(Buffer* b) {
     b->not_read = false;
     b->modified = false;
     b->file_time = 0;
-    undo_note_unmodified(b);
 }
 
 void buffer_set_name(Buffer* b, const char* name) {
