@@ -3,7 +3,6 @@
 // move as they would for the same edit typed by hand; a failure half-way forgets the history,
 // which no longer matches the text.
 #include <algorithm>
-#include <cstring>
 
 #include "command/unwind.h"
 #include "text/buffer.h"
@@ -70,8 +69,13 @@ struct Applier {
     // Takes lines index .. index + n - 1 out; point and marks on them go to where they were.
     void remove(std::uint32_t index, std::uint32_t n) {
         Line* first = line_at(index);
-        Line* last = lines_forward(first, static_cast<int>(n - 1));
+        Line* last = first;
+        for (std::uint32_t k = 1; k < n; ++k) {
+            if (!last->next) throw LostTrack{};
+            last = last->next;
+        }
         Line* before = first->prev;
+        if (!before && !last->next) throw LostTrack{}; // a buffer never loses its last line
         const Position to =
             before ? Position{before, line_length(before)} : Position{last->next, 0};
         bool point_inside = false;

@@ -29,6 +29,9 @@ TEST(Undo, OneGroupPerCommandAndRunsOfTwentyCharacters) {
         {"a a\na\nb a", "ESC ra\rb\r^_", "a a\na\nb a", 0, 0},
         // a macro's whole replay is one change, repetitions included
         {"z", "^X(ab^M^X)ESC 3^Xe^_", "ab\nz", 1, 0},
+        // an abbreviation's expansion undoes on its own, back to the word as typed
+        {"z", "ESC xdefine-global-word-abbrev\rbtw\rby the way\rESC xword-abbrev-mode\rso btw ^_",
+         "so btwz", 0, 4},
         // erase-buffer and insert-file are changes like any other
         {"abc", "ESC xerase-buffer\r\r^_", "abc", 0, 0},
     });
