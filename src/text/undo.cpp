@@ -81,7 +81,7 @@ void push(UndoSide& side, std::uint32_t word) {
     ++side.groups.back().words;
 }
 
-void count_records(UndoSide& side, std::size_t n) {
+void count_records(UndoSide& side, std::uint32_t n) {
     side.groups.back().records += n;
     side.records += n;
 }

@@ -22,8 +22,8 @@ constexpr std::uint32_t NO_STATE = 0;
 struct UndoGroup {
     std::uint32_t id;     // the state the text is in once the group is applied
     std::uint32_t serial; // the change-group serial it was opened under
-    std::size_t words;
-    std::size_t records;
+    std::uint32_t words;  // a group holds less than the 2 GB of text the store can address
+    std::uint32_t records;
 };
 
 // One direction: groups oldest first, their words back to back in the same order.

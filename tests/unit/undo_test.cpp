@@ -166,7 +166,9 @@ TEST(Undo, RandomEditsUndoToTheOriginalAndRedoToTheEnd) {
             while (undo_groups(true, 1) > 0)
                 expect_places_valid();
             ASSERT_EQ(buffer_text(), final_text) << "sequence " << sequence;
-            if (!erased) ASSERT_EQ(current_buffer->modified, final_modified) << sequence;
+            if (!erased) {
+                ASSERT_EQ(current_buffer->modified, final_modified) << sequence;
+            }
         }
         EXPECT_GT(changed, 1600);
     });
