@@ -1,8 +1,7 @@
 // Undo and redo in big buffers: a word replaced over 100,000 lines, and 10,000 characters typed
 // key by key through the dispatcher, each taken back and put back (time, and the bytes the
-// history holds per changed line); and what recording costs a key typed in the middle of a
-// million lines, against the same keys with the buffer's recording suspended, through the
-// dispatcher and without it.
+// history holds per changed line); and what undo costs a key typed in the middle of a million
+// lines, against the same keys with undo switched off.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
+#include "extension/settings.h"
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/chars.h"
@@ -87,17 +87,11 @@ void BM_UndoRedoReplaceOver100kLines(benchmark::State& state) {
 }
 
 // Types keys as the command loop does: each one read, its argument reset, and dispatched.
-void type_keys(int count, bool through_dispatcher) {
-    static NamedObject* const self_insert = command_named("self-insert");
-    static NamedObject* const newline = command_named("newline");
+void type_keys(int count) {
     for (int i = 0; i < count; ++i) {
-        const bool end_of_line = i % (LINE_KEYS + 1) == LINE_KEYS;
         begin_command();
-        last_key = end_of_line ? '\r' : 'a' + i % 26;
-        if (through_dispatcher)
-            dispatch_key(last_key);
-        else
-            ExecCmd(end_of_line ? newline : self_insert);
+        last_key = i % (LINE_KEYS + 1) == LINE_KEYS ? '\r' : 'a' + i % 26;
+        dispatch_key(last_key);
     }
 }
 
@@ -106,45 +100,35 @@ void BM_UndoRedoTyping10kCharacters(benchmark::State& state) {
     set_current_buffer(b);
     buffer_erase(b);
     undo_forget(b);
-    type_keys(TYPED_CHARS, true);
+    type_keys(TYPED_CHARS);
     undo_boundary();
     undo_and_redo(state, TYPED_CHARS / (LINE_KEYS + 1) + 1);
 }
 
-enum class Typing { direct, dispatched, recorded };
-
-// Keys typed into the middle of a million lines; the buffer grows by what is typed. direct runs
-// the commands without the dispatcher (so without change groups) and without recording;
-// dispatched goes through the dispatcher's change groups, whose boundaries write the line back,
-// but stores no record; recorded is the editor as it is.
-void typing_in_the_middle(benchmark::State& state, Typing how) {
+// Keys typed into the middle of a million lines, through the dispatcher as the command loop
+// runs them; the buffer grows by what is typed. Off is the editor with undo-limit 0, which
+// records nothing and ends no change group, as if undo did not exist.
+void typing_in_the_middle(benchmark::State& state, bool recorded) {
     static Buffer* b = make_buffer(BIG_LINES);
     set_current_buffer(b);
     undo_forget(b);
     move_to(lines_forward(b->first, BIG_LINES / 2), 0);
-    for (auto _ : state) {
-        if (how == Typing::recorded) {
-            type_keys(TYPED_CHARS, true);
-        } else {
-            UndoSuspended off(b);
-            type_keys(TYPED_CHARS, how == Typing::dispatched);
-        }
-    }
+    const std::int32_t limit = undo_limit;
+    if (!recorded) undo_limit = 0;
+    for (auto _ : state)
+        type_keys(TYPED_CHARS);
+    undo_limit = limit;
     state.counters["per_key"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * TYPED_CHARS,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_TypingInAMillionLines_Direct(benchmark::State& state) {
-    typing_in_the_middle(state, Typing::direct);
-}
-
-void BM_TypingInAMillionLines_Dispatched(benchmark::State& state) {
-    typing_in_the_middle(state, Typing::dispatched);
+void BM_TypingInAMillionLines_Off(benchmark::State& state) {
+    typing_in_the_middle(state, false);
 }
 
 void BM_TypingInAMillionLines_Recorded(benchmark::State& state) {
-    typing_in_the_middle(state, Typing::recorded);
+    typing_in_the_middle(state, true);
 }
 
 } // namespace
@@ -152,11 +136,9 @@ void BM_TypingInAMillionLines_Recorded(benchmark::State& state) {
 BENCHMARK(BM_UndoRedoReplaceOver100kLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UndoRedoTyping10kCharacters)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Twice each, in turns, so that a drift of the machine shows.
-BENCHMARK(BM_TypingInAMillionLines_Direct)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypingInAMillionLines_Dispatched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingInAMillionLines_Off)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingInAMillionLines_Recorded)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypingInAMillionLines_Direct)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypingInAMillionLines_Dispatched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingInAMillionLines_Off)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingInAMillionLines_Recorded)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

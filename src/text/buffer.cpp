@@ -48,7 +48,8 @@ static void windows_to_line(Buffer* b, Line* line) {
 }
 
 void buffer_erase(Buffer* b) {
-    if (b == current_buffer) linebuf_flush(); // what is taken out must be the text as it is
+    // What undo records as taken out must be the text as it is.
+    if (b == current_buffer && undo_enabled()) linebuf_flush();
     const DiskAddress empty = line_store("");
     // The new line comes in before the old ones go, so the buffer is never without a line,
     // neither here nor while undo takes the erasing back.

@@ -68,6 +68,12 @@ UndoSide* open_group(Buffer* b, UndoHistory& h) {
 // since the change it does not record moves lines under it.
 UndoHistory* recording(Buffer* b) {
     if (!b) return nullptr;
+    if (!undo_enabled()) {
+        // What is not recorded now would make any older record lie about the text.
+        if (b->undo && b->undo->suspended == 0) undo_free(b);
+        if (b->undo) b->undo->cache_line = nullptr;
+        return nullptr;
+    }
     UndoHistory* h = history_of(b);
     if (h->suspended > 0) {
         h->cache_line = nullptr;
@@ -125,8 +131,12 @@ std::uint32_t undo_new_state() {
     return ++state_counter;
 }
 
+bool undo_enabled() {
+    return undo_limit > 0;
+}
+
 void undo_boundary() {
-    linebuf_flush();
+    if (undo_enabled()) linebuf_flush();
     current_serial = ++serial_counter;
 }
 
@@ -205,7 +215,7 @@ void undo_clear(Buffer* b, UndoHistory& h) {
 
 void undo_forget(Buffer* b) {
     if (!b->undo) return;
-    if (b == current_buffer) linebuf_flush();
+    if (b == current_buffer && undo_enabled()) linebuf_flush();
     undo_clear(b, *b->undo);
 }
 
@@ -215,7 +225,7 @@ void undo_free(Buffer* b) {
 }
 
 void undo_note_unmodified(Buffer* b) {
-    if (!b->undo) return;
+    if (!b->undo || !undo_enabled()) return;
     if (b == current_buffer) linebuf_flush();
     b->undo->saved_id = undo_state(*b->undo);
     b->undo->closed = true;
@@ -228,7 +238,7 @@ UndoSuspended::UndoSuspended(Buffer* b) : buffer(b) {
 
 UndoSuspended::~UndoSuspended() {
     try {
-        if (buffer == current_buffer) linebuf_flush();
+        if (buffer == current_buffer && undo_enabled()) linebuf_flush();
     } catch (...) {
         // Unwinding already: the command loop puts linebuf right.
     }

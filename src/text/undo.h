@@ -14,6 +14,9 @@
 
 struct UndoHistory;
 
+// Whether changes are recorded: undo-limit 0 switches undo off, and a buffer changed meanwhile
+// loses its history, which would no longer match its text.
+bool undo_enabled();
 // Ends the change group of every buffer: the next change starts a new one. linebuf is written
 // back first, so that its edits belong to the group that made them.
 void undo_boundary();

@@ -140,7 +140,8 @@ void follow_modified(const UndoHistory& h) {
 int undo_groups(bool redo, int count) {
     Buffer* b = current_buffer;
     undo_boundary();
-    if (!b->undo) return 0;
+    if (!undo_enabled() && b->undo && b->undo->suspended == 0) undo_free(b);
+    if (!b->undo || !undo_enabled()) return 0;
     UndoHistory& h = *b->undo;
     Applier applier{b, h, {}};
     int applied = 0;

@@ -85,6 +85,13 @@ TEST(Undo, LimitDropsTheOldestGroupsButKeepsTheLastWhole) {
         {"a\na\na", limit1 + "ESC ra\rb\rx^_^_", "b\nb\nb", -1, -1},
     });
     EXPECT_EQ(edit("xyz", limit1 + "a^Fb^Fc^_^_^_").message, "[No further undo information]");
+    // 0 switches undo off; a change made meanwhile leaves nothing older to undo
+    const std::string off = "ESC xset\rundo-limit\r0\r";
+    const std::string on = "ESC xset\rundo-limit\r9\r";
+    for (const std::string& keys : {"a^F" + off + "b^_", "a^F" + off + "b" + on + "^_"}) {
+        RunResult r = edit("z", keys);
+        EXPECT_EQ(r.message, "[No further undo information]") << keys;
+    }
 }
 
 TEST(Undo, VisitingAgainForgetsAndReadOnlyRefuses) {
