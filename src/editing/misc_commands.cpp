@@ -4,7 +4,6 @@
 // only one that moves line texts, transpose-lines, exchanges stored addresses without storing
 // any text anew.
 #include <cstring>
-#include <utility>
 
 #include "command/argument.h"
 #include "command/commands.h"

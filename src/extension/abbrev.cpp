@@ -120,7 +120,8 @@ void expand_abbrev() {
     word[length] = '\0';
     Abbrev* a = lookup_for_buffer(word);
     if (!a) return;
-    undo_boundary(); // the expansion undoes on its own, back to the word as typed
+    // The expansion undoes on its own, back to the word as typed (a macro's replay stays one).
+    if (!macro_running()) undo_boundary();
     delete_chars(-1, length, false);
     insert_phrase(a->phrase, capitals);
     if (a->macro) ExecCmd(a->macro);
