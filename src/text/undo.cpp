@@ -225,8 +225,8 @@ void undo_free(Buffer* b) {
 }
 
 void undo_note_unmodified(Buffer* b) {
-    if (!b->undo || !undo_enabled()) return;
-    if (b == current_buffer) linebuf_flush();
+    if (!b->undo) return;
+    if (b == current_buffer && undo_enabled()) linebuf_flush();
     b->undo->saved_id = undo_state(*b->undo);
     b->undo->closed = true;
 }
