@@ -39,7 +39,7 @@ void forget_redo(UndoHistory& h) {
 }
 
 void trim_to_limit(UndoHistory& h) {
-    const std::size_t limit = undo_limit > 0 ? static_cast<std::size_t>(undo_limit) : 0;
+    const auto limit = static_cast<std::size_t>(undo_limit); // above 0 while recording
     while (!h.done.groups.empty() && h.done.records + h.undone.records > limit) {
         h.base_id = h.done.groups.front().id;
         h.done.drop_oldest();
@@ -92,11 +92,12 @@ void count_records(UndoSide& side, std::uint32_t n) {
     side.records += n;
 }
 
-// The index of line, or none (after forgetting a history that has lost track of its buffer).
+// The index of line, or none (after forgetting a history that has lost track of its buffer;
+// while undo_groups applies one, it finds that out itself and forgets it then).
 bool index_or_forget(Buffer* b, UndoHistory& h, Line* line, std::uint32_t& index) {
     const long i = undo_index_of(b, h, line);
     if (i < 0) {
-        undo_clear(b, h);
+        if (undo_applying.buffer != b) undo_clear(b, h);
         return false;
     }
     index = static_cast<std::uint32_t>(i);
