@@ -97,7 +97,10 @@ void count_records(UndoSide& side, std::uint32_t n) {
 bool index_or_forget(Buffer* b, UndoHistory& h, Line* line, std::uint32_t& index) {
     const long i = undo_index_of(b, h, line);
     if (i < 0) {
-        if (undo_applying.buffer != b) undo_clear(b, h);
+        if (undo_applying.buffer == b)
+            undo_applying.lost = true;
+        else
+            undo_clear(b, h);
         return false;
     }
     index = static_cast<std::uint32_t>(i);

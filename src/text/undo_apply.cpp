@@ -105,7 +105,7 @@ struct Applier {
     // Applies the newest group of `from` in reverse, recording its inverse into `into`.
     void group(UndoSide& from, UndoSide& into) {
         const UndoGroup g = from.groups.back();
-        undo_applying = UndoApplying{buffer, &into, g.id, false};
+        undo_applying = UndoApplying{buffer, &into, g.id, false, false};
         std::size_t end = from.words.size();
         const std::size_t start = end - g.words;
         while (end > start) {
@@ -122,6 +122,7 @@ struct Applier {
                 remove(index, n);
                 end -= 2;
             }
+            if (undo_applying.lost) throw LostTrack{};
         }
         undo_applying = UndoApplying{};
         from.drop_newest();

@@ -67,5 +67,6 @@ struct UndoApplying {
     UndoSide* into = nullptr;
     std::uint32_t id = NO_STATE;
     bool opened = false;
+    bool lost = false; // a primitive could not find its line: the history no longer fits
 };
 extern UndoApplying undo_applying;
