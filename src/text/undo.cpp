@@ -258,7 +258,13 @@ std::size_t undo_words(const Buffer* b) {
     return b->undo ? b->undo->done.words.size() + b->undo->undone.words.size() : 0;
 }
 
+// A cached line that has been released (its address is 0) says nothing about the buffer.
+static void check_cache(UndoHistory& h) {
+    if (h.cache_line && (h.cache_line->addr & ADDR_MASK) == 0) h.cache_line = nullptr;
+}
+
 long undo_index_of(Buffer* b, UndoHistory& h, Line* line) {
+    check_cache(h);
     // Outward from the cached line both ways at once: edits cluster, so this is a step or two.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!h.cache_line) {
@@ -282,6 +288,7 @@ long undo_index_of(Buffer* b, UndoHistory& h, Line* line) {
 }
 
 Line* undo_line_at(Buffer* b, UndoHistory& h, std::uint32_t index) {
+    check_cache(h);
     if (!h.cache_line || (h.cache_index > index && h.cache_index - index > index)) {
         h.cache_line = b->first;
         h.cache_index = 0;

@@ -204,4 +204,23 @@ TEST(Undo, RecordsTakeAFewWordsPerChangedLineAndNoText) {
     });
 }
 
+TEST(Undo, AHistoryThatNoLongerFitsTheTextIsDroppedNotApplied) {
+    in_fresh_editor([] {
+        set_text({"a", "b", "c", "d"});
+        Buffer* b = current_buffer;
+        undo_forget(b);
+        undo_boundary();
+        line_insert_after(b, b->last)->addr = line_store("e");
+        // Lines taken out behind the history's back: its record names a line no longer there.
+        Line* gone = b->first->next;
+        Line* gone_last = b->last->prev;
+        b->first->next = b->last;
+        b->last->prev = b->first;
+        lines_release(gone, gone_last);
+        EXPECT_EQ(unwind_message([] { undo_groups(false, 1); }), "[Undo information lost]");
+        EXPECT_EQ(undo_records(b), 0u);
+        EXPECT_EQ(buffer_text(), "a\ne");
+    });
+}
+
 } // namespace
