@@ -1,6 +1,7 @@
-// Inserting pasted text. The whole paste is one insertion at point, as a yank is: the marks
-// move with it, the buffer is marked modified, and a line that would pass LINE_MAX stops it
-// with "[line too long]", keeping what went in before.
+// Inserting pasted text. The whole paste is one insertion at point, as a yank is, and one
+// change group that undo takes back at once: the marks move with it, the buffer is marked
+// modified, and a line that would pass LINE_MAX stops it with "[line too long]", keeping what
+// went in before.
 #include "editing/paste.h"
 
 #include "command/commands.h"
@@ -9,6 +10,7 @@
 #include "editing/insert.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
+#include "text/undo.h"
 
 std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks) {
     std::string text;
@@ -33,6 +35,8 @@ bool insert_pasted_text(std::string_view pasted) {
         set_message("[Buffer is read-only]");
         return false;
     }
+    undo_boundary(); // not part of the typing before it, nor of what follows
     insert_string(paste_text_for_buffer(pasted, !minibuffer_active).c_str());
+    undo_boundary();
     return true;
 }

@@ -35,6 +35,15 @@ TEST(Paste, GoesInAsItStandsWithEveryTypingAidOn) {
     });
 }
 
+TEST(Paste, IsOneChangeThatUndoTakesBackAlone) {
+    expect_cases({
+        {"", "ab" + paste("x\\ry\\rz") + "^Xu", "ab", 0, 2},
+        {"", "ab" + paste("x\\ry\\rz") + "cd^Xu", "abx\ny\nz", 2, 1},
+        {"", "ab" + paste("x\\ry\\rz") + "^Xu^Xu", "", 0, 0},
+        {"", "ab" + paste("x\\ry\\rz") + "^XuESC _", "abx\ny\nz", -1, -1},
+    });
+}
+
 TEST(Paste, IsRefusedByAReadOnlyBuffer) {
     RunResult r = edit("keep", "ESC xread-only-mode\r" + paste("more"));
     EXPECT_EQ(r.buffer().text(), "keep");
