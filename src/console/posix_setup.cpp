@@ -134,8 +134,10 @@ void enter_raw_mode() {
     // TCSADRAIN, not TCSAFLUSH: keys typed while the editor starts are kept.
     while (tcsetattr(tty_in, TCSADRAIN, &raw) != 0 && errno == EINTR) {
     }
+    // Raw mode taken again after a stop that gave nothing back keeps the title pushed then:
+    // one pop at the end must find the user's title.
+    if (!raw_mode && caps.title_stack) out_cap(TITLE_PUSH);
     raw_mode = true;
-    if (caps.title_stack) out_cap(TITLE_PUSH);
     out_cap(caps.smcup);
     out_cap(caps.smkx);
     out_cap(PASTE_ON);

@@ -77,6 +77,30 @@ TEST(PasteAndMouse, ModesAreSetAndGivenBackOnExitAndOnTheCrashPath) {
     }
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+// A stop from outside gives nothing back, a Ctrl-Z gives everything back: either way the exit's
+// one pop of the title stack finds the title the terminal had before.
+TEST(PasteAndMouse, TitlePushesAndPopsPairUpOverStops) {
+    Tarn t({}, "Main");
+    kill(t.s.pid, SIGSTOP);
+    pty_settle(t.s, 100);
+    kill(t.s.pid, SIGCONT);
+    pty_settle(t.s, 300);
+    kill(t.s.pid, SIGTSTP);
+    pty_settle(t.s, 300);
+    kill(t.s.pid, SIGCONT);
+    pty_settle(t.s, 300);
+    t.keys("\x18\x03");
+    ASSERT_TRUE(pty_wait_exit(t.s)) << pty_dump(t.s);
+    EXPECT_EQ(count_of(t.s.received, "\x1b[22;0t"), count_of(t.s.received, "\x1b[23;0t"));
+    EXPECT_FALSE(left_on(t.s.received, "\x1b[?2004h", "\x1b[?2004l"));
+}
+
 TEST(PasteAndMouse, PushShellGivesThePasteModeBackAndTakesItAgain) {
     PtyOptions o;
     o.env = {{"SHELL", "/bin/true"}};
