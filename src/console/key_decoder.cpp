@@ -42,24 +42,19 @@ DecodedKey marker(int consumed, InputKind kind) {
     return d;
 }
 
-// The button byte of a mouse report: the button in the low two bits, 4 Shift, 8 Alt (Meta),
-// 16 Ctrl, 32 motion with a button held, 64 the wheel, 128 the extra buttons.
+// The button byte of a mouse report: the button in the low two bits (3: released, in the X10
+// form), 4 Shift, 8 Alt (Meta), 16 Ctrl, 32 motion with a button held, 64 the wheel (whose
+// low bits are up, down, left, right), 128 the extra buttons.
 DecodedKey mouse_report(int consumed, int cb, int col, int row, bool release) {
+    constexpr MouseButton buttons[] = {MouseButton::left, MouseButton::middle, MouseButton::right,
+                                       MouseButton::other};
+    constexpr MouseButton wheel[] = {MouseButton::wheel_up, MouseButton::wheel_down, MouseButton::other,
+                                     MouseButton::other};
     MouseReport m{};
     int low = cb & 3;
-    if (cb & 64)
-        m.button = cb & 128 ? MouseButton::other
-                   : low == 0 ? MouseButton::wheel_up
-                   : low == 1 ? MouseButton::wheel_down
-                              : MouseButton::other;
-    else if (cb & 128)
-        m.button = MouseButton::other;
-    else
-        m.button = low == 0 ? MouseButton::left : low == 1 ? MouseButton::middle : low == 2 ? MouseButton::right
-                                                                                           : MouseButton::other;
-    m.action = release || (low == 3 && (cb & 96) == 0) ? MouseAction::release
-               : cb & 32                                 ? MouseAction::drag
-                                                         : MouseAction::press;
+    m.button = cb & 128 ? MouseButton::other : cb & 64 ? wheel[low] : buttons[low];
+    bool x10_release = low == 3 && (cb & (32 | 64)) == 0;
+    m.action = release || x10_release ? MouseAction::release : cb & 32 ? MouseAction::drag : MouseAction::press;
     m.shift = cb & 4;
     m.alt = cb & 8;
     m.ctrl = cb & 16;
