@@ -7,7 +7,7 @@
 
 #include "command/commands.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 
 int arg_kind = ARG_NONE;
 int arg_count = 1;

@@ -6,7 +6,8 @@
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
+#include "display/message.h"
 #include "extension/macro.h"
 #include "text/buffer.h"
 

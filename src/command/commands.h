@@ -4,7 +4,7 @@
 #include <array>
 
 #include "command/command_list.h"
-#include "types.h"
+#include "base/types.h"
 
 #define TARN_DECLARE_HANDLER(name, handler, kind) void handler();
 #define TARN_NO_HANDLER(name, kind)
@@ -26,7 +26,6 @@ Command* command_for_handler(CommandHandler handler);
 Command* command_named(const char* name);
 
 // The object last given to ExecCmd; %f prints its name, the echo and prompts use it.
-extern NamedObject* running_command;
 
 // Reads a command name: from the start-up file line being executed, or interactively with
 // completion. Unknown and ambiguous names abort.

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "files/path.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 namespace {
 

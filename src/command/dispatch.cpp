@@ -8,13 +8,13 @@
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "extension/complete.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 namespace {
 

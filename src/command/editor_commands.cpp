@@ -7,12 +7,13 @@
 
 #include "command/commands.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
+#include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "process/environment.h"
 #include "process/subprocess.h"
 

@@ -5,15 +5,14 @@
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/macro.h"
 #include "minibuffer/command_prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
-NamedObject* running_command;
 
 namespace {
 

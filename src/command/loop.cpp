@@ -8,13 +8,13 @@
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -74,6 +74,7 @@ bool arrive(UnwindLevel level) {
             }
             return false;
         } catch (const Unwind& u) {
+            show_unwind(u);
             level = u.level;
         }
     }
@@ -96,6 +97,7 @@ void command_loop(bool process_arguments) {
                 dispatch_key(read_key());
             }
         } catch (const Unwind& u) {
+            show_unwind(u);
             level = u.level;
         }
         if (arrive(level)) return;

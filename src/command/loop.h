@@ -2,8 +2,8 @@
 // the key-reading layers every command uses, and the end of the process.
 #pragma once
 
-#include "command/format.h"
-#include "types.h"
+#include "base/format.h"
+#include "base/types.h"
 
 extern int this_cmd; // CommandKind of the command now running
 extern int last_cmd; // CommandKind of the previous command

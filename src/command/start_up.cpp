@@ -14,19 +14,20 @@
 #include "command/keymap.h"
 #include "command/loop.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "extension/startup_file.h"
 #include "files/path.h"
 #include "files/recovery.h"
+#include "files/stream.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -183,7 +184,8 @@ int tarn_main(int argc, char** argv) {
     open_debug_log();
     try {
         start_up();
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         term_restore();
         std::printf("\nAck! I can't deal with error \"%s\" now.\n", message_text);
         std::fflush(stdout);

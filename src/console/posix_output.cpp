@@ -19,7 +19,7 @@
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
 #include "display/screen.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 
 int screen_lines;
 int CO;

@@ -12,7 +12,7 @@
 #include "console/terminal.h"
 #include "console/virtual_terminal.h"
 #include "display/screen.h"
-#include "types.h"
+#include "base/types.h"
 
 int screen_lines;
 int CO;

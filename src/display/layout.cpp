@@ -8,12 +8,13 @@
 
 #include "command/loop.h"
 #include "console/terminal.h"
+#include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
@@ -42,4 +42,44 @@ void draw_message(bool abortable) {
         message_changed = false;
     }
     term_flush();
+}
+
+void show_unwind(const Unwind& u) {
+    if (u.has_message) {
+        std::memcpy(message_text, u.message, MESSAGE_SIZE);
+        message_changed = true;
+    }
+    if (u.bell) ring_bell();
+}
+
+void post_message_v(const char* format, FormatArgs args) {
+    if (start_up_file_depth > 0) return;
+    char text[MESSAGE_SIZE];
+    format_message_v(text, sizeof text, format, args);
+    set_message(text);
+}
+
+void post_message_now_v(const char* format, FormatArgs args) {
+    char text[MESSAGE_SIZE];
+    format_message_v(text, sizeof text, format, args);
+    std::memcpy(message_text, text, sizeof text);
+    draw_message(false);
+    keep_message = false;
+    message_changed = true;
+}
+
+void append_message_v(const char* format, FormatArgs args) {
+    if (start_up_file_depth > 0) return;
+    char text[MESSAGE_SIZE];
+    const std::size_t n = strnlen(message_text, MESSAGE_SIZE - 1);
+    std::memcpy(text, message_text, n);
+    format_message_v(text + n, sizeof text - n, format, args);
+    set_message(text);
+}
+
+void console_print_v(const char* format, FormatArgs args) {
+    char text[100];
+    format_message_v(text, sizeof text, format, args);
+    for (const char* p = text; *p; ++p)
+        term_put_char(static_cast<unsigned char>(*p));
 }

@@ -12,10 +12,10 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 
 namespace {

@@ -7,13 +7,14 @@
 
 #include <cstring>
 
-#include "command/format.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "command/loop.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -207,6 +208,7 @@ void update_row(int row) {
 }
 
 void redisplay() {
+    if (Unwind u{UnwindLevel::abort}; take_deferred_unwind(u)) show_unwind(u);
     for (;;) {
         if (display_frozen || !desired_screen) return;
         if (screen_size_changed) handle_size_change();

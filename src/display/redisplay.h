@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 // What a row shows: 0 a blank row, a text line's DiskAddress (without ADDR_CHANGED), the dirty
 // point line, a mode line (top bit set), or - in physical_screen only - invalid contents.

@@ -12,8 +12,9 @@
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
-#include "text/chars.h"
+#include "base/settings.h"
+#include "base/chars.h"
+#include "text/memory.h"
 
 ScreenLine* screen_rows;
 int output_countdown;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 // An attribute switch turns one layer on (1) or off (0): set_mode_line_layer or
 // set_highlight_layer. None means plain text.

@@ -12,7 +12,7 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/line.h"
 
 bool typeout_stopped;

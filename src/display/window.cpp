@@ -6,14 +6,15 @@
 
 #include <cstdlib>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 Window* first_window;
 Window* current_window;

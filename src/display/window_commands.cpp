@@ -8,13 +8,13 @@
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 
 namespace {

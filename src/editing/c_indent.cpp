@@ -8,7 +8,7 @@
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"

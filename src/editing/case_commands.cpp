@@ -8,7 +8,7 @@
 #include "command/commands.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/window.h"
 #include "editing/motion.h"
 #include "editing/kill_ring.h"

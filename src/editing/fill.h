@@ -5,7 +5,7 @@
 #pragma once
 
 #include "text/mark.h"
-#include "types.h"
+#include "base/types.h"
 
 // What the last search for a paragraph found; valid until the next search.
 struct Paragraph {

@@ -11,7 +11,7 @@
 #include "editing/sexp.h"
 #include "extension/macro.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 
 // Types c count times, over-writing when that mode is on (a newline always breaks the line).

@@ -5,7 +5,7 @@
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"

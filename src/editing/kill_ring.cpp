@@ -4,7 +4,7 @@
 #include "editing/kill_ring.h"
 
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "text/buffer.h"

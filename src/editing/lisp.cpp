@@ -4,15 +4,16 @@
 #include <cstring>
 
 #include "command/commands.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 
 int goal_column = 0;

@@ -8,17 +8,18 @@
 #include <cstring>
 
 #include "command/commands.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 std::array<AbbrevTable, ABBREV_TABLE_COUNT> abbrev_tables{};
 

@@ -10,12 +10,13 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "extension/macro.h"
 #include "minibuffer/prompt.h"
 #include "search/regex.h"
 #include "search/search.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "text/memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "command/commands.h"
-#include "command/format.h"
+#include "base/format.h"
 #include "display/message.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 namespace {
 

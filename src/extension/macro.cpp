@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "command/argument.h"
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "extension/complete.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "text/memory.h"
 
 Macro keyboard_macro;
 Macro* macro_list;

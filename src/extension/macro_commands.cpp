@@ -6,7 +6,7 @@
 
 #include "command/commands.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/complete.h"
@@ -14,7 +14,7 @@
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 namespace {
 

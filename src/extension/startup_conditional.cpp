@@ -13,13 +13,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "command/format.h"
-#include "command/unwind.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "extension/variables.h"
 #include "process/environment.h"
 #include "process/subprocess.h"
 #include "search/search.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 namespace {
 

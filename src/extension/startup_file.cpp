@@ -12,9 +12,9 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
@@ -24,7 +24,7 @@
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -214,6 +214,7 @@ bool source_file(const char* path) {
             finish_conditionals(r);
             return true;
         } catch (const Unwind& u) {
+            show_unwind(u);
             recover_from_line_abort(r, u.level);
         }
     }

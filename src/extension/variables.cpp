@@ -7,14 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "command/format.h"
-#include "command/unwind.h"
-
-#define TARN_DEFINE_NUMBER(name, storage, type, flags, value) std::int32_t storage = value;
-#define TARN_DEFINE_TEXT(name, storage, type, flags, size, value) char storage[size] = value;
-TARN_VARIABLES(TARN_DEFINE_NUMBER, TARN_DEFINE_TEXT)
-#undef TARN_DEFINE_NUMBER
-#undef TARN_DEFINE_TEXT
+#include "base/format.h"
+#include "base/unwind.h"
 
 #define TARN_ROW_NUMBER(name, storage, type, flags, value)                                         \
     Variable{{OBJ_VARIABLE, name}, &storage, 4, (type) | (flags)},

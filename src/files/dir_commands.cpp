@@ -6,14 +6,14 @@
 #include <utility>
 
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/unwind.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
 #include "minibuffer/prompt.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 void cmd_pwd() {
     post_message_now(": %f => \"%s\"", current_directory());

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "command/loop.h"
-#include "command/unwind.h"
-#include "text/chars.h"
+#include "base/unwind.h"
+#include "base/chars.h"
 
 std::vector<std::string> dir_stack;
 static char display_buffer[PATH_SIZE];

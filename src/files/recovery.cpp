@@ -12,15 +12,16 @@
 #include <vector>
 #include <unistd.h>
 
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
-#include "extension/settings.h"
+#include "base/settings.h"
+#include "display/message.h"
 #include "files/recovery_format.h"
 #include "files/stream.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

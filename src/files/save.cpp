@@ -9,20 +9,20 @@
 #include <unistd.h>
 
 #include "command/commands.h"
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/typeout.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
 #include "files/recovery.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -104,7 +104,8 @@ void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb) {
 static void sync_before_truncating() {
     try {
         recovery_sync();
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
     }
 }
 

@@ -11,10 +11,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "command/format.h"
-#include "command/unwind.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "display/message.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "text/memory.h"
 
 FileStream stream_table[STREAM_SLOTS];
 long io_chars = 0;
@@ -257,4 +258,16 @@ void stream_skip_line(FileStream* s) {
     int c;
     while ((c = stream_getc(s)) >= 0 && c != '\n') {
     }
+}
+
+static void put_on_stream(void* context, int c) {
+    FileStream* s = static_cast<FileStream*>(context);
+    if (s->flags != STREAM_STRING) return stream_putc(s, c);
+    if (s->count <= 0) return;
+    *s->ptr++ = static_cast<char>(c);
+    --s->count;
+}
+
+void format_to_stream_v(FileStream* stream, const char* format, FormatArgs args) {
+    format_to_sink_v(put_on_stream, stream, format, args);
 }

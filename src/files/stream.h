@@ -4,7 +4,8 @@
 // abandoned, so an error half-way through a read or write never leaves a descriptor open.
 #pragma once
 
-#include "types.h"
+#include "base/format.h"
+#include "base/types.h"
 
 constexpr int STREAM_SLOTS = 20;
 constexpr int FILE_BUFFER_SIZE = 32768; // the buffer size of file reading and writing
@@ -47,3 +48,11 @@ inline void io_note_line_break(bool crlf) {
 // formatter's set_debug_log_name opens it here; debug_log_v writes each line through it.
 extern FileStream* debug_stream;
 FileStream* debug_log_open(const char* name);
+
+// Formats onto a stream (string or file); a string stream holds what fits and drops the rest.
+void format_to_stream_v(FileStream* stream, const char* format, FormatArgs args);
+template <class... A> inline void format_to_stream(FileStream* s, const char* format, const A&... a) {
+    format_to_stream_v(s, format, format_args(a...));
+}
+// The log's file name given with "-D" (none: no log).
+void set_debug_log_name(const char* name);

@@ -12,17 +12,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "command/format.h"
-#include "command/unwind.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
+#include "text/memory.h"
 
 static char shared_file_buffer[FILE_BUFFER_SIZE];
 

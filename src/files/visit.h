@@ -4,7 +4,7 @@
 // name, so the real file is never overwritten with partial text by a later save.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 // Opens the display form of name with the shared 32768-byte buffer. With complain, a failure
 // says "Couldn't open/create" and abandons the command; without it, gives none.

@@ -12,14 +12,15 @@
 #include <sys/stat.h>
 
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/typeout.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
 #include "minibuffer/reply_edit.h"
 #include "console/terminal.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "text/memory.h"
 
 bool directories_only;
 

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
 #include "minibuffer/file_complete.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -18,12 +18,12 @@
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
 #include "minibuffer/reply_layout.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 bool minibuffer_active;
 char reply_text[LINEBUF_SIZE];
@@ -243,12 +243,13 @@ const char* read_reply(const char* terminators, ReplyHandler handler, const char
     while (step == Step::edit) {
         try {
             step = edit_once(s);
-        } catch (const Unwind&) {
+        } catch (const Unwind& u) {
+            show_unwind(u);
             if (start_up_file_depth > 0) {
                 step = Step::cancel;
                 break;
             }
-            // The failing command has rung the bell and left its message; a listing it
+            // The failing command's message and bell are out; a listing it
             // broke off must not keep the display frozen under the prompt.
             display_frozen = false;
             back_to_reply();

@@ -6,11 +6,11 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "process/errors.h"
@@ -18,7 +18,7 @@
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "display/typeout.h"
 #include "minibuffer/prompt.h"
 #include "process/environment.h"
-#include "text/chars.h"
-#include "types.h"
+#include "base/chars.h"
+#include "base/types.h"
 
 namespace {
 

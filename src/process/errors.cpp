@@ -6,14 +6,15 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 ErrorEntry* error_list = nullptr;
 ErrorEntry* current_error = nullptr;

@@ -6,16 +6,17 @@
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
+#include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "process/subprocess.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 
@@ -106,8 +107,9 @@ void cmd_filter_region() {
             wrap_process_lines = 0;
             status = filter_through(region.path, command);
         } catch (const Unwind& u) {
-            // The failure's message stays in the message line; the killed region is the
+            // The failure's message goes on the message line; the killed region is the
             // current kill-ring entry, so yank-pop can still put it back.
+            show_unwind(u);
             if (u.level == UnwindLevel::reload) linebuf_reload();
             aborted = true;
         }

@@ -4,18 +4,18 @@
 #include <cstring>
 
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/unwind.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "extension/complete.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "process/errors.h"
 #include "process/subprocess.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -22,13 +22,13 @@
 #include "display/typeout.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "process/environment.h"
 #include "process/errors.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line_store.h"
 
 UniqueFd::~UniqueFd() { reset(); }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <spawn.h>
 
-#include "types.h"
+#include "base/types.h"
 
 enum RunOption {
     RUN_DISPLAY = 1,      // pop up the output buffer, or show the output as typeout

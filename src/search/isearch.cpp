@@ -8,9 +8,9 @@
 #include "command/loop.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "search/search.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

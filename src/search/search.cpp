@@ -5,7 +5,7 @@
 
 #include "command/loop.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "search/regex.h"
-#include "types.h"
+#include "base/types.h"
 
 constexpr int SEARCH_STRING_SIZE = 128;
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "command/commands.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/unwind.h"
+#include "base/settings.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

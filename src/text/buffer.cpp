@@ -11,16 +11,17 @@
 
 #include "command/argument.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "extension/auto_execute.h"
 #include "files/path.h"
 #include "files/visit.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
+#include "text/memory.h"
 
 Buffer* buffer_list = nullptr;
 Buffer* current_buffer = nullptr;

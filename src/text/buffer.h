@@ -3,7 +3,7 @@
 // buffer_kill runs. A killed buffer's record is kept on a free list and reused.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 extern Buffer* buffer_list;
 extern Buffer* current_buffer;

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "command/commands.h"
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/typeout.h"
 #include "display/window.h"
 #include "extension/complete.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 
 const char* ask_buffer_name(const Buffer* default_buffer, int flags) {

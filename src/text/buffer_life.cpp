@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/format.h"
+#include "base/format.h"
 #include "command/keymap.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/window.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/memory.h"
 
 void (*buffer_kill_hook)(Buffer* b) = nullptr;
 

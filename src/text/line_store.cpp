@@ -2,6 +2,7 @@
 // through last_block, then a 7-bucket hash; only a miss touches the use-order list or the
 // file. Before any buffer is relabelled every dirty buffer has been written, so a failing
 // transfer always leaves the cache lists whole and no stored text behind.
+#include "display/message.h"
 #include "text/line_store.h"
 
 #include <fcntl.h>
@@ -11,13 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/format.h"
+#include "base/format.h"
 #include "command/loop.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/unwind.h"
+#include "base/settings.h"
 #include "files/recovery.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 DiskAddress store_next = 1;
 int room = 0;

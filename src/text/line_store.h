@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "types.h"
+#include "base/types.h"
 
 constexpr long MAX_BLOCKS = 65536; // block numbers have 16 bits; 65535 is refused
 constexpr long CHNK_CHARS = 1;     // characters per addressing unit

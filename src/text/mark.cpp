@@ -2,16 +2,18 @@
 // is on its marks list (ring marks and the temporary marks of running operations alike), and
 // a ring slot only ever holds a mark of that list. With highlight-mark on, any line a mark
 // reaches or leaves is flagged for repainting.
+#include "display/message.h"
 #include "text/mark.h"
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/format.h"
+#include "base/unwind.h"
+#include "base/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // them all; eight of them form the buffer's ring. Free records are kept and reused.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 Mark* mark_new(Line* line, int chr);
 void mark_set(Mark* m, Line* line, int chr);

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "command/format.h"
-#include "command/unwind.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "text/line_store.h"
 
 void path_join(char* dst, std::size_t size, const char* dir, const char* name) {

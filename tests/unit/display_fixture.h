@@ -14,7 +14,7 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -9,7 +9,7 @@
 
 #include "editing/fill.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "command/commands.h"
-#include "command/format.h"
+#include "base/format.h"
 #include "text_fixture.h"
 
 using namespace text_fixture;

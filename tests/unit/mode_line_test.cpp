@@ -7,7 +7,7 @@
 
 #include "display_fixture.h"
 #include "files/path.h"
-#include "text/chars.h"
+#include "base/chars.h"
 
 namespace {
 

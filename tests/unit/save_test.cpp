@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
 #include "files/recovery.h"
 #include "files/recovery_format.h"
@@ -23,7 +23,7 @@
 #include "editing/insert.h"
 #include "editing/delete.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -146,7 +146,8 @@ TEST_F(InEditor, HittingTheFileSizeLimitIsAWriteErrorAndTheBufferStaysModified) 
     bool failed = false;
     try {
         write_buffer_to_file((dir + "/big").c_str(), false);
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         failed = true;
         streams_close_all(); // as the command loop does
     }

@@ -8,7 +8,7 @@
 #include "console/virtual_terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 
 namespace {
 

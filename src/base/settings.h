@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "extension/variable_list.h"
+#include "base/variable_list.h"
 
 #define TARN_DECLARE_NUMBER(name, storage, type, flags, value) extern std::int32_t storage;
 #define TARN_DECLARE_TEXT(name, storage, type, flags, size, value) extern char storage[size];

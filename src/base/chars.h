@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <ctime>
 
-#include "types.h"
+#include "base/types.h"
 
 enum CharClass {
     C_UPPER = 0x01,
@@ -45,9 +45,3 @@ int caret_char(int prefix, int c);
 // ctime's text of when (now for none), cut to [from, to) or from `from` to the end without the
 // newline when to is -1; copied into dst when one is given, else a static area.
 char* time_string(const std::time_t* when, char* dst, int from, int to);
-
-// Memory; failures unwind with the editor's messages.
-void* alloc_or_fail(std::size_t size);
-void* realloc_or_fail(void* p, std::size_t size);
-void* realloc_fresh(void* p, std::size_t size);
-char* copy_string(const char* s);
