@@ -86,8 +86,10 @@ char* time_string(const std::time_t* when, char* dst, int from, int to) {
     static char text[32];
     char formatted[32];
     const std::time_t now = when ? *when : std::time(nullptr);
-    struct tm parts;
-    if (!localtime_r(&now, &parts) || !asctime_r(&parts, formatted)) formatted[0] = '\0';
+    // The editor runs on one thread, so the standard, non-reentrant forms serve on every system.
+    const std::tm* parts = std::localtime(&now);
+    const char* text_of = parts ? std::asctime(parts) : nullptr;
+    truncstrsub(formatted, text_of ? text_of : "", sizeof formatted);
     const int length = static_cast<int>(std::strlen(formatted));
     if (to < 0) to = length > 0 && formatted[length - 1] == '\n' ? length - 1 : length;
     from = from < 0 ? 0 : (from > length ? length : from);

@@ -1,9 +1,6 @@
 // Commands about the editor itself: its version, and handing the terminal to a shell. The
 // terminal is always given back and taken again around a shell, whatever the shell does.
-#include <cerrno>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "command/commands.h"
 #include "command/start_up.h"
@@ -15,8 +12,7 @@
 #include "display/window.h"
 #include "base/settings.h"
 #include "process/environment.h"
-#include "process/subprocess.h"
-
+#include "system/process.h"
 
 void cmd_version() {
     post_message("Tarn (%s)", TARN_VERSION);
@@ -47,15 +43,8 @@ struct TerminalLoan {
 int run_shell() {
     TerminalLoan loan;
     char* args[] = {shell, nullptr};
-    pid_t child;
-    SpawnAttributes attributes;
-    int error = posix_spawn(&child, shell, nullptr, &attributes.attr, args,
-                            subprocess_environment());
-    if (error == 0) {
-        int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    int error = 0;
+    run_program({shell, args, subprocess_environment()}, &error);
     return error;
 }
 

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "command/commands.h"
 #include "command/keymap.h"
@@ -26,12 +24,11 @@
 #include "files/path.h"
 #include "files/recovery.h"
 #include "files/stream.h"
+#include "system/process.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
-
-extern char** environ;
 
 int saved_argc;
 char** saved_argv;
@@ -113,15 +110,11 @@ void set_temporary_directory() {
     path_join(path, sizeof path, lib_dir_pathname, "recover");
     char* args[] = {const_cast<char*>("recover"), const_cast<char*>("-d"), tmp_file_pathname,
                     nullptr};
-    pid_t child;
-    int error = posix_spawn(&child, path, nullptr, nullptr, args, environ);
-    if (error != 0) {
+    int error = 0;
+    if (run_program({path, args}, &error) < 0) {
         std::printf("%s: execl failed! %s\n", path, std::strerror(error));
         std::fflush(stdout);
         std::exit(-1);
-    }
-    int status;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     std::exit(0);
 }

@@ -65,7 +65,7 @@ void put_modes(ModeLine& m, const Buffer* b) {
 void put_time(ModeLine& m) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    if (const std::tm* t = std::localtime(&now)) local = *t; // one thread: no reentrant form needed
     char hhmm[8];
     std::strftime(hhmm, sizeof hhmm, "%H:%M", &local);
     m.put(hhmm);

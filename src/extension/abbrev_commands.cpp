@@ -2,7 +2,6 @@
 // writing and reading abbreviation files, and editing every table as text in a buffer. The
 // editing buffer goes through a temporary file that is always deleted, also when the command
 // is abandoned half-way.
-#include <unistd.h>
 
 #include <cstring>
 
@@ -17,6 +16,7 @@
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
+#include "system/files.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"
@@ -25,7 +25,6 @@
 namespace {
 
 constexpr const char* EDIT_BUFFER = "Abbreviation Edit";
-constexpr int TEMP_PATH_SIZE = 128;
 
 void define_abbrev(int table) {
     char abbreviation[ABBREV_TEXT_SIZE];
@@ -34,25 +33,6 @@ void define_abbrev(int table) {
     copystr_checked(phrase, ask_string(nullptr, "abbrev: %s phrase: ", abbreviation),
                     sizeof phrase);
     store_abbrev(table, abbreviation, phrase);
-}
-
-// Deletes the temporary file of edit-word-abbrevs however the command ends.
-struct TempFile {
-    char path[TEMP_PATH_SIZE];
-    bool made = false;
-    TempFile() = default;
-    ~TempFile() {
-        if (made) unlink(path);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-};
-
-void make_temp(TempFile& temp) {
-    path_join(temp.path, sizeof temp.path, tmp_file_pathname, "taXXXXXX");
-    int fd = make_temp_file(temp.path, "abbrevs");
-    temp.made = true;
-    close(fd);
 }
 
 // The edited text goes straight to the temporary file: no backup, no added line end, no check
@@ -106,8 +86,8 @@ void cmd_edit_word_abbrevs() {
     set_current_buffer(b);
     b->kind = KIND_SCRATCH;
     buffer_erase(b);
-    TempFile temp;
-    make_temp(temp);
+    TempPath temp; // removed however the command ends
+    fd_close(create_temp(temp, "taXXXXXX", "abbrevs"));
     write_abbrevs(temp.path);
     buffer_set_file(b, temp.path);
     read_file(temp.path, false);

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "base/format.h"
 #include "command/loop.h"
@@ -20,6 +20,8 @@
 #include "display/message.h"
 #include "files/recovery_format.h"
 #include "files/stream.h"
+#include "system/files.h"
+#include "system/process.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"
@@ -52,7 +54,7 @@ static void recovery_create() {
     copystr_checked(recovery_path, path, sizeof recovery_path);
     recovery_stream = stream_from_fd(recovery_path, STREAM_WRITE | STREAM_KEEP, fd, recovery_buffer,
                                      sizeof recovery_buffer);
-    header.pid = static_cast<std::uint32_t>(getpid());
+    header.pid = static_cast<std::uint32_t>(process_id());
 }
 
 // What the last full write laid out, one entry per buffer it listed: enough to patch the file
@@ -222,7 +224,7 @@ void recovery_close(bool remove) {
             // The process is ending; a failed close has nothing left to protect.
         }
     }
-    if (remove && recovery_path[0]) unlink(recovery_path);
+    if (remove && recovery_path[0]) file_remove(recovery_path);
     recovery_path[0] = '\0';
 }
 
@@ -252,7 +254,7 @@ template <class F> static void without_unwinding(F work) {
             console_print("Use \"tarn -r\" to have a look at them.\n");
             term_flush();
             std::fflush(nullptr);
-            _exit(0);
+            std::_Exit(0);
         }
         // Saying nothing was lost when the recovery file could not be written would be a lie.
         if (modified)
@@ -264,5 +266,5 @@ template <class F> static void without_unwinding(F work) {
     std::fflush(nullptr);
     without_unwinding([] { line_store_close(false); });
     recovery_close(true);
-    _exit(0);
+    std::_Exit(0);
 }

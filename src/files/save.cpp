@@ -4,9 +4,6 @@
 // two homes, the editor and the recovery file, until a later save succeeds.
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "command/commands.h"
 #include "base/format.h"
@@ -21,6 +18,7 @@
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
+#include "system/files.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"
@@ -44,8 +42,8 @@ void write_range(FileStream* s, Position p1, Position p2, bool order) {
     stream_flush(s);
 }
 
-static bool regular_file(const char* path, struct stat* st) {
-    return stat(path, st) == 0 && S_ISREG(st->st_mode);
+static bool regular_file(const char* path, FileStatus* st) {
+    return file_status(path, st) && st->is_regular;
 }
 
 // The backup of a/notes.txt is a/notes.bak; a name without an extension gets ".bak" added. A
@@ -54,7 +52,7 @@ static bool regular_file(const char* path, struct stat* st) {
 static bool backup_name(const char* path, char* result) {
     const char* base = base_name(path);
     const char* dot = base[0] ? std::strrchr(base + 1, '.') : nullptr;
-    if (dot && strcasecmp(dot, ".bak") == 0) return false;
+    if (dot && std::strlen(dot) == 4 && common_prefix_folded(dot, ".bak") == 4) return false;
     const std::size_t keep = dot ? dot - path : std::strlen(path);
     if (keep > PATH_SIZE - 5) abort_command("string too long");
     copy_n(result, path, keep);
@@ -63,18 +61,18 @@ static bool backup_name(const char* path, char* result) {
 }
 
 void backup_file(const char* path) {
-    struct stat st;
-    if (stat(path, &st) != 0) return;
+    FileStatus st;
+    if (!file_status(path, &st)) return;
     char backup[PATH_SIZE];
     if (!backup_name(path, backup)) return;
-    unlink(backup);
-    if (rename(path, backup) != 0)
+    file_remove(backup);
+    if (file_rename(path, backup) != 0)
         abort_command("[cannot rename to \"%s\": %s]", backup, std::strerror(errno));
 }
 
 // Ends with a fresh examination of path in every case, which check_changed_on_disk relies on.
 void check_overwrite(const char* path) {
-    struct stat st;
+    FileStatus st;
     const Buffer* b = current_buffer;
     const bool own = b->file_name && std::strcmp(b->file_name, path) == 0;
     if (!own && regular_file(path, &st)) {
@@ -126,7 +124,7 @@ static void keep_modified_after_failure(Buffer* b) {
 
 void write_buffer_to_file(const char* name, bool append) {
     Buffer* b = current_buffer;
-    struct stat old;
+    FileStatus old;
     const bool replacing = !append && regular_file(name, &old);
     if (!append) {
         sync_before_truncating();
@@ -135,7 +133,7 @@ void write_buffer_to_file(const char* name, bool append) {
     FileStream* s = open_file(name, (append ? STREAM_APPEND : STREAM_WRITE) | STREAM_TELL, true);
     try {
         // A file made anew after its backup keeps the permissions of the file it replaces.
-        if (replacing && make_backup_files) fchmod(s->fd, old.st_mode & 07777);
+        if (replacing && make_backup_files) fd_set_permissions(s->fd, old.permissions);
         end_with_newline(b);
         write_range(s, Position{b->first, 0}, Position{b->last, line_length(b->last)}, false);
         close_reporting(s);

@@ -5,16 +5,14 @@
 #include "files/stream.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "base/format.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "base/chars.h"
+#include "system/files.h"
 #include "text/memory.h"
 
 FileStream stream_table[STREAM_SLOTS];
@@ -47,25 +45,17 @@ FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, in
     return s;
 }
 
-// A write that hits a file-size limit must be an ordinary write error, not the end of the
-// process (the signal's default action), so that a failed save leaves the editor running.
-static void ignore_file_size_signal() {
-    static bool done = false;
-    if (!done) std::signal(SIGXFSZ, SIG_IGN);
-    done = true;
-}
-
 static int open_by_mode(const char* name, int mode) {
     switch (mode) {
-    case STREAM_READ: return open(name, O_RDONLY | O_CLOEXEC);
-    case STREAM_WRITE: return open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    case STREAM_READ: return fd_open(name, OpenMode::read);
+    case STREAM_WRITE: return fd_open(name, OpenMode::create);
     case STREAM_APPEND: {
-        int fd = open(name, O_WRONLY | O_CLOEXEC);
+        int fd = fd_open(name, OpenMode::write_existing);
         if (fd >= 0) {
-            lseek(fd, 0, SEEK_END);
+            fd_seek(fd, 0, true);
             return fd;
         }
-        return open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        return fd_open(name, OpenMode::create);
     }
     default: abort_command_reload("invalid F_MODE");
     }
@@ -73,13 +63,12 @@ static int open_by_mode(const char* name, int mode) {
 
 FileStream* stream_open(const char* name, int flags, char* buffer, int size) {
     const int mode = flags & STREAM_MODE_MASK;
-    if (mode != STREAM_READ) ignore_file_size_signal();
     const int fd = open_by_mode(name, mode);
     if (fd < 0) return nullptr;
     try {
         return stream_from_fd(name, flags, fd, buffer, size);
     } catch (const Unwind&) {
-        close(fd); // no slot: the descriptor would otherwise leak
+        fd_close(fd); // no slot: the descriptor would otherwise leak
         throw;
     }
 }
@@ -90,9 +79,7 @@ void stream_init_string(FileStream* stream, char* buf, int size) {
 
 int stream_fill(FileStream* s) {
     if (s->flags & (STREAM_EOF | STREAM_ERROR)) return -1;
-    ssize_t n;
-    do n = read(s->fd, s->base, s->size);
-    while (n < 0 && errno == EINTR);
+    const long n = fd_read(s->fd, s->base, s->size);
     if (n < 0) {
         console_print("[Read error: %s]", std::strerror(errno));
         s->flags |= STREAM_EOF | STREAM_ERROR;
@@ -125,8 +112,7 @@ void stream_flush(FileStream* s) {
     if ((s->flags & STREAM_READ) || (s->flags & STREAM_ERROR)) return;
     const char* p = s->base;
     while (p < s->ptr) {
-        const ssize_t n = write(s->fd, p, s->ptr - p);
-        if (n < 0 && errno == EINTR) continue;
+        const long n = fd_write(s->fd, p, s->ptr - p);
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             s->flags |= STREAM_ERROR;
@@ -168,7 +154,7 @@ void stream_seek(FileStream* s, long offset) {
     s->count = 0;
     s->ptr = s->base;
     s->flags &= ~STREAM_EOF; // reading goes on from the new place, even after the end was met
-    lseek(s->fd, offset, SEEK_SET);
+    fd_seek(s->fd, offset);
 }
 
 void stream_close(FileStream* s) {
@@ -182,7 +168,7 @@ void stream_close(FileStream* s) {
             throw;
         }
     }
-    const int result = s->fd >= 0 ? close(s->fd) : 0;
+    const int result = s->fd >= 0 ? fd_close(s->fd) : 0;
     const int error = errno;
     if (s->flags & STREAM_OWNBUF) std::free(s->base);
     std::free(s->name);

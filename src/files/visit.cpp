@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/format.h"
 #include "base/unwind.h"
@@ -18,6 +16,7 @@
 #include "display/redisplay.h"
 #include "files/path.h"
 #include "files/stream.h"
+#include "system/files.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"
@@ -47,7 +46,7 @@ FileStream* open_file(const char* name, int mode, bool complain) {
         return nullptr;
     }
     const char* note = "";
-    if (access(shown, W_OK) != 0 && errno != ENOENT) {
+    if (!file_may_be_written(shown) && errno != ENOENT) {
         s->flags |= STREAM_READONLY;
         note = " [Read only]";
     }
@@ -204,9 +203,9 @@ static char* begin_temporary_name(Buffer* b) {
 // Opens name for read_file; none (with the message set) when there is nothing to read. A
 // directory is refused before it is opened: reading one would only fail half-way.
 static FileStream* open_for_reading(const char* name, bool insert) {
-    struct stat st;
-    const bool found = stat(name, &st) == 0;
-    if (found && S_ISDIR(st.st_mode)) abort_command("[%s is a directory]", name);
+    FileStatus st;
+    const bool found = file_status(name, &st);
+    if (found && st.is_directory) abort_command("[%s is a directory]", name);
     FileStream* s = open_file(name, STREAM_READ | STREAM_TELL, false);
     if (!s && !insert && !found && errno == ENOENT)
         post_message("(new file)");

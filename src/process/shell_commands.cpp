@@ -1,7 +1,6 @@
 // The shell commands and the filter: each asks for a command line, remembers it as the
 // default of the next question, and runs it through UnixToBuf. The remembered window is made
 // current again afterwards, so the output stays visible while the cursor returns.
-#include <unistd.h>
 
 #include "command/argument.h"
 #include "command/commands.h"
@@ -15,9 +14,11 @@
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "process/subprocess.h"
+#include "system/files.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"
+#include "text/line_store.h"
 #include "text/mark.h"
 
 namespace {
@@ -102,7 +103,7 @@ void cmd_filter_region() {
     int status = 0;
     {
         TempPath region;
-        close(create_temp(region, "tfXXXXXX", "filter region")); // reopened as a stream
+        fd_close(create_temp(region, "tfXXXXXX", "filter region")); // reopened as a stream
         try {
             wrap_process_lines = 0;
             status = filter_through(region.path, command);

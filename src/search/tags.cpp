@@ -4,7 +4,6 @@
 // from there and an unsorted one may miss a tag that is present.
 #include "search/tags.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 
@@ -20,6 +19,7 @@
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
+#include "system/files.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"
@@ -56,10 +56,10 @@ void quote_tag(const char* tag, char* out, std::size_t size) {
 
 // Narrows a large file to a range that starts at or before the tag's first line.
 long bisect(FileStream* s, const char* tag, char* line) {
-    struct stat st;
-    if (fstat(s->fd, &st) != 0) return 0;
+    FileStatus st;
+    if (!descriptor_status(s->fd, &st)) return 0;
     const int length = static_cast<int>(std::strlen(tag));
-    long lo = 0, hi = st.st_size;
+    long lo = 0, hi = static_cast<long>(st.size);
     while (hi - lo > BISECT_LIMIT) {
         long mid = (lo + hi) / 2;
         stream_seek(s, mid);

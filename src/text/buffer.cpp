@@ -3,7 +3,6 @@
 // writes the old point line back before the new one is loaded. A buffer always has a line.
 #include "text/buffer.h"
 
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "files/path.h"
 #include "files/visit.h"
 #include "base/chars.h"
+#include "system/files.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
@@ -137,11 +137,11 @@ Buffer* buffer_for_file(const char* name, Buffer* b, int flags) {
     char canonical[PATH_SIZE];
     canonical_path(name, canonical);
     if (!(flags & 2)) {
-        struct stat st;
-        const bool found = stat(canonical, &st) == 0;
-        is_directory = found && S_ISDIR(st.st_mode);
-        exists = found && S_ISREG(st.st_mode);
-        examined_time = found ? static_cast<std::int32_t>(st.st_mtime) : 0;
+        FileStatus st;
+        const bool found = file_status(canonical, &st);
+        is_directory = found && st.is_directory;
+        exists = found && st.is_regular;
+        examined_time = found ? static_cast<std::int32_t>(st.modified_ns / 1000000000) : 0;
     }
     if (!(flags & 4) && is_directory) abort_command("[%s is a directory]", canonical);
     if (flags & 1) {

@@ -5,10 +5,8 @@
 #include "display/message.h"
 #include "text/line_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +16,7 @@
 #include "base/settings.h"
 #include "files/recovery.h"
 #include "base/chars.h"
+#include "system/files.h"
 #include "text/line.h"
 #include "text/memory.h"
 
@@ -110,15 +109,15 @@ void create_store_file() {
 // Moves one whole block between the buffer and the file, creating the file first if need be.
 void block_transfer(Block* b, bool writing) {
     if (store_file_pending) create_store_file();
-    const off_t offset = static_cast<off_t>(b->number) * JBUFSIZ;
-    if (lseek(store_fd, offset, SEEK_SET) != offset) {
+    const std::int64_t offset = static_cast<std::int64_t>(b->number) * JBUFSIZ;
+    if (fd_seek(store_fd, offset) != offset) {
         const int error = errno;
         abort_command_reload(
             "[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
             static_cast<long>(offset), error, std::strerror(error));
     }
-    const ssize_t n =
-        writing ? write(store_fd, b->data, JBUFSIZ) : read(store_fd, b->data, JBUFSIZ);
+    const long n =
+        writing ? fd_write(store_fd, b->data, JBUFSIZ) : fd_read(store_fd, b->data, JBUFSIZ);
     if (n != JBUFSIZ) transfer_failed(writing ? "WRITE" : "READ", static_cast<long>(n), errno);
 }
 
@@ -246,9 +245,9 @@ void blocks_sync() {
 }
 
 void line_store_close(bool keep) {
-    if (store_fd >= 0) close(store_fd);
+    if (store_fd >= 0) fd_close(store_fd);
     store_fd = -1;
-    if (store_path && !keep) unlink(store_path);
+    if (store_path && !keep) file_remove(store_path);
     std::free(store_path);
     store_path = nullptr;
     store_file_pending = true;
