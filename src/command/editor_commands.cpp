@@ -57,6 +57,7 @@ void cmd_push_shell() {
     if (running_command && running_command->name &&
         std::strcmp(running_command->name, "pause-tarn") == 0) {
         term_suspend();
+        screen_size_changed = true; // read the size again: the terminal may be another size now
         redraw_everything();
         return;
     }

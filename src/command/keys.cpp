@@ -8,6 +8,7 @@
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
+#include "command/terminal_events.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
@@ -143,7 +144,7 @@ int read_raw_key() {
             redisplay();
             term_flush();
         }
-        typeahead_count = term_read_keys(typeahead, TYPEAHEAD_SIZE);
+        typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;
     }
     int key = typeahead[typeahead_position++];
@@ -159,7 +160,7 @@ bool take_typed_abort_char() {
     typeahead_count -= typeahead_position;
     typeahead_position = 0;
     while (typeahead_count < TYPEAHEAD_SIZE && term_input_available(0)) {
-        int n = term_read_keys(typeahead + typeahead_count, TYPEAHEAD_SIZE - typeahead_count);
+        int n = read_terminal_keys(typeahead + typeahead_count, TYPEAHEAD_SIZE - typeahead_count);
         if (n == 0) break;
         typeahead_count += n;
     }

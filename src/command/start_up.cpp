@@ -135,6 +135,7 @@ void read_start_up_files() {
 
 // Steps that make the editor's screen, first window, first buffer and keymaps.
 void build_editor() {
+    term_set_crash_path(leave_editor); // the fatal signals, caught from term_setup on
     term_setup();
     read_screen_size();
     line_store_init();

@@ -11,6 +11,7 @@
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "base/settings.h"
+#include "display/screen.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"

@@ -6,6 +6,7 @@
 #include "command/loop.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "display/screen.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"

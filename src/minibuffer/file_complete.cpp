@@ -12,6 +12,7 @@
 #include "command/loop.h"
 #include "base/unwind.h"
 #include "display/message.h"
+#include "display/screen.h"
 #include "display/typeout.h"
 #include "base/settings.h"
 #include "files/path.h"

@@ -9,6 +9,7 @@
 #include "base/unwind.h"
 #include "console/terminal.h"
 #include "base/settings.h"
+#include "display/screen.h"
 #include "files/path.h"
 #include "minibuffer/file_complete.h"
 #include "minibuffer/prompt.h"

@@ -9,6 +9,7 @@
 #include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "display/screen.h"
 #include "display/window.h"
 #include "base/settings.h"
 #include "text/buffer.h"
