@@ -98,7 +98,7 @@ void ExecCmd(NamedObject* object) {
         current_buffer->major_mode = kind_word >> 8;
         mode_lines_changed = true;
     } else if (kind_word & KIND_MINOR_MODE) {
-        toggle_minor_mode(kind_word >> 8);
+        toggle_minor_mode(kind_word >> 8, arg_kind != ARG_NONE, arg_count);
         mode_lines_changed = true;
     } else if ((kind_word & KIND_MASK) == OBJ_COMMAND) {
         auto* command = static_cast<Command*>(object);

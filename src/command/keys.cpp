@@ -17,6 +17,7 @@
 #include "base/settings.h"
 #include "files/recovery.h"
 #include "minibuffer/prompt.h"
+#include "text/buffer.h"
 #include "text/line.h"
 
 int last_key;

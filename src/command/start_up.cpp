@@ -24,6 +24,7 @@
 #include "files/path.h"
 #include "files/recovery.h"
 #include "files/stream.h"
+#include "files/visit.h"
 #include "system/process.h"
 #include "text/buffer.h"
 #include "base/chars.h"

@@ -10,6 +10,7 @@
 #include "base/unwind.h"
 #include "display/window.h"
 #include "base/settings.h"
+#include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "search/tags.h"

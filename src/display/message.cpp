@@ -9,6 +9,7 @@
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "text/mark.h"
 
 char message_text[MESSAGE_SIZE];
 bool message_changed;
@@ -83,3 +84,12 @@ void console_print_v(const char* format, FormatArgs args) {
     for (const char* p = text; *p; ++p)
         term_put_char(static_cast<unsigned char>(*p));
 }
+
+namespace {
+
+[[maybe_unused]] const bool hooks_installed = [] {
+    notice_hook = [](const char* text) { post_message("%s", text); };
+    return true;
+}();
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "extension/macro.h"
 #include "base/settings.h"
 #include "files/path.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"

@@ -21,7 +21,6 @@
 LineDescriptor* desired_screen;
 LineDescriptor* physical_screen;
 bool display_frozen;
-bool mode_lines_changed;
 
 namespace {
 

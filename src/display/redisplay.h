@@ -33,7 +33,6 @@ extern LineDescriptor* desired_screen;
 extern LineDescriptor* physical_screen;
 
 extern bool display_frozen;     // while set redisplay returns at once
-extern bool mode_lines_changed; // every mode line is drawn at the next pass
 
 // Longest row text: a full row, the line-number prefix, the scroll mark and a NUL.
 constexpr int ROW_BUFFER_SIZE = MAXCOLS + 5;

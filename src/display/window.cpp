@@ -12,6 +12,7 @@
 #include "display/redisplay.h"
 #include "base/settings.h"
 #include "display/screen.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"
@@ -254,3 +255,25 @@ void resize_windows(int old_rows, int new_rows) {
     } while (w != first_window);
     current_window->height += new_rows - sum;
 }
+
+namespace {
+
+// Windows keep their own place in a buffer; after an erase the old lines are gone.
+void windows_to_line(Buffer* b, Line* line) {
+    Window* w = first_window;
+    if (!w) return;
+    do {
+        if (w->buffer == b) {
+            w->top = w->point_line = line;
+            w->point_char = 0;
+        }
+        w = w->next;
+    } while (w != first_window);
+}
+
+[[maybe_unused]] const bool hooks_installed = [] {
+    buffer_erase_hook = windows_to_line;
+    return true;
+}();
+
+} // namespace

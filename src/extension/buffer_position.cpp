@@ -6,6 +6,7 @@
 #include "command/commands.h"
 #include "base/format.h"
 #include "display/message.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

@@ -15,6 +15,7 @@
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "base/chars.h"
+#include "text/buffer.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "files/path.h"
 #include "minibuffer/prompt.h"
 #include "base/chars.h"
+#include "text/buffer.h"
 
 void cmd_pwd() {
     post_message_now(": %f => \"%s\"", current_directory());

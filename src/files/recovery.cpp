@@ -37,7 +37,8 @@ static rf::Header header;
 
 static bool counts_for_recovery(const Buffer* b) { return b->modified && b->kind != KIND_SCRATCH; }
 
-void recovery_note_store_name(const char* name) {
+// The header names the line store as the store itself gives it.
+static void note_store_name(const char* name) {
     const char* base = base_name(name);
     if (std::strlen(base) > rf::NAME_SIZE - 1) {
         recovery_tried = true; // the header could not name the store: no recovery file at all
@@ -48,6 +49,7 @@ void recovery_note_store_name(const char* name) {
 
 static void recovery_create() {
     recovery_tried = true;
+    note_store_name(store_path ? store_path : "");
     char path[PATH_SIZE];
     path_join(path, sizeof path, tmp_file_pathname, "trXXXXXX");
     const int fd = make_temp_file(path, "recovery (disabling it)");

@@ -19,6 +19,7 @@
 #include "editing/insert.h"
 #include "extension/macro.h"
 #include "base/settings.h"
+#include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
 #include "minibuffer/reply_layout.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "command/buffer_kill.h"
 #include "command/commands.h"
 #include "base/format.h"
 #include "command/loop.h"
@@ -12,6 +13,7 @@
 #include "display/typeout.h"
 #include "display/window.h"
 #include "extension/complete.h"
+#include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
 #include "base/chars.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/unwind.h"
-#include "display/redisplay.h"
 #include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"

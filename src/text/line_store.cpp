@@ -2,19 +2,17 @@
 // through last_block, then a 7-bucket hash; only a miss touches the use-order list or the
 // file. Before any buffer is relabelled every dirty buffer has been written, so a failing
 // transfer always leaves the cache lists whole and no stored text behind.
-#include "display/message.h"
 #include "text/line_store.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/format.h"
-#include "command/loop.h"
 #include "base/unwind.h"
 #include "base/settings.h"
-#include "files/recovery.h"
 #include "base/chars.h"
 #include "system/files.h"
 #include "text/line.h"
@@ -92,7 +90,6 @@ void create_store_file() {
     }
     store_path = owned;
     store_file_pending = false;
-    recovery_note_store_name(store_path);
 }
 
 // A short count has no error number of its own; a failed call has.
@@ -127,8 +124,10 @@ Block* block_load(int block) {
     Block* victim = lru_head;
     if (victim->dirty) blocks_sync();
     if (!hash_unlink(victim)) {
-        console_print("\rBlock %ld missing!", victim->number);
-        leave_editor(0);
+        // The cache no longer knows its own blocks: nothing it holds can be trusted. The
+        // abort signal takes the crash path, which keeps the store for the recovery program.
+        std::fprintf(stderr, "\rBlock %ld missing!\r\n", static_cast<long>(victim->number));
+        std::abort();
     }
     lru_unlink(victim);
     lru_push_tail(victim);

@@ -5,6 +5,9 @@
 
 #include "base/types.h"
 
+// Where the store's notices to the user go ("[Point pushed]"): the message line, which sets it.
+extern void (*notice_hook)(const char* text);
+
 Mark* mark_new(Line* line, int chr);
 void mark_set(Mark* m, Line* line, int chr);
 void mark_delete(Mark* m);

@@ -16,6 +16,7 @@
 #include "editing/insert.h"
 #include "base/settings.h"
 #include "files/path.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -13,6 +13,7 @@
 #include "editing/insert.h"
 #include "editing/kill_ring.h"
 #include "base/settings.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -10,6 +10,7 @@
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "base/settings.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -19,6 +19,7 @@
 #include "display/window.h"
 #include "base/settings.h"
 #include "files/path.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line.h"

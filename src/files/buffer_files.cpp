@@ -1,0 +1,139 @@
+// Buffers and the files they visit: the examination of a file, the buffer that visits it,
+// visiting a file in a new buffer, selecting a buffer by name into a window, and giving a
+// buffer its file (which runs the auto-execute commands that match the name).
+#include "files/visit.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/chars.h"
+#include "base/unwind.h"
+#include "command/loop.h"
+#include "display/redisplay.h"
+#include "display/window.h"
+#include "extension/auto_execute.h"
+#include "files/path.h"
+#include "system/files.h"
+#include "text/buffer.h"
+#include "text/memory.h"
+
+bool is_directory = false;
+bool exists = false;
+
+// The modification time found by the last file examination.
+static std::int32_t examined_time = 0;
+
+// Makes saved current again after work done in another buffer has unwound; the unwinding
+// already in progress reports the failure, so a second one is not raised.
+static void restore_current_quietly(Buffer* saved) {
+    if (!saved || !buffer_is_valid(saved)) return;
+    try {
+        set_current_buffer(saved);
+    } catch (const Unwind&) {
+    }
+}
+
+void buffer_set_file(Buffer* b, const char* name) {
+    Buffer* saved = current_buffer;
+    set_current_buffer(b);
+    mode_lines_changed = true;
+    char* old = b->file_name;
+    b->file_name = nullptr;
+    try {
+        if (name) {
+            char canonical[PATH_SIZE];
+            canonical_path(name, canonical);
+            if (canonical[0]) b->file_name = copy_string(canonical);
+        }
+        run_auto_executes(b->file_name, old);
+    } catch (const Unwind&) {
+        std::free(old);
+        restore_current_quietly(saved);
+        throw;
+    }
+    std::free(old);
+    b->file_time = 0;
+    set_diverged(b, false);
+    if (saved && buffer_is_valid(saved)) set_current_buffer(saved);
+}
+
+Buffer* buffer_for_file(const char* name, Buffer* b, int flags) {
+    char canonical[PATH_SIZE];
+    canonical_path(name, canonical);
+    if (!(flags & 2)) {
+        FileStatus st;
+        const bool found = file_status(canonical, &st);
+        is_directory = found && st.is_directory;
+        exists = found && st.is_regular;
+        examined_time = found ? static_cast<std::int32_t>(st.modified_ns / 1000000000) : 0;
+    }
+    if (!(flags & 4) && is_directory) abort_command("[%s is a directory]", canonical);
+    if (flags & 1) {
+        b->file_time = exists ? examined_time : 0;
+        set_diverged(b, false);
+    }
+    Buffer* result = nullptr;
+    for (Buffer* x = buffer_list; x; x = x->next) {
+        if (!x->file_name || std::strcmp(x->file_name, canonical) != 0) continue;
+        if (x->file_time != examined_time) set_diverged(x, true);
+        if (!b || x == b) result = x;
+    }
+    return result;
+}
+
+// The base name of the file, or the first "%s.%d" form of it that no buffer has yet.
+static void name_for_file(Buffer* b) {
+    char base[BUFFER_NAME_SIZE];
+    copystr_checked(base, base_name(b->file_name), sizeof base);
+    char name[BUFFER_NAME_SIZE];
+    copystr_checked(name, base, sizeof name);
+    for (int n = 1; buffer_find(name); ++n)
+        format_message(name, sizeof name, "%s.%d", base, n);
+    buffer_set_name(b, name);
+}
+
+Buffer* buffer_visit_new(Window* w, const char* name, bool read_now, bool run_queued) {
+    Buffer* remembered = current_buffer;
+    if (Buffer* found = buffer_for_file(name, nullptr, 0)) {
+        if (read_now) {
+            set_current_buffer(found);
+            set_current_buffer(remembered);
+        }
+        if (w) window_show_buffer(w, found);
+        return found;
+    }
+    Buffer* b = buffer_new();
+    try {
+        buffer_set_file(b, name);
+        if (!b->file_name) abort_command("[No file name]");
+        name_for_file(b);
+    } catch (const Unwind&) {
+        buffer_release(b); // shown nowhere yet, so nothing else notices it go
+        throw;
+    }
+    buffer_for_file(b->file_name, b, 3);
+    b->not_read = read_now;
+    set_current_buffer(b);
+    if (w) window_show_buffer(w, b);
+    if (run_queued) run_queued_keys();
+    b->not_read = !read_now;
+    set_current_buffer(remembered);
+    return b;
+}
+
+Buffer* buffer_select_by_name(Window* w, const char* name) {
+    Buffer* b = buffer_named(name);
+    if (w) window_show_buffer(w, b);
+    return b;
+}
+
+const char* file_label(const Buffer* b) {
+    return b->file_name ? display_name(b->file_name, true) : "[No file]";
+}
+
+// A buffer whose reading was put off is read when it first becomes current.
+[[maybe_unused]] static const bool hooks_installed = [] {
+    buffer_read_hook = [](Buffer* b) { read_file(b->file_name, false); };
+    return true;
+}();
