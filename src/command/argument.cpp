@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
+#include "command/loop.h"
 
 int arg_kind = ARG_NONE;
 int arg_count = 1;

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/format.h"
-#include "command/loop.h"
 #include "command/start_up.h"
 #include "base/unwind.h"
 #include "files/path.h"

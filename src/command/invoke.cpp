@@ -4,8 +4,8 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/macro.h"

@@ -7,6 +7,7 @@
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
+#include "command/keys.h"
 #include "command/loop.h"
 #include "command/terminal_events.h"
 #include "base/unwind.h"

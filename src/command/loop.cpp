@@ -3,10 +3,11 @@
 // puts the editor back in a consistent state before it reads the next key. A nested loop
 // (recursive-edit) catches its own arrivals, so the enclosing loop's target is kept by the
 // C++ call stack itself.
-#include "command/loop.h"
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
+#include "command/keys.h"
+#include "command/loop.h"
 #include "command/start_up.h"
 #include "base/unwind.h"
 #include "display/message.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "command/commands.h"
-#include "command/loop.h"
 #include "command/start_up.h"
 #include "base/unwind.h"
 #include "display/window.h"

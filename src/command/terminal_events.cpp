@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "command/loop.h"
+#include "command/start_up.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"

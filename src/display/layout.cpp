@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "command/loop.h"
+#include "command/start_up.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"

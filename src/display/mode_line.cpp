@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/format.h"
 #include "command/loop.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"

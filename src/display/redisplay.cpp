@@ -9,7 +9,7 @@
 
 #include "base/format.h"
 #include "base/unwind.h"
-#include "command/loop.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"

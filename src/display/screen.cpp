@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/loop.h"
+#include "command/keys.h"
+#include "command/start_up.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"

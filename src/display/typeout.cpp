@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "command/loop.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/fill.h"
 #include "editing/insert.h"

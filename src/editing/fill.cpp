@@ -8,8 +8,8 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/loop.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"

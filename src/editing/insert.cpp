@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "command/argument.h"
+#include "command/keys.h"
 #include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/sexp.h"

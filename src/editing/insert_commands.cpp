@@ -3,7 +3,7 @@
 // (the minibuffer's too).
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/loop.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"

@@ -4,8 +4,8 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"

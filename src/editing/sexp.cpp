@@ -8,8 +8,8 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "editing/kill_ring.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "extension/abbrev.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "minibuffer/prompt.h"

@@ -10,8 +10,8 @@
 
 #include "command/argument.h"
 #include "base/format.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "extension/complete.h"
 #include "base/chars.h"
 #include "text/memory.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/complete.h"

@@ -1,6 +1,7 @@
 // Buffers and the files they visit: the examination of a file, the buffer that visits it,
 // visiting a file in a new buffer, selecting a buffer by name into a window, and giving a
 // buffer its file (which runs the auto-execute commands that match the name).
+#include "command/keys.h"
 #include "files/visit.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 
 #include "base/chars.h"
 #include "base/unwind.h"
-#include "command/loop.h"
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "extension/auto_execute.h"

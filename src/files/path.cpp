@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "command/loop.h"
 #include "base/unwind.h"
 #include "base/chars.h"
+#include "command/start_up.h"
 #include "system/directory.h"
 
 std::vector<std::string> dir_stack;

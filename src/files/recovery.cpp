@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/format.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/start_up.h"
 #include "console/terminal.h"
 #include "base/settings.h"
 #include "display/message.h"

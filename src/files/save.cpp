@@ -7,8 +7,8 @@
 
 #include "command/commands.h"
 #include "base/format.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/typeout.h"

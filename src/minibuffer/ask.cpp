@@ -3,8 +3,8 @@
 // characters before asking, so a prompt never aliases the message it is shown in.
 #include <cstring>
 
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "base/settings.h"
 #include "minibuffer/prompt.h"

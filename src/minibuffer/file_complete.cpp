@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/typeout.h"

@@ -7,7 +7,7 @@
 #include "command/argument.h"
 #include "command/commands.h"
 #include "base/format.h"
-#include "command/loop.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "base/settings.h"

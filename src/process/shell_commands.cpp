@@ -4,8 +4,8 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/loop.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"

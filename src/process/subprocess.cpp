@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "base/format.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"

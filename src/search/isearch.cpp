@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "command/keymap.h"
-#include "command/loop.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "base/settings.h"

@@ -7,8 +7,9 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
+#include "command/loop.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"

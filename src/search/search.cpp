@@ -3,7 +3,7 @@
 // typed by the user stops it; other typed keys stay queued for the command loop.
 #include "search/search.h"
 
-#include "command/loop.h"
+#include "command/keys.h"
 #include "display/redisplay.h"
 #include "base/settings.h"
 #include "text/buffer.h"

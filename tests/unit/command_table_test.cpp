@@ -9,8 +9,9 @@
 #include "command/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
+#include "command/loop.h"
 #include "display/message.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "command/keymap.h"
-#include "command/loop.h"
+#include "command/keys.h"
 #include "extension/complete.h"
 #include "minibuffer/prompt.h"
 #include "text_fixture.h"

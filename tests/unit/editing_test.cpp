@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "command/loop.h"
 #include "expect_unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "base/unwind.h"
 #include "editing/delete.h"
 #include "editing/insert.h"

@@ -9,8 +9,8 @@
 
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "command/start_up.h"
 #include "expect_unwind.h"
-#include "command/loop.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "files/path.h"

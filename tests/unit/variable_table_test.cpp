@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "command/loop.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "extension/variables.h"
 
