@@ -12,14 +12,6 @@ Command command_table[COMMAND_COUNT + 1] = {TARN_COMMANDS(TARN_COMMAND_ROW, TARN
 
 namespace {
 
-#define TARN_COMMAND_NAME(name, handler, kind) name,
-#define TARN_MODE_NAME(name, kind) name,
-constexpr const char* command_names[] = {TARN_COMMANDS(TARN_COMMAND_NAME, TARN_MODE_NAME)};
-#undef TARN_COMMAND_NAME
-#undef TARN_MODE_NAME
-
-static_assert(sizeof command_names / sizeof command_names[0] == COMMAND_COUNT);
-
 constexpr bool names_ascending() {
     for (int i = 1; i < COMMAND_COUNT; i++) {
         const char* a = command_names[i - 1];
