@@ -10,18 +10,6 @@
 #include "command/keys.h"
 #include "command/loop.h"
 
-int arg_kind = ARG_NONE;
-int arg_count = 1;
-
-void reset_argument() {
-    arg_kind = ARG_NONE;
-    arg_count = 1;
-}
-
-void negate_argument() {
-    arg_count = -arg_count;
-}
-
 namespace {
 
 // Folds one step into the argument. The magnitude is worked on with the sign set aside, as

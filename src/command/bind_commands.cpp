@@ -2,7 +2,7 @@
 // touches a keymap, so a sequence that is refused leaves every keymap as it was.
 #include <array>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "base/unwind.h"

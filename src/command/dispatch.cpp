@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "base/unwind.h"

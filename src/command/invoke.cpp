@@ -2,7 +2,7 @@
 // no handler: their kind word alone says which mode they set, so ExecCmd applies it here.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "command/keys.h"

@@ -4,7 +4,7 @@
 // never recorded twice however often it is pushed back and read again.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/keys.h"

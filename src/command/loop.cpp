@@ -3,7 +3,7 @@
 // puts the editor back in a consistent state before it reads the next key. A nested loop
 // (recursive-edit) catches its own arrivals, so the enclosing loop's target is kept by the
 // C++ call stack itself.
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/keys.h"

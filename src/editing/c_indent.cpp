@@ -3,7 +3,7 @@
 // spaces follow tab-width whatever the line held before.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "editing/fill.h"
 #include "editing/insert.h"

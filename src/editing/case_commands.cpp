@@ -4,7 +4,7 @@
 // buffer modified.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "editing/motion.h"
 #include "text/buffer.h"

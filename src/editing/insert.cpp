@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/keys.h"
 #include "command/loop.h"
 #include "editing/delete.h"

@@ -1,7 +1,7 @@
 // The commands that type text: self-insert and the line-break, tab, quoting and closing-
 // bracket commands. They read last_key and arg_count, and work in whatever buffer is current
 // (the minibuffer's too).
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "command/keys.h"
 #include "console/terminal.h"

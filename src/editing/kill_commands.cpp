@@ -2,7 +2,7 @@
 // so that the next kill joins the same entry; yanks leave CMD_YANK for yank-pop.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "command/loop.h"

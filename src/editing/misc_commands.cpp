@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/format.h"
 #include "base/unwind.h"

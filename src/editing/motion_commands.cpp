@@ -2,7 +2,7 @@
 // other way; only the line commands fail, and only at the very ends of the buffer.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "editing/motion.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "extension/macro.h"

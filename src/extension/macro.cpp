@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "base/format.h"
 #include "base/unwind.h"
 #include "command/keys.h"

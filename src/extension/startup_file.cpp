@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/format.h"
 #include "base/unwind.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/format.h"
 #include "base/unwind.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "base/unwind.h"

@@ -4,7 +4,7 @@
 // counting from the previous target, so a long list costs one pass over each file.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/format.h"
 #include "command/keys.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "console/terminal.h"

@@ -2,7 +2,7 @@
 // default of the next question, and runs it through UnixToBuf. The remembered window is made
 // current again afterwards, so the output stays visible while the cursor returns.
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "command/loop.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "command/keys.h"

@@ -1,5 +1,5 @@
 // The mark commands: exchanging point and mark, popping the ring, setting the mark.
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "text/buffer.h"
 #include "text/mark.h"

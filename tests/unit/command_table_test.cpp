@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "base/unwind.h"

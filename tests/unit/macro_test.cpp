@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/argument.h"
 #include "command/keys.h"
 #include "expect_unwind.h"
-#include "command/argument.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "extension/macro.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/window.h"

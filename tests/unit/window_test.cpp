@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/argument.h"
 #include "expect_unwind.h"
-#include "command/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "display_fixture.h"
