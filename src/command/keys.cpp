@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/argument.h"
+#include "base/scope.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/keys.h"
@@ -197,30 +198,11 @@ bool wait_for_input(int tenths) {
     return term_input_available(tenths * 100) != 0;
 }
 
-namespace {
-
-// What run_queued_keys must give back to the command that called it, even when one of the
-// queued commands unwinds.
-struct QueuedRunGuard {
-    int saved_this_cmd = this_cmd;
-    int saved_last_cmd = last_cmd;
-    int saved_kind = arg_kind;
-    int saved_count = arg_count;
-    bool saved_barred = console_barred;
-    QueuedRunGuard() { console_barred = true; }
-    ~QueuedRunGuard() {
-        this_cmd = saved_this_cmd;
-        last_cmd = saved_last_cmd;
-        arg_kind = saved_kind;
-        arg_count = saved_count;
-        console_barred = saved_barred;
-    }
-};
-
-} // namespace
-
 void run_queued_keys() {
-    QueuedRunGuard guard;
+    // What the command that called must get back, even when one of the queued commands
+    // unwinds; the terminal is barred meanwhile.
+    Restore<int> this_kind(this_cmd), last_kind(last_cmd), kind(arg_kind), count(arg_count);
+    Restore<bool> barred(console_barred, true);
     this_cmd = CMD_OTHER;
     while (pushed_key >= 0 || macro_running()) {
         begin_command();

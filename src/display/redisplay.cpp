@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/scope.h"
 #include "base/unwind.h"
 #include "command/keys.h"
 #include "console/terminal.h"
@@ -27,16 +28,9 @@ namespace {
 // Between rows the pass reads the last answer of input_pending without asking the terminal again.
 bool typeahead_now() { return process_output_depth == 0 && input_pending_flag; }
 
-// Nothing is drawn while the screen is rebuilt; the flag is put back even if a window's
-// deletion unwinds.
-struct FreezeDisplay {
-    bool was = display_frozen;
-    FreezeDisplay() { display_frozen = true; }
-    ~FreezeDisplay() { display_frozen = was; }
-};
-
 void handle_size_change() {
-    FreezeDisplay freeze;
+    // Nothing is drawn while the screen is rebuilt, even if a window's deletion unwinds.
+    Restore<bool> freeze(display_frozen, true);
     screen_size_changed = false;
     int old_rows = message_row, old_cols = CO;
     read_screen_size();

@@ -38,12 +38,11 @@ void define_abbrev(int table) {
 // The edited text goes straight to the temporary file: no backup, no added line end, no check
 // against the file's time, since nobody else writes that file.
 void write_edited(Buffer* b, const char* path) {
-    Buffer* saved = current_buffer;
-    set_current_buffer(b);
+    CurrentBufferScope scope(b);
     FileStream* s = open_file(path, STREAM_WRITE, true);
     write_range(s, Position{b->first, 0}, Position{b->last, line_length(b->last)}, false);
     stream_close(s);
-    set_current_buffer(saved);
+    scope.end();
 }
 
 } // namespace

@@ -161,17 +161,11 @@ void write_report(const RcReader& r) {
                    r.line_number, r.line.get());
     char tail[MESSAGE_SIZE + 2];
     format_message(tail, sizeof tail, "\t%s\n", message_text);
-    Buffer* before = current_buffer;
-    set_current_buffer(buffer_select_by_name(nullptr, "RC errors"));
-    try {
-        insert_string(head.get());
-        insert_string(tail);
-        clear_modified();
-    } catch (const Unwind&) {
-        set_current_buffer(before);
-        throw;
-    }
-    set_current_buffer(before);
+    CurrentBufferScope scope(buffer_named("RC errors"));
+    insert_string(head.get());
+    insert_string(tail);
+    clear_modified();
+    scope.end();
 }
 
 // What an abort in a line leaves behind, put right before the next line is read.

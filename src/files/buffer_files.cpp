@@ -1,6 +1,7 @@
 // Buffers and the files they visit: the examination of a file, the buffer that visits it,
 // visiting a file in a new buffer, selecting a buffer by name into a window, and giving a
 // buffer its file (which runs the auto-execute commands that match the name).
+#include "base/scope.h"
 #include "command/keys.h"
 #include "files/visit.h"
 
@@ -24,38 +25,21 @@ bool exists = false;
 // The modification time found by the last file examination.
 static std::int32_t examined_time = 0;
 
-// Makes saved current again after work done in another buffer has unwound; the unwinding
-// already in progress reports the failure, so a second one is not raised.
-static void restore_current_quietly(Buffer* saved) {
-    if (!saved || !buffer_is_valid(saved)) return;
-    try {
-        set_current_buffer(saved);
-    } catch (const Unwind&) {
-    }
-}
-
 void buffer_set_file(Buffer* b, const char* name) {
-    Buffer* saved = current_buffer;
-    set_current_buffer(b);
+    CurrentBufferScope scope(b);
     mode_lines_changed = true;
-    char* old = b->file_name;
+    OwnedText old(b->file_name);
     b->file_name = nullptr;
-    try {
-        if (name) {
-            char canonical[PATH_SIZE];
-            canonical_path(name, canonical);
-            if (canonical[0]) b->file_name = copy_string(canonical);
-        }
-        run_auto_executes(b->file_name, old);
-    } catch (const Unwind&) {
-        std::free(old);
-        restore_current_quietly(saved);
-        throw;
+    if (name) {
+        char canonical[PATH_SIZE];
+        canonical_path(name, canonical);
+        if (canonical[0]) b->file_name = copy_string(canonical);
     }
-    std::free(old);
+    run_auto_executes(b->file_name, old.get());
+    old.reset();
     b->file_time = 0;
     set_diverged(b, false);
-    if (saved && buffer_is_valid(saved)) set_current_buffer(saved);
+    scope.end();
 }
 
 Buffer* buffer_for_file(const char* name, Buffer* b, int flags) {

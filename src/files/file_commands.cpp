@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/argument.h"
+#include "base/scope.h"
 #include "command/commands.h"
 #include "base/format.h"
 #include "base/unwind.h"
@@ -79,14 +80,11 @@ void cmd_visit_file() {
     const std::vector<WindowPlace> places = windows_on(b, same_file);
     buffer_erase(b);
     place_windows(b, places, false);
-    try {
+    {
+        ScopeExit back_in_place([&] { place_windows(b, places, true); });
         buffer_set_file(b, name);
         read_file(name, false);
-    } catch (const Unwind&) {
-        place_windows(b, places, true);
-        throw;
     }
-    place_windows(b, places, true);
     move_to(lines_forward(b->first, point_line), 0);
 }
 

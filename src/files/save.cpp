@@ -148,15 +148,9 @@ void write_buffer_to_file(const char* name, bool append) {
 // Makes b current for work, and the buffer that was current before current again, even when
 // the work is abandoned.
 template <class F> static void with_current(Buffer* b, F work) {
-    Buffer* before = current_buffer;
-    set_current_buffer(b);
-    try {
-        work();
-    } catch (const Unwind&) {
-        if (buffer_is_valid(before)) set_current_buffer(before);
-        throw;
-    }
-    if (buffer_is_valid(before)) set_current_buffer(before);
+    CurrentBufferScope scope(b);
+    work();
+    scope.end();
 }
 
 static void offer_to_save(bool ask) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/scope.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "base/chars.h"
@@ -31,17 +32,12 @@ FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, in
         }
     if (!s) abort_command("[Too many open files!]");
     // Both allocations may fail; the slot is taken only once they have succeeded.
-    char* own_name = copy_string(name);
+    OwnedText own_name(copy_string(name));
     if (!buffer) {
-        try {
-            buffer = static_cast<char*>(alloc_or_fail(size));
-        } catch (const Unwind&) {
-            std::free(own_name);
-            throw;
-        }
+        buffer = static_cast<char*>(alloc_or_fail(size));
         flags |= STREAM_OWNBUF;
     }
-    *s = FileStream{0, size, fd, flags, buffer, buffer, own_name};
+    *s = FileStream{0, size, fd, flags, buffer, buffer, own_name.release()};
     return s;
 }
 
@@ -63,14 +59,11 @@ static int open_by_mode(const char* name, int mode) {
 
 FileStream* stream_open(const char* name, int flags, char* buffer, int size) {
     const int mode = flags & STREAM_MODE_MASK;
-    const int fd = open_by_mode(name, mode);
-    if (fd < 0) return nullptr;
-    try {
-        return stream_from_fd(name, flags, fd, buffer, size);
-    } catch (const Unwind&) {
-        fd_close(fd); // no slot: the descriptor would otherwise leak
-        throw;
-    }
+    UniqueFd fd(open_by_mode(name, mode)); // closed when no slot takes it
+    if (fd.fd < 0) return nullptr;
+    FileStream* s = stream_from_fd(name, flags, fd.fd, buffer, size);
+    fd.release();
+    return s;
 }
 
 void stream_init_string(FileStream* stream, char* buf, int size) {
@@ -177,16 +170,19 @@ void stream_close(FileStream* s) {
     if (result < 0) abort_command_reload("[%s error: %s]", "close", std::strerror(error));
 }
 
+void stream_close_quietly(FileStream* s) {
+    if (s->flags == 0) return;
+    // A failed close must not abort again: the abandoned command already said what went
+    // wrong, and the slot is free either way.
+    try {
+        stream_close(s);
+    } catch (const Unwind&) {
+    }
+}
+
 void streams_close_all() {
     for (FileStream& s : stream_table)
-        if (s.flags != 0 && !(s.flags & STREAM_KEEP)) {
-            // A failed close must not abort again: the abandoned command already said what
-            // went wrong, and the slot is free either way.
-            try {
-                stream_close(&s);
-            } catch (const Unwind&) {
-            }
-        }
+        if (s.flags != 0 && !(s.flags & STREAM_KEEP)) stream_close_quietly(&s);
 }
 
 // Takes the next byte when it is a line feed, and leaves any other byte unread.

@@ -29,6 +29,8 @@ void stream_putc(FileStream* stream, int c);
 void stream_write(const char* data, int n, FileStream* stream);
 void stream_flush(FileStream* stream);
 void stream_seek(FileStream* stream, long offset);
+// Closes the stream if it is open, dropping a failure: for a command already abandoned.
+void stream_close_quietly(FileStream* stream);
 void stream_close(FileStream* stream);
 void streams_close_all();
 // 0: a line was read and more may follow; 1: end of file, incomplete last line or too long a line.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/scope.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -228,14 +229,10 @@ void read_file(const char* name, bool insert) {
     }
     const Position start = point_position();
     const int kind = b->kind;
-    char* real_name = begin_temporary_name(b);
+    // After a failed read the buffer keeps the temporary name.
+    OwnedText real_name(begin_temporary_name(b));
     if (!insert) b->kind = KIND_SCRATCH;
-    try {
-        read_into_point(s);
-    } catch (const Unwind&) {
-        std::free(real_name); // the buffer keeps the temporary name, as after any failed read
-        throw;
-    }
+    read_into_point(s);
     if (insert && io_chars > 0) {
         mark_modified();
         push_point();
@@ -245,7 +242,7 @@ void read_file(const char* name, bool insert) {
     if (!insert) b->crlf = io_first_break_crlf == 1;
     close_reporting(s);
     const bool failed = flags & (STREAM_ERROR | STREAM_LONGLINE);
-    if (real_name) end_temporary_name(b, real_name, failed);
+    if (real_name) end_temporary_name(b, real_name.release(), failed);
     if (failed)
         abort_command("[Error reading file%s]",
                       insert ? ", buffer has tmp name now" : ", buffer marked as scratch with tmp name");

@@ -273,14 +273,12 @@ const char* read_reply(const char* terminators, ReplyHandler handler, const char
 }
 
 void add_to_reply_history(const char* text, bool set_position) {
-    Buffer* saved = current_buffer;
-    Buffer* b = find_minibuf();
-    set_current_buffer(b);
+    CurrentBufferScope scope(find_minibuf());
     // Each name gets a line of its own below point's line, so the first line, which every
     // prompt empties, never holds one.
     move_to(point_position().line, static_cast<int>(std::strlen(linebuf)));
     split_lines(1);
     insert_string(text);
     if (set_position) history_line = point_position().line;
-    if (saved && buffer_is_valid(saved)) set_current_buffer(saved);
+    scope.end();
 }

@@ -3,6 +3,7 @@
 // current again afterwards, so the output stays visible while the cursor returns.
 
 #include "base/argument.h"
+#include "base/scope.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "command/loop.h"
@@ -46,13 +47,10 @@ void run_into_buffer(const char* buffer_name, const char* command) {
 int filter_through(const char* path, const char* command) {
     const Mark* mark = current_mark();
     FileStream* s = open_file(path, STREAM_WRITE, true);
-    try {
-        write_range(s, Position{mark->line, mark->chr}, point_position(), true);
-        cmd_kill_region();
-    } catch (const Unwind&) {
-        if (s->flags) stream_close(s);
-        throw;
-    }
+    ScopeExit close_on_abort([s] { stream_close_quietly(s); });
+    write_range(s, Position{mark->line, mark->chr}, point_position(), true);
+    cmd_kill_region();
+    close_on_abort.release();
     stream_close(s);
     char buffer_name[BUFFER_NAME_SIZE];
     copy_n(buffer_name, current_buffer->name, sizeof buffer_name - 1);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/scope.h"
 #include "base/unwind.h"
 #include "command/keys.h"
 #include "console/terminal.h"
@@ -36,17 +37,6 @@ InterruptibleWait::~InterruptibleWait() {
 }
 
 namespace {
-
-// process_output_depth stays raised for one run, whichever way the run ends (the command
-// loop's abort path zeroes it too, but filter-region catches its aborts itself).
-struct OutputDepth {
-    OutputDepth() { ++process_output_depth; }
-    OutputDepth(const OutputDepth&) = delete;
-    OutputDepth& operator=(const OutputDepth&) = delete;
-    ~OutputDepth() {
-        if (process_output_depth > 0) --process_output_depth;
-    }
-};
 
 struct Program {
     const char* path;
@@ -125,23 +115,12 @@ int read_output_line(FileStream* s, char* buf) {
     return n > 0 ? 1 : -1;
 }
 
-// Closes the output stream when an insertion aborts half way through.
-struct StreamCloser {
-    FileStream* stream;
-    explicit StreamCloser(FileStream* s) : stream(s) {}
-    StreamCloser(const StreamCloser&) = delete;
-    StreamCloser& operator=(const StreamCloser&) = delete;
-    ~StreamCloser() {
-        if (stream && stream->flags) stream_close(stream);
-    }
-};
-
 void read_output(int options, const char* buffer_name, const char* path) {
     UniqueFd fd(fd_open(path, OpenMode::read));
     if (fd.fd < 0) abort_command("[cannot reopen pipe %s: %s]", path, std::strerror(errno));
     FileStream* s = stream_from_fd(path, STREAM_READ, fd.fd, nullptr, FILE_BUFFER_SIZE);
-    fd.fd = -1; // the stream owns it now
-    StreamCloser closer{s};
+    fd.release(); // the stream owns it now
+    ScopeExit closer([s] { stream_close_quietly(s); }); // an insertion aborted half way through
     static char line[LINEBUF_SIZE];
     const bool display = options & RUN_DISPLAY;
     const int width = wrap_process_lines ? CO - 1 : LINE_MAX;
@@ -159,12 +138,19 @@ void read_output(int options, const char* buffer_name, const char* path) {
         }
     }
     if (display) redisplay();
+    closer.release();
+    stream_close(s);
 }
 
 } // namespace
 
 int UnixToBuf(int options, const char* buffer_name, const char* input_path, const char* command) {
-    OutputDepth depth;
+    // process_output_depth stays raised for one run, whichever way the run ends (the command
+    // loop's abort path zeroes it too, but filter-region catches its aborts itself).
+    ++process_output_depth;
+    ScopeExit depth([] {
+        if (process_output_depth > 0) --process_output_depth;
+    });
     debug_log("UnixToBuf flags 0x%x \"%s\"\n", options, command);
     const Program program = build_program(options, command);
     if (!file_exists(program.path))

@@ -49,4 +49,10 @@ struct UniqueFd {
         if (fd >= 0) fd_close(fd);
         fd = -1;
     }
+    // Hands the descriptor on: the owner no longer closes it.
+    int release() {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
 };

@@ -110,3 +110,16 @@ void set_diverged(Buffer* b, bool value) {
 int buffer_line_count(const Buffer* b) {
     return line_count(b->first, nullptr);
 }
+
+void CurrentBufferScope::end() {
+    ended = true;
+    if (buffer_is_valid(saved)) set_current_buffer(saved);
+}
+
+CurrentBufferScope::~CurrentBufferScope() {
+    if (ended) return;
+    try {
+        end();
+    } catch (const Unwind&) {
+    }
+}

@@ -39,6 +39,22 @@ void set_diverged(Buffer* b, bool value);
 // The number of lines of b, first through last.
 int buffer_line_count(const Buffer* b);
 
+// Makes the buffer that was current when the scope began current again when it ends, if that
+// buffer still exists. end() does it on the ordinary path, where a failure unwinds as usual;
+// when an unwinding leaves the scope, a failure while switching back is dropped, since the
+// unwinding already reports what went wrong.
+struct CurrentBufferScope {
+    Buffer* saved = current_buffer;
+    bool ended = false;
+    CurrentBufferScope() = default;
+    // Makes b current for the scope.
+    explicit CurrentBufferScope(Buffer* b) { set_current_buffer(b); }
+    CurrentBufferScope(const CurrentBufferScope&) = delete;
+    CurrentBufferScope& operator=(const CurrentBufferScope&) = delete;
+    ~CurrentBufferScope();
+    void end();
+};
+
 // Called before a buffer's lines are released, so that the compile-error list can let go of a
 // buffer it holds; none until that list exists.
 extern void (*buffer_kill_hook)(Buffer* b);

@@ -118,15 +118,9 @@ void cmd_delete_buffer() {
 }
 
 static void save_buffer(Buffer* b) {
-    Buffer* was = current_buffer;
-    set_current_buffer(b);
-    try {
-        cmd_save_file();
-    } catch (const Unwind&) {
-        if (buffer_is_valid(was)) set_current_buffer(was);
-        throw;
-    }
-    if (buffer_is_valid(was)) set_current_buffer(was);
+    CurrentBufferScope scope(b);
+    cmd_save_file();
+    scope.end();
 }
 
 void cmd_kill_some_buffers() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/scope.h"
 #include "base/unwind.h"
 #include "text/buffer.h"
 #include "base/chars.h"
@@ -38,13 +39,12 @@ Buffer* buffer_new() {
     b->name = const_cast<char*>(UNNAMED_BUFFER);
     b->kind = KIND_FILE;
     b->major_mode = MAJOR_TEXT;
-    try {
-        buffer_erase(b);
-    } catch (...) {
+    ScopeExit back_to_free_list([b] { // the record is not lost if the erase fails
         b->next = free_buffers;
         free_buffers = b;
-        throw;
-    }
+    });
+    buffer_erase(b);
+    back_to_free_list.release();
     Buffer** link = &buffer_list;
     while (*link)
         link = &(*link)->next;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/scope.h"
 #include "base/unwind.h"
 #include "base/settings.h"
 #include "base/chars.h"
@@ -81,14 +82,9 @@ bool hash_unlink(Block* b) {
 void create_store_file() {
     char path[PATH_SIZE];
     path_join(path, sizeof path, tmp_file_pathname, "tvXXXXXX");
-    char* owned = copy_string(path);
-    try {
-        store_fd = make_temp_file(owned, "editing");
-    } catch (...) {
-        std::free(owned);
-        throw;
-    }
-    store_path = owned;
+    OwnedText owned(copy_string(path));
+    store_fd = make_temp_file(owned.get(), "editing");
+    store_path = owned.release();
     store_file_pending = false;
 }
 
