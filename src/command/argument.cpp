@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "command/commands.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "command/loop.h"
 

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "base/argument.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "base/unwind.h"
 #include "command/keys.h"
 #include "display/message.h"
 #include "extension/macro.h"

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "command/command_list.h"
 #include "base/types.h"
+#include "command/command_list.h"
 
 #define TARN_DECLARE_HANDLER(name, handler, kind) void handler();
 #define TARN_NO_HANDLER(name, kind)

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/format.h"
-#include "command/start_up.h"
-#include "base/unwind.h"
-#include "files/path.h"
 #include "base/chars.h"
+#include "base/format.h"
+#include "base/unwind.h"
+#include "command/start_up.h"
+#include "files/path.h"
 #include "system/program_path.h"
 
 namespace {

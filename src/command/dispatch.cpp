@@ -5,17 +5,17 @@
 #include <cstring>
 
 #include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "base/unwind.h"
 #include "command/keys.h"
 #include "command/loop.h"
 #include "display/message.h"
 #include "extension/complete.h"
 #include "extension/macro.h"
-#include "base/settings.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // terminal is always given back and taken again around a shell, whatever the shell does.
 #include <cstring>
 
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/start_up.h"
-#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "process/environment.h"
 #include "system/process.h"
 

@@ -8,21 +8,21 @@
 #include <array>
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/scope.h"
+#include "base/settings.h"
 #include "command/commands.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/typeout.h"
 #include "extension/macro.h"
-#include "base/settings.h"
 #include "extension/variables.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/macro.h"
 #include "minibuffer/command_prompt.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 
 
 namespace {

@@ -4,19 +4,20 @@
 // never recorded twice however often it is pushed back and read again.
 #include <cstring>
 
+#include "command/keys.h"
+
 #include "base/argument.h"
 #include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "command/keys.h"
 #include "command/loop.h"
 #include "command/terminal_events.h"
-#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/macro.h"
-#include "base/settings.h"
 #include "files/recovery.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"

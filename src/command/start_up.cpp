@@ -8,18 +8,20 @@
 #include <cstring>
 #include <ctime>
 
+#include "command/start_up.h"
+
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
-#include "command/start_up.h"
-#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/macro.h"
-#include "base/settings.h"
 #include "extension/startup_file.h"
 #include "files/path.h"
 #include "files/recovery.h"
@@ -27,7 +29,6 @@
 #include "files/visit.h"
 #include "system/process.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstring>
 
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/start_up.h"
-#include "base/unwind.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"

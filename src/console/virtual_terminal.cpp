@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/virtual_terminal.h"
+
 #include "base/types.h"
 #include "console/key_codes.h"
 #include "console/terminal.h"
-#include "console/virtual_terminal.h"
 
 VirtualTerminal vterm;
 

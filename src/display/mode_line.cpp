@@ -6,18 +6,18 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/chars.h"
 #include "base/format.h"
+#include "base/settings.h"
 #include "command/loop.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/macro.h"
-#include "base/settings.h"
 #include "files/path.h"
 #include "files/visit.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 
 namespace {

@@ -9,13 +9,13 @@
 
 #include "base/format.h"
 #include "base/scope.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "command/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

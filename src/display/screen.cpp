@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/settings.h"
 #include "command/keys.h"
 #include "command/start_up.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "base/settings.h"
-#include "base/chars.h"
 #include "text/memory.h"
 
 int screen_lines;

@@ -6,15 +6,15 @@
 
 #include <cstdlib>
 
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "base/settings.h"
 #include "display/screen.h"
 #include "files/visit.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/memory.h"
 

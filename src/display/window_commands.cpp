@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 
 namespace {

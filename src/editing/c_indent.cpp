@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "base/argument.h"
+#include "base/settings.h"
 #include "command/commands.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
-#include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"

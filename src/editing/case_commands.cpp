@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "base/argument.h"
+#include "base/chars.h"
 #include "command/commands.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

@@ -7,19 +7,19 @@
 #include <cstring>
 #include <optional>
 
+#include "base/chars.h"
 #include "base/scope.h"
-#include "command/commands.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/motion.h"
-#include "base/settings.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

@@ -9,8 +9,8 @@
 
 #include "base/unwind.h"
 #include "display/window.h"
-#include "editing/motion.h"
 #include "editing/kill_ring.h"
+#include "editing/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
 #include "command/keys.h"
 #include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/sexp.h"
 #include "extension/abbrev.h"
-#include "base/settings.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"

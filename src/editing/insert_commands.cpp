@@ -2,6 +2,7 @@
 // bracket commands. They read last_key and arg_count, and work in whatever buffer is current
 // (the minibuffer's too).
 #include "base/argument.h"
+#include "base/chars.h"
 #include "command/commands.h"
 #include "command/keys.h"
 #include "console/terminal.h"
@@ -12,7 +13,6 @@
 #include "editing/sexp.h"
 #include "extension/macro.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 
 // Types c count times, over-writing when that mode is on (a newline always breaks the line).

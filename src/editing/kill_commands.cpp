@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/argument.h"
-#include "command/commands.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/insert.h"

@@ -3,15 +3,15 @@
 // are owned copies that live for the whole run; the list is built on its first use.
 #include <cstring>
 
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/memory.h"
 

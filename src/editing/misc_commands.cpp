@@ -7,18 +7,18 @@
 #include <utility>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/format.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/motion.h"
-#include "base/settings.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "base/chars.h"
 #include "command/loop.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 
 int goal_column = 0;

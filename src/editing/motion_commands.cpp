@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/argument.h"
-#include "command/commands.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"

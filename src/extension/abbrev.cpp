@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/scope.h"
-#include "command/commands.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
-#include "base/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/memory.h"
 

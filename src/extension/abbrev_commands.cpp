@@ -5,20 +5,20 @@
 
 #include <cstring>
 
-#include "command/commands.h"
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "extension/abbrev.h"
 #include "extension/macro.h"
-#include "base/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "system/files.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "extension/macro.h"
 #include "minibuffer/prompt.h"
 #include "search/regex.h"
 #include "search/search.h"
-#include "base/chars.h"
 #include "text/memory.h"
 
 namespace {

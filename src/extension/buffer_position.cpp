@@ -3,8 +3,8 @@
 // could pass 32 bits, so a huge buffer never reports a wrapped number.
 #include <cstdint>
 
-#include "command/commands.h"
 #include "base/format.h"
+#include "command/commands.h"
 #include "display/message.h"
 #include "files/visit.h"
 #include "text/buffer.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/argument.h"
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/unwind.h"
 #include "command/keys.h"
 #include "extension/complete.h"
-#include "base/chars.h"
 #include "text/memory.h"
 
 Macro keyboard_macro;

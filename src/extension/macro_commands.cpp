@@ -4,8 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -14,7 +15,6 @@
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
-#include "base/chars.h"
 #include "text/buffer.h"
 
 namespace {

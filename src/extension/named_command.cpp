@@ -1,7 +1,7 @@
 // Running commands by name: execute-named-command, and findcom's interactive form, which
 // completes over every command name and offers the previous choice as the default.
-#include "command/commands.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "extension/complete.h"
 #include "minibuffer/command_prompt.h"
 

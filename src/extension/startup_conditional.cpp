@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/unwind.h"
 #include "extension/variables.h"
 #include "process/environment.h"
 #include "process/subprocess.h"
 #include "search/search.h"
-#include "base/chars.h"
 #include "system/process.h"
 
 namespace {

@@ -11,9 +11,10 @@
 #include <memory>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "command/loop.h"
 #include "command/start_up.h"
@@ -26,7 +27,6 @@
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -3,9 +3,10 @@
 // refused reply leaves the variable as it was; redrawing follows only a stored value.
 #include <cstdint>
 
+#include "base/chars.h"
 #include "base/format.h"
-#include "command/keymap.h"
 #include "base/unwind.h"
+#include "command/keymap.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -14,7 +15,6 @@
 #include "extension/complete.h"
 #include "extension/variables.h"
 #include "minibuffer/prompt.h"
-#include "base/chars.h"
 #include "text/buffer.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/format.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "base/settings.h"
 #include "files/path.h"
 #include "minibuffer/prompt.h"
-#include "base/chars.h"
 #include "text/buffer.h"
 
 void cmd_pwd() {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "base/unwind.h"
 #include "base/chars.h"
+#include "base/unwind.h"
 #include "command/start_up.h"
 #include "system/directory.h"
 

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "base/chars.h"
 #include "base/format.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "command/start_up.h"
 #include "console/terminal.h"
-#include "base/settings.h"
 #include "display/message.h"
 #include "files/recovery_format.h"
 #include "files/stream.h"
 #include "system/files.h"
 #include "system/process.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -5,14 +5,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/format.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/typeout.h"
-#include "base/settings.h"
 #include "files/path.h"
 #include "files/recovery.h"
 #include "files/stream.h"
@@ -20,7 +21,6 @@
 #include "minibuffer/prompt.h"
 #include "system/files.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/scope.h"
 #include "base/unwind.h"
 #include "display/message.h"
-#include "base/chars.h"
 #include "system/files.h"
 #include "text/memory.h"
 

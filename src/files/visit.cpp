@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/scope.h"
 #include "base/unwind.h"
@@ -19,7 +20,6 @@
 #include "files/stream.h"
 #include "system/files.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"

@@ -3,12 +3,12 @@
 // characters before asking, so a prompt never aliases the message it is shown in.
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "command/keys.h"
 #include "display/message.h"
-#include "base/settings.h"
 #include "minibuffer/prompt.h"
-#include "base/chars.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <cstring>
 #include <memory>
 
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "command/keys.h"
+#include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/typeout.h"
-#include "base/settings.h"
 #include "files/path.h"
 #include "minibuffer/reply_edit.h"
-#include "console/terminal.h"
-#include "base/chars.h"
 #include "system/directory.h"
 #include "text/memory.h"
 

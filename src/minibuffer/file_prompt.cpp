@@ -6,16 +6,16 @@
 #include <cstring>
 #include <string>
 
+#include "base/chars.h"
 #include "base/scope.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
-#include "base/settings.h"
 #include "display/screen.h"
 #include "files/path.h"
 #include "minibuffer/file_complete.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
-#include "base/chars.h"
 
 namespace {
 

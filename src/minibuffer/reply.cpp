@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "base/unwind.h"
 #include "command/keys.h"
 #include "command/loop.h"
 #include "console/terminal.h"
@@ -19,13 +21,11 @@
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
-#include "base/settings.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
 #include "minibuffer/reply_layout.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 
 bool minibuffer_active;
 char reply_text[LINEBUF_SIZE];

@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/format.h"
+#include "base/settings.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "process/errors.h"
@@ -18,7 +19,6 @@
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <cstdlib>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/memory.h"
 

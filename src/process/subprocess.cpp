@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/scope.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "command/keys.h"
 #include "console/terminal.h"
@@ -17,7 +19,6 @@
 #include "display/typeout.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "base/settings.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "process/environment.h"
@@ -25,7 +26,6 @@
 #include "system/files.h"
 #include "system/process.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line_store.h"
 
 InterruptibleWait::InterruptibleWait() { term_child_interruptible(true); }

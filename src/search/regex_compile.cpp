@@ -3,10 +3,10 @@
 // pattern, however hostile, writes past it; every error aborts the command before a search.
 #include <cstring>
 
-#include "base/unwind.h"
-#include "base/settings.h"
-#include "search/regex.h"
 #include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "search/regex.h"
 
 namespace {
 

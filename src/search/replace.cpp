@@ -6,20 +6,20 @@
 #include <string>
 
 #include "base/argument.h"
+#include "base/chars.h"
 #include "base/scope.h"
-#include "command/commands.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "command/loop.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

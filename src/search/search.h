@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "base/scope.h"
-#include "search/regex.h"
 #include "base/types.h"
+#include "search/regex.h"
 
 constexpr int SEARCH_STRING_SIZE = 128;
 

@@ -3,12 +3,12 @@
 // that the next search (and incremental search) offers.
 #include <string>
 
-#include "command/commands.h"
-#include "base/unwind.h"
+#include "base/chars.h"
 #include "base/settings.h"
+#include "base/unwind.h"
+#include "command/commands.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

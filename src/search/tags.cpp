@@ -8,12 +8,13 @@
 #include <cstring>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/format.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "files/visit.h"
@@ -21,7 +22,6 @@
 #include "search/search.h"
 #include "system/files.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "command/buffer_kill.h"
-#include "command/commands.h"
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/unwind.h"
+#include "command/buffer_kill.h"
+#include "command/commands.h"
 #include "command/keys.h"
 #include "display/typeout.h"
 #include "display/window.h"
@@ -16,7 +17,6 @@
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 
 const char* ask_buffer_name(const Buffer* default_buffer, int flags) {

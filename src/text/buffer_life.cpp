@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/scope.h"
 #include "base/unwind.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/memory.h"

@@ -5,10 +5,11 @@
 #include <climits>
 #include <cstring>
 
-#include "base/unwind.h"
-#include "base/settings.h"
-#include "text/buffer.h"
 #include "text/line.h"
+
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "text/buffer.h"
 #include "text/line_store.h"
 
 char linebuf[LINEBUF_SIZE];

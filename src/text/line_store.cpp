@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/scope.h"
-#include "base/unwind.h"
 #include "base/settings.h"
-#include "base/chars.h"
+#include "base/unwind.h"
 #include "system/files.h"
 #include "text/line.h"
 #include "text/memory.h"

@@ -4,11 +4,11 @@
 // reaches or leaves is flagged for repainting.
 #include "text/mark.h"
 
-#include "base/format.h"
-#include "base/unwind.h"
-#include "base/settings.h"
-#include "text/buffer.h"
 #include "base/chars.h"
+#include "base/format.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "text/buffer.h"
 #include "text/line.h"
 #include "text/memory.h"
 

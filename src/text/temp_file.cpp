@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/temp_file.h"
+
 #include "base/chars.h"
 #include "base/format.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "system/temp_file.h"
 #include "text/line_store.h"
 
 void path_join(char* dst, std::size_t size, const char* dir, const char* name) {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "display/message.h"
-#include "base/unwind.h"
 #include "base/settings.h"
+#include "base/unwind.h"
+#include "display/message.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"

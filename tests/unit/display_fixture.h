@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/settings.h"
 #include "console/terminal.h"
 #include "console/virtual_terminal.h"
 #include "display/message.h"
@@ -14,7 +15,6 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "base/settings.h"
 #include "files/path.h"
 #include "files/visit.h"
 #include "text/buffer.h"

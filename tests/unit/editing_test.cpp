@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "command/loop.h"
-#include "expect_unwind.h"
-#include "command/commands.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "command/commands.h"
+#include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"
-#include "base/settings.h"
+#include "expect_unwind.h"
 #include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
-#include "base/settings.h"
 #include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "base/unwind.h"
 #include "command/keys.h"
 #include "display/message.h"
 

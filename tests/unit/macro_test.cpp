@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/argument.h"
-#include "command/keys.h"
-#include "expect_unwind.h"
 #include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 #include "extension/macro.h"
 #include "files/stream.h"
 

@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
+#include "base/chars.h"
 #include "base/settings.h"
 #include "minibuffer/file_complete.h"
 #include "minibuffer/reply_layout.h"
-#include "base/chars.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "command/start_up.h"
-#include "expect_unwind.h"
-#include "base/unwind.h"
-#include "display/message.h"
-#include "files/path.h"
 #include "base/chars.h"
+#include "base/unwind.h"
+#include "command/start_up.h"
+#include "display/message.h"
+#include "expect_unwind.h"
+#include "files/path.h"
 
 namespace {
 

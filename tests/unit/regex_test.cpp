@@ -1,13 +1,13 @@
 // The pattern compiler's byte code, its error messages, and the matcher's rules, driven
 // straight through compile_pattern and match_alternative on plain strings.
-#include "expect_unwind.h"
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "display/message.h"
-#include "base/settings.h"
+#include "expect_unwind.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -12,18 +12,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "display/message.h"
-#include "base/settings.h"
+#include "editing/delete.h"
+#include "editing/insert.h"
 #include "files/path.h"
 #include "files/recovery.h"
 #include "files/recovery_format.h"
 #include "files/stream.h"
 #include "files/visit.h"
-#include "editing/insert.h"
-#include "editing/delete.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "expect_unwind.h"
-#include "command/start_up.h"
 #include "base/unwind.h"
+#include "command/start_up.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 
 namespace {
 

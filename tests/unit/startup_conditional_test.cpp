@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "expect_unwind.h"
 #include "base/unwind.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 #include "extension/startup_conditional.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "expect_unwind.h"
 #include "base/unwind.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 #include "files/stream.h"
 
 namespace {

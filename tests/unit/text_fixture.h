@@ -14,14 +14,14 @@
 #include <string>
 
 #include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "base/settings.h"
 #include "files/path.h"
 #include "files/visit.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"

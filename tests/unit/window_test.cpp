@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/argument.h"
-#include "expect_unwind.h"
-#include "command/commands.h"
 #include "base/unwind.h"
+#include "command/commands.h"
 #include "display_fixture.h"
+#include "expect_unwind.h"
 
 namespace {
 
