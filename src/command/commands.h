@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "base/chars.h"
 #include "base/types.h"
 #include "command/command_list.h"
 
@@ -24,15 +25,10 @@ inline constexpr const char* command_names[] = {TARN_COMMANDS(TARN_COMMAND_NAME,
 #undef TARN_MODE_NAME
 static_assert(sizeof command_names / sizeof command_names[0] == COMMAND_COUNT + 1);
 
-constexpr bool same_name(const char* a, const char* b) {
-    while (*a && *a == *b)
-        a++, b++;
-    return *a == *b;
-}
 // True when name is a command's: a table of default bindings checks every name with it.
 constexpr bool is_command_name(const char* name) {
     for (int i = 0; i < COMMAND_COUNT; i++)
-        if (same_name(command_names[i], name)) return true;
+        if (compare_bytes(command_names[i], name) == 0) return true;
     return false;
 }
 
