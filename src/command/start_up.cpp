@@ -16,6 +16,7 @@
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
+#include "command/terminal_events.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -27,7 +28,9 @@
 #include "files/recovery.h"
 #include "files/stream.h"
 #include "files/visit.h"
+#include "system/files.h"
 #include "system/process.h"
+#include "files/recovery_owner.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -137,7 +140,9 @@ void read_start_up_files() {
 
 // Steps that make the editor's screen, first window, first buffer and keymaps.
 void build_editor() {
-    term_set_crash_path(leave_editor); // the fatal signals, caught from term_setup on
+    // The fatal and termination signals are caught from term_setup on.
+    term_set_crash_paths({leave_editor, act_on_termination});
+    on_interrupted_call = act_on_termination;
     term_setup();
     read_screen_size();
     line_store_init();
@@ -164,6 +169,8 @@ void start_up() {
     build_editor();
     read_start_up_files();
     cmd_version();
+    if (unrecovered_files_exist(tmp_file_pathname))
+        post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
     term_install_signal_handlers();
     mode_lines_changed = true;
     redraw_everything();

@@ -13,6 +13,14 @@
 
 namespace {
 
+// A hang-up or a termination takes the crash path once, and never while a crash is under way.
+void leave_for_termination(int sig) {
+    static bool leaving = false; // a second signal while leaving must not start leaving again
+    if (sig == 0 || crash_in_progress || leaving) return;
+    leaving = true;
+    leave_editor(sig);
+}
+
 void handle_event(const TermInput& in);
 
 // The interrupt question on the message line, answered with y or n. Other events go on being
@@ -50,14 +58,14 @@ void handle_event(const TermInput& in) {
         screen_size_changed = true;
         return;
     case TermEvent::interrupt: ask_interrupt(); return;
-    case TermEvent::hang_up:
-        if (!crash_in_progress) leave_editor(in.code);
-        return;
+    case TermEvent::hang_up: leave_for_termination(in.code); return;
     case TermEvent::lost: leave_editor(in.code);
     }
 }
 
 } // namespace
+
+void act_on_termination() { leave_for_termination(term_termination_pending()); }
 
 int read_terminal_keys(unsigned char* buffer, int size) {
     const TermInput in = term_read_keys(buffer, size);

@@ -25,7 +25,7 @@ int wake_pipe[2] = {-1, -1};
 namespace {
 
 volatile std::sig_atomic_t stopped_by_signal;
-CrashPath crash_path = nullptr;
+CrashPaths crash_paths = {nullptr, nullptr};
 alignas(16) char alternate_stack[256 * 1024];
 
 void wake() {
@@ -82,7 +82,7 @@ void on_stop(int) {
 // process when the fault happens again.
 void on_fatal(int sig) {
     restore_from_signal();
-    if (crash_path) crash_path(sig);
+    if (crash_paths.fatal) crash_paths.fatal(sig);
 }
 
 void handle(int sig, void (*handler)(int), int flags) {
@@ -112,8 +112,9 @@ void install_terminal_signals() {
     handle(SIGWINCH, on_resize, SA_RESTART);
     handle(SIGCONT, on_continue, SA_RESTART);
     handle(SIGTSTP, on_stop, SA_RESTART);
-    handle(SIGHUP, on_hangup, SA_RESTART);
-    handle(SIGTERM, on_hangup, SA_RESTART);
+    // No SA_RESTART: a read or a wait that blocks must return, so the crash path can run.
+    handle(SIGHUP, on_hangup, 0);
+    handle(SIGTERM, on_hangup, 0);
     handle(SIGPIPE, SIG_IGN, 0);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL})
         handle(sig, on_fatal, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
@@ -124,7 +125,13 @@ void term_install_signal_handlers() {
     handle(SIGINT, on_interrupt, SA_RESTART);
 }
 
-void term_set_crash_path(CrashPath path) { crash_path = path; }
+void term_set_crash_paths(CrashPaths paths) { crash_paths = paths; }
+
+int term_termination_pending() { return hangup_signal; }
+
+void act_on_termination_now() {
+    if (hangup_signal != 0 && crash_paths.termination) crash_paths.termination();
+}
 
 void settle_signals() {
     if (!continued) return;

@@ -59,6 +59,8 @@ void enter_raw_mode();
 void restore_from_signal();
 // Catches the signals that must leave the terminal usable (term_setup does it first thing).
 void install_terminal_signals();
+// A hang-up or termination broke a call the layer blocks in: the core's crash path, now.
+void act_on_termination_now();
 // Raw mode again after a stop; the continue is then reported as an event.
 void settle_signals();
 // True when take_signal_event has an event to give.

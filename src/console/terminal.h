@@ -68,8 +68,16 @@ void term_suspend(); // pause-tarn: restore, stop the process, set up again on c
 void term_child_interruptible(bool on);
 // The interrupt, hang-up, termination, size-change and fatal signals (start-up installs them).
 void term_install_signal_handlers();
-// What cannot wait for the next read (a fatal signal, a console closed under the editor) goes
-// straight to the core's crash path, given here at start-up; it does not return. The layer
-// gives the terminal back first.
-using CrashPath = void (*)(int code);
-void term_set_crash_path(CrashPath crash_path);
+// What cannot wait for the next read goes straight to the core, which gives these at start-up.
+// fatal: a fatal signal, or a console closed under the editor (the layer gives the terminal
+// back first); it does not return. termination: a hang-up or termination signal broke a call
+// the layer was blocked in (a write to a terminal that takes nothing).
+struct CrashPaths {
+    void (*fatal)(int code);
+    void (*termination)();
+};
+void term_set_crash_paths(CrashPaths paths);
+// The hang-up or termination signal that has come and is still to be acted on (0: none). Such
+// a signal breaks any blocking system call, so the core looks at it wherever it tries one
+// again (a read, a write, a wait for a program) and takes the crash path wherever it blocks.
+int term_termination_pending();

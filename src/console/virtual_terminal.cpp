@@ -233,4 +233,5 @@ void term_restore() { vterm.counts[Count::restores]++; }
 void term_suspend() { vterm.counts[Count::suspends]++; }
 void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}
-void term_set_crash_path(CrashPath) {}
+void term_set_crash_paths(CrashPaths) {}
+int term_termination_pending() { return 0; }

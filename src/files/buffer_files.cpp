@@ -23,7 +23,8 @@ bool is_directory = false;
 bool exists = false;
 
 // The modification time found by the last file examination.
-static std::int32_t examined_time = 0;
+static FileStamp examined_time;
+static FileKind examined_kind = FileKind::missing;
 
 void buffer_set_file(Buffer* b, const char* name) {
     CurrentBufferScope scope(b);
@@ -37,7 +38,7 @@ void buffer_set_file(Buffer* b, const char* name) {
     }
     run_auto_executes(b->file_name, old.get());
     old.reset();
-    b->file_time = 0;
+    b->file_time = FileStamp{};
     set_diverged(b, false);
     scope.end();
 }
@@ -46,15 +47,19 @@ Buffer* buffer_for_file(const char* name, Buffer* b, int flags) {
     char canonical[PATH_SIZE];
     canonical_path(name, canonical);
     if (!(flags & 2)) {
-        FileStatus st;
-        const bool found = file_status(canonical, &st);
-        is_directory = found && st.is_directory;
-        exists = found && st.is_regular;
-        examined_time = found ? static_cast<std::int32_t>(st.modified_ns / 1000000000) : 0;
+        const FileStatus st = file_status(canonical);
+        examined_kind = st.kind;
+        is_directory = st.kind == FileKind::directory;
+        exists = st.kind == FileKind::regular;
+        examined_time = st.kind == FileKind::missing ? FileStamp{} : st.stamp;
     }
     if (!(flags & 4) && is_directory) abort_command("[%s is a directory]", canonical);
+    // A FIFO or a device is never a buffer's file: reading one may never end, and a save
+    // would replace it by a plain file.
+    if (!(flags & 4) && examined_kind != FileKind::missing && !is_directory && !exists)
+        abort_command("[%s is not a regular file]", canonical);
     if (flags & 1) {
-        b->file_time = exists ? examined_time : 0;
+        b->file_time = exists ? examined_time : FileStamp{};
         set_diverged(b, false);
     }
     Buffer* result = nullptr;

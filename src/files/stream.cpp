@@ -21,9 +21,11 @@ long io_chars = 0;
 long io_lines = 0;
 long io_nul_bytes = 0;
 int io_first_break_crlf = -1;
+bool io_mixed_line_ends = false;
 FileStream* debug_stream = nullptr;
 
 FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, int size) {
+    if (flags & (STREAM_WRITE | STREAM_APPEND)) file_size_limit_is_an_error();
     FileStream* s = nullptr;
     for (FileStream& slot : stream_table)
         if (slot.flags == 0) {
@@ -43,7 +45,7 @@ FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, in
 
 static int open_by_mode(const char* name, int mode) {
     switch (mode) {
-    case STREAM_READ: return fd_open(name, OpenMode::read);
+    case STREAM_READ: return open_regular_for_reading(name);
     case STREAM_WRITE: return fd_open(name, OpenMode::create);
     case STREAM_APPEND: {
         int fd = fd_open(name, OpenMode::write_existing);

@@ -56,10 +56,10 @@ void quote_tag(const char* tag, char* out, std::size_t size) {
 
 // Narrows a large file to a range that starts at or before the tag's first line.
 long bisect(FileStream* s, const char* tag, char* line) {
-    FileStatus st;
-    if (!descriptor_status(s->fd, &st)) return 0;
+    const FileStatus st = descriptor_status(s->fd);
+    if (st.kind == FileKind::missing) return 0;
     const int length = static_cast<int>(std::strlen(tag));
-    long lo = 0, hi = static_cast<long>(st.size);
+    long lo = 0, hi = static_cast<long>(st.stamp.size);
     while (hi - lo > BISECT_LIMIT) {
         long mid = (lo + hi) / 2;
         stream_seek(s, mid);

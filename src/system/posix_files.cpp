@@ -1,63 +1,179 @@
-// Files on a POSIX system: every descriptor is close-on-exec, and writing ignores SIGXFSZ.
+// The POSIX forms of the file-system services: every descriptor is close-on-exec, and writing
+// ignores SIGXFSZ.
 #include "system/files.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#include "base/chars.h"
+#include "base/format.h"
 
-FileStatus status_of(const struct stat& st) {
+void (*on_interrupted_call)() = nullptr;
+
+static FileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISLNK(mode)) return FileKind::link;
+    if (S_ISFIFO(mode)) return FileKind::fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::device;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    return FileKind::other;
+}
+
+static FileStatus status_of(const struct stat& st) {
     FileStatus s;
-    s.is_regular = S_ISREG(st.st_mode);
-    s.is_directory = S_ISDIR(st.st_mode);
-    s.size = st.st_size;
-    s.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.permissions = st.st_mode & 07777;
+    s.kind = kind_of(st.st_mode);
+    s.stamp = FileStamp{static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                        static_cast<std::int32_t>(st.st_mtim.tv_nsec),
+                        static_cast<std::int64_t>(st.st_size), st.st_dev, st.st_ino};
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.mode = st.st_mode & 07777;
+    s.owner = st.st_uid;
+    s.group = st.st_gid;
+    s.links = st.st_nlink;
     return s;
 }
 
-// A write that hits a file-size limit must be an ordinary write error, not the end of the
-// process (the signal's default action), so that a failed save leaves the editor running.
-void ignore_file_size_signal() {
-    static bool done = false;
-    if (!done) std::signal(SIGXFSZ, SIG_IGN);
-    done = true;
+FileStatus file_status(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+FileStatus link_status(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+FileStatus descriptor_status(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+// O_NONBLOCK keeps the open itself from waiting for a FIFO's writer; the descriptor's own
+// status then decides, so a file swapped in between the two looks is refused as well.
+int open_regular_for_reading(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (descriptor_status(fd).kind != FileKind::regular) {
+        fd_close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int create_exclusive_temp(const char* dir, const char* prefix, char* path) {
+    format_message(path, PATH_SIZE, "%s%sXXXXXX", dir, prefix);
+    return mkostemp(path, O_CLOEXEC); // O_EXCL: never an existing name, nor a link
+}
+
+void copy_file_identity(int fd, const FileStatus& status) {
+    // Another owner can be kept only with the rights to do so; the mode is set after, because
+    // changing the owner may clear the set-id bits.
+    [[maybe_unused]] int ignored = fchown(fd, status.owner, status.group);
+    fchmod(fd, status.mode);
+}
+
+int sync_descriptor(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+// The directory part of path with its slash ("" for a bare name) into dir (PATH_SIZE bytes).
+static const char* directory_of(const char* path, char* dir) {
+    const std::size_t n = base_name(path) - path;
+    copy_n(dir, path, n);
+    return n ? dir : ".";
+}
+
+void sync_directory_of(const char* path) {
+    char dir[PATH_SIZE];
+    const int fd = open(directory_of(path, dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    fd_close(fd);
+}
+
+bool directory_writable(const char* path) {
+    char dir[PATH_SIZE];
+    return access(directory_of(path, dir), W_OK | X_OK) == 0;
+}
+
+int copy_file_contents(int from_fd, int to_fd) {
+    if (lseek(from_fd, 0, SEEK_SET) < 0 || ftruncate(to_fd, 0) != 0 || lseek(to_fd, 0, SEEK_SET) < 0)
+        return errno;
+    char chunk[32768];
+    for (;;) {
+        ssize_t n = read(from_fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = write(to_fd, chunk + done, n - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return w < 0 ? errno : ENOSPC;
+            done += w;
+        }
+    }
+    return sync_descriptor(to_fd);
+}
+
+bool resolve_link(const char* path, char* result) {
+    char* full = realpath(path, nullptr);
+    if (!full) return false;
+    const bool fits = std::strlen(full) < PATH_SIZE;
+    if (fits) copy_n(result, full, std::strlen(full));
+    std::free(full);
+    return fits;
+}
+
+int link_file(const char* existing, const char* name) { return link(existing, name) == 0 ? 0 : errno; }
+
+int rename_file(const char* from, const char* to) { return rename(from, to) == 0 ? 0 : errno; }
+
+void remove_file(const char* path) { unlink(path); }
+
+int open_for_rewriting(const char* path) {
+    return open(path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+}
+
+std::uint32_t user_id() { return getuid(); }
+
+namespace {
+
+// A signal broke the call: the core may act on it before the call is tried again.
+bool interrupted() {
+    if (errno != EINTR) return false;
+    if (on_interrupted_call) on_interrupted_call();
+    return true;
 }
 
 } // namespace
 
-bool file_status(const char* path, FileStatus* status) {
-    struct stat st;
-    if (stat(path, &st) != 0) return false;
-    *status = status_of(st);
-    return true;
-}
-
-bool descriptor_status(int fd, FileStatus* status) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) return false;
-    *status = status_of(st);
-    return true;
+void file_size_limit_is_an_error() {
+    static bool done = false;
+    if (!done) std::signal(SIGXFSZ, SIG_IGN);
+    done = true;
 }
 
 bool file_exists(const char* path) { return access(path, F_OK) == 0; }
 
 bool file_may_be_written(const char* path) { return access(path, W_OK) == 0; }
 
-int file_remove(const char* path) { return unlink(path); }
-
-int file_rename(const char* from, const char* to) { return rename(from, to); }
-
 int fd_open(const char* path, OpenMode mode) {
     switch (mode) {
     case OpenMode::read: return open(path, O_RDONLY | O_CLOEXEC);
-    case OpenMode::write_existing: ignore_file_size_signal(); return open(path, O_WRONLY | O_CLOEXEC);
+    case OpenMode::read_unlinked: return open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    case OpenMode::write_existing:
+        file_size_limit_is_an_error();
+        return open(path, O_WRONLY | O_CLOEXEC);
     case OpenMode::create:
-        ignore_file_size_signal();
+        file_size_limit_is_an_error();
         return open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     }
     errno = EINVAL;
@@ -66,22 +182,20 @@ int fd_open(const char* path, OpenMode mode) {
 
 long fd_read(int fd, void* buffer, std::size_t size) {
     ssize_t n;
-    do n = read(fd, buffer, size);
-    while (n < 0 && errno == EINTR);
+    while ((n = read(fd, buffer, size)) < 0 && interrupted()) {
+    }
     return n;
 }
 
 long fd_write(int fd, const void* data, std::size_t size) {
     ssize_t n;
-    do n = write(fd, data, size);
-    while (n < 0 && errno == EINTR);
+    while ((n = write(fd, data, size)) < 0 && interrupted()) {
+    }
     return n;
 }
 
 std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end) {
     return lseek(fd, offset, from_end ? SEEK_END : SEEK_SET);
 }
-
-int fd_set_permissions(int fd, unsigned permissions) { return fchmod(fd, permissions & 07777); }
 
 int fd_close(int fd) { return close(fd); }

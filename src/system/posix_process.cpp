@@ -1,6 +1,7 @@
 // Running programs on a POSIX system through posix_spawn. The editor ignores SIGPIPE for its
 // own sake, and an ignored signal would survive the exec, so that `producer | head` would fill
 // the output with write errors: every program gets the dispositions and mask a shell gives it.
+#include "system/files.h"
 #include "system/process.h"
 
 #include <cerrno>
@@ -73,7 +74,11 @@ int run_program(const ProgramRun& run, int* error) {
         return -1;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    // The hook runs before each wait as well: a signal that came before the wait began broke
+    // no call, and must not wait for the program to end.
+    for (;;) {
+        if (on_interrupted_call) on_interrupted_call();
+        if (waitpid(child, &status, 0) >= 0) break;
         if (errno != EINTR) {
             *error = errno;
             return -1;

@@ -39,7 +39,8 @@ void buffer_erase(Buffer* b) {
     if (b->modified) mode_lines_changed = true;
     b->not_read = false;
     b->modified = false;
-    b->file_time = 0;
+    b->read_lossily = false;
+    b->file_time = FileStamp{};
 }
 
 void buffer_set_name(Buffer* b, const char* name) {

@@ -242,7 +242,7 @@ void blocks_sync() {
 void line_store_close(bool keep) {
     if (store_fd >= 0) fd_close(store_fd);
     store_fd = -1;
-    if (store_path && !keep) file_remove(store_path);
+    if (store_path && !keep) remove_file(store_path);
     std::free(store_path);
     store_path = nullptr;
     store_file_pending = true;
