@@ -109,13 +109,11 @@ int copy_file_contents(int from_fd, int to_fd) {
         return errno;
     char chunk[32768];
     for (;;) {
-        ssize_t n = read(from_fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        const long n = fd_read(from_fd, chunk, sizeof chunk);
         if (n < 0) return errno;
         if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = write(to_fd, chunk + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
+        for (long done = 0; done < n;) {
+            const long w = fd_write(to_fd, chunk + done, n - done);
             if (w <= 0) return w < 0 ? errno : ENOSPC;
             done += w;
         }
