@@ -20,6 +20,7 @@
 #include "files/path.h"
 #include "files/stream.h"
 #include "files/visit.h"
+#include "system/temp_file.h"
 #include "text/buffer.h"
 #include "base/chars.h"
 #include "text/line_store.h"
@@ -95,11 +96,19 @@ void write_and_close(const char* name, int fd, const SavedRange& range) {
     close_reporting(s);
 }
 
+// A new file ".tarn" and six unique characters in dir (which ends in a slash, or is empty for
+// the current directory), made exclusively: an existing name, a symbolic link included, is
+// never opened. The name goes to path (PATH_SIZE bytes); -1 and errno on failure.
+int create_in(const char* dir, char* path) {
+    format_message(path, PATH_SIZE, "%s.tarnXXXXXX", dir);
+    return create_exclusive(path);
+}
+
 // A new file beside path, made exclusively; its name goes to temp.
 int create_beside(const char* path, char* temp) {
     char dir[PATH_SIZE];
     directory_part(path, dir);
-    const int fd = create_exclusive_temp(dir, ".tarn", temp);
+    const int fd = create_in(dir, temp);
     if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(path, false));
     return fd;
 }
@@ -137,7 +146,7 @@ int keep_copy(const SaveTarget& t, char* copy) {
         directory_part(t.path, dir);
     else
         path_join(dir, sizeof dir, tmp_file_pathname, "");
-    const int fd = create_exclusive_temp(dir, ".tarn", copy);
+    const int fd = create_in(dir, copy);
     const int old = fd < 0 ? -1 : open_regular_for_reading(t.path);
     const int error = fd < 0 || old < 0 ? errno : copy_file_contents(old, fd);
     if (old >= 0) fd_close(old);

@@ -1,9 +1,9 @@
 // The file-system services the editor's file work needs, each behind one small function: the
 // status of a file (its kind, nanosecond time and size, identity and owner), opening a file for
-// reading without ever blocking on it, the pieces of a safe save (an exclusive temporary file
-// beside the target, copying a file's mode and owner, syncing, renaming), and reading and
-// writing by descriptor. Descriptors are never handed on to the programs the editor runs;
-// calls that fail do so as the system does (-1, false or an errno value, as each says).
+// reading without ever blocking on it, the pieces of a safe save (copying a file's mode and
+// owner, syncing, renaming), and reading and writing by descriptor. Temporary files are
+// temp_file.h's. Descriptors are never handed on to the programs the editor runs; calls that
+// fail do so as the system does (-1, false or an errno value, as each says).
 #pragma once
 
 #include <cstddef>
@@ -34,11 +34,6 @@ FileStatus descriptor_status(int fd);
 // regular. -1 with errno set otherwise (EINVAL for a file that is not regular).
 int open_regular_for_reading(const char* path);
 
-// Creates a new file of mode 0600 in dir (which ends in a slash, or is empty for the current
-// directory) whose name is prefix and six unique characters, exclusively: an existing name, a
-// symbolic link included, is never opened. The name goes to path (PATH_SIZE bytes). -1 and errno
-// on failure.
-int create_exclusive_temp(const char* dir, const char* prefix, char* path);
 // Gives fd the permission bits and, where the user may, the owner and group of status.
 void copy_file_identity(int fd, const FileStatus& status);
 // fsync; 0 or an errno value.

@@ -70,11 +70,6 @@ int open_regular_for_reading(const char* path) {
     return fd;
 }
 
-int create_exclusive_temp(const char* dir, const char* prefix, char* path) {
-    format_message(path, PATH_SIZE, "%s%sXXXXXX", dir, prefix);
-    return mkostemp(path, O_CLOEXEC); // O_EXCL: never an existing name, nor a link
-}
-
 void copy_file_identity(int fd, const FileStatus& status) {
     // Another owner can be kept only with the rights to do so; the mode is set after, because
     // changing the owner may clear the set-id bits.
