@@ -23,14 +23,10 @@
 #include "text/buffer.h"
 #include "text/line.h"
 
-int last_key;
 int key_record[KEY_RECORD_SIZE];
 int key_record_count;
 bool echo_shown;
 bool echo_names_command;
-const char* pending_input_string;
-int start_up_file_depth;
-bool input_pending_flag;
 
 namespace {
 

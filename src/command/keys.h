@@ -3,9 +3,9 @@
 #pragma once
 
 #include "base/format.h"
+#include "base/loop_state.h"
 #include "base/types.h"
 
-extern int last_key; // the key most recently returned by read_key
 
 constexpr int KEY_RECORD_SIZE = 99;
 extern int key_record[KEY_RECORD_SIZE];
@@ -13,11 +13,6 @@ extern int key_record_count;
 extern bool echo_shown;
 extern bool echo_names_command;
 
-// Side result of the input layers: more input was seen to be waiting.
-extern bool input_pending_flag;
-
-extern const char* pending_input_string; // rest of the start-up file line being executed
-extern int start_up_file_depth;
 
 // The next key for the running command (0 to 255); -1 only while a start-up file is read and
 // neither its line nor a macro has a key left.

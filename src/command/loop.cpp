@@ -40,9 +40,6 @@
 #include "text/line.h"
 #include "text/mark.h"
 
-int this_cmd = CMD_OTHER;
-int last_cmd = CMD_OTHER;
-int recursive_edit_depth;
 
 namespace {
 

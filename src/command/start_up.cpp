@@ -37,9 +37,6 @@
 
 int saved_argc;
 char** saved_argv;
-bool crash_in_progress;
-char home_directory[PATH_SIZE];
-int home_directory_length;
 
 namespace {
 

@@ -3,6 +3,8 @@
 // and the two ways start-up fills a setting from outside.
 #pragma once
 
+#include "base/loop_state.h"
+
 #include <cstddef>
 
 // Clears the terminal and its image and draws every row again, point's line centred.
@@ -22,9 +24,6 @@ void set_directory_variable(const char* value, char* variable, const char* label
 // values change nothing (the last two say so in the message line) and give false.
 bool take_environment_value(char* variable, std::size_t size, const char* value, const char* name);
 
-extern bool crash_in_progress;
-extern char home_directory[256];
-extern int home_directory_length;
 
 // The final exit: 0 is a normal exit, any other value the crash path.
 [[noreturn]] void leave_editor(int code);

@@ -8,8 +8,8 @@
 
 #include "base/chars.h"
 #include "base/format.h"
+#include "base/loop_state.h"
 #include "base/settings.h"
-#include "command/loop.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"

@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "base/chars.h"
+#include "base/loop_state.h"
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/fill.h"
 #include "editing/insert.h"

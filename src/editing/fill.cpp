@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "base/argument.h"
+#include "base/loop_state.h"
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"

@@ -9,9 +9,8 @@
 
 #include "base/argument.h"
 #include "base/chars.h"
+#include "base/loop_state.h"
 #include "base/settings.h"
-#include "command/keys.h"
-#include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/sexp.h"
 #include "extension/abbrev.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/argument.h"
+#include "base/loop_state.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"

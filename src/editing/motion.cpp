@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/chars.h"
-#include "command/loop.h"
+#include "base/loop_state.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"

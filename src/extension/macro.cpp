@@ -11,8 +11,8 @@
 #include "base/argument.h"
 #include "base/chars.h"
 #include "base/format.h"
+#include "base/loop_state.h"
 #include "base/unwind.h"
-#include "command/keys.h"
 #include "extension/complete.h"
 #include "text/memory.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "base/chars.h"
+#include "base/loop_state.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/complete.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "base/chars.h"
+#include "base/loop_state.h"
 #include "base/unwind.h"
-#include "command/start_up.h"
 #include "system/directory.h"
 
 std::vector<std::string> dir_stack;

@@ -13,9 +13,9 @@
 
 #include "base/chars.h"
 #include "base/format.h"
+#include "base/loop_state.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/start_up.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "files/recovery_format.h"

@@ -4,11 +4,11 @@
 
 #include "base/argument.h"
 #include "base/chars.h"
+#include "base/loop_state.h"
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/loop_state.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"

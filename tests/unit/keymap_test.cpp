@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/loop_state.h"
 #include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "command/keys.h"
 #include "display/message.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/argument.h"
+#include "base/loop_state.h"
 #include "base/unwind.h"
-#include "command/keys.h"
 #include "display/message.h"
 #include "expect_unwind.h"
 #include "extension/macro.h"

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "base/chars.h"
+#include "base/loop_state.h"
 #include "base/unwind.h"
-#include "command/start_up.h"
 #include "display/message.h"
 #include "expect_unwind.h"
 #include "files/path.h"

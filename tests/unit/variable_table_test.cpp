@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/loop_state.h"
 #include "base/unwind.h"
-#include "command/keys.h"
 #include "display/message.h"
 #include "extension/variables.h"
 
