@@ -13,7 +13,6 @@
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
-#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/memory.h"
@@ -196,7 +195,7 @@ void pop_up_buffer(const char* name, bool empty, int kind) {
     }
     if (!chosen) chosen = window_count() == 1 ? split_window(current_window, 1) : current_window->prev;
     select_window(chosen);
-    b = buffer_select_by_name(nullptr, name);
+    b = buffer_named(name);
     if (empty) buffer_erase(b);
     window_show_buffer(current_window, b);
     if (kind != -1) b->kind = kind;

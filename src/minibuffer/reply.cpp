@@ -21,7 +21,6 @@
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
-#include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
 #include "minibuffer/reply_layout.h"
@@ -43,7 +42,7 @@ ReplyView view;
 
 Buffer* find_minibuf() {
     if (!minibuf || !buffer_is_valid(minibuf)) {
-        minibuf = buffer_select_by_name(nullptr, MINIBUF_NAME);
+        minibuf = buffer_named(MINIBUF_NAME);
         minibuf->kind = KIND_SCRATCH;
         history_line = nullptr;
     }
