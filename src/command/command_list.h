@@ -173,6 +173,7 @@ constexpr std::int32_t minor_mode_command(int flag) {
     MODE("read-only-mode", minor_mode_command(MINOR_READONLY)) \
     COMMAND("read-word-abbrev-file", cmd_read_word_abbrev_file, PLAIN_COMMAND) \
     COMMAND("recursive-edit", cmd_recursive_edit, PLAIN_COMMAND) \
+    COMMAND("redo", cmd_redo, EDITING_COMMAND) \
     COMMAND("redraw-display", cmd_redraw_display, PLAIN_COMMAND) \
     COMMAND("rename-buffer", cmd_rename_buffer, PLAIN_COMMAND) \
     COMMAND("replace-in-region", cmd_replace_in_region, EDITING_COMMAND) \
@@ -220,6 +221,7 @@ constexpr std::int32_t minor_mode_command(int flag) {
     COMMAND("transpose-characters", cmd_transpose_characters, EDITING_COMMAND) \
     COMMAND("transpose-lines", cmd_transpose_lines, EDITING_COMMAND) \
     COMMAND("unbound", cmd_unbound, PLAIN_COMMAND) \
+    COMMAND("undo", cmd_undo, EDITING_COMMAND) \
     COMMAND("version", cmd_version, PLAIN_COMMAND) \
     COMMAND("visible-spaces-in-window", cmd_visible_spaces_in_window, PLAIN_COMMAND) \
     COMMAND("visit-file", cmd_visit_file, PLAIN_COMMAND) \

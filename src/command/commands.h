@@ -13,7 +13,7 @@ TARN_COMMANDS(TARN_DECLARE_HANDLER, TARN_NO_HANDLER)
 #undef TARN_DECLARE_HANDLER
 #undef TARN_NO_HANDLER
 
-constexpr int COMMAND_COUNT = 210;
+constexpr int COMMAND_COUNT = 212;
 
 // Every command's name in table order, then none: what completion offers, and what the checks
 // made when the program is built look names up in.

@@ -13,6 +13,7 @@
 #include "text/line_store.h"
 #include "text/mark.h"
 #include "text/memory.h"
+#include "text/undo.h"
 
 Buffer* buffer_list = nullptr;
 Buffer* current_buffer = nullptr;
@@ -23,11 +24,15 @@ void (*buffer_read_hook)(Buffer* b) = nullptr;
 const char UNNAMED_BUFFER[] = "Sans un nom!";
 
 void buffer_erase(Buffer* b) {
+    // What undo records as taken out must be the text as it is.
+    if (b == current_buffer && undo_enabled()) linebuf_flush();
     const DiskAddress empty = line_store("");
-    Line* line = line_alloc();
+    // The new line comes in before the old ones go, so the buffer is never without a line,
+    // neither here nor while undo takes the erasing back.
+    Line* line = line_insert_after(b, nullptr);
     line->addr = empty;
-    if (b->first) lines_release(b->first);
-    b->first = b->last = b->point_line = line;
+    if (line->next) lines_release(lines_unlink(b, line->next, b->last));
+    b->point_line = line;
     b->point_char = 0;
     marks_reset(b, line);
     if (buffer_erase_hook) buffer_erase_hook(b, line);

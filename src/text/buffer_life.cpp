@@ -11,6 +11,7 @@
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/memory.h"
+#include "text/undo.h"
 
 void (*buffer_kill_hook)(Buffer* b) = nullptr;
 
@@ -40,10 +41,12 @@ Buffer* buffer_new() {
     b->kind = KIND_FILE;
     b->major_mode = MAJOR_TEXT;
     ScopeExit back_to_free_list([b] { // the record is not lost if the erase fails
+        undo_free(b);
         b->next = free_buffers;
         free_buffers = b;
     });
     buffer_erase(b);
+    undo_free(b); // a new buffer's first line is where its history starts
     back_to_free_list.release();
     Buffer** link = &buffer_list;
     while (*link)
@@ -62,6 +65,7 @@ void buffer_release(Buffer* b) {
     unlink_buffer(b);
     if (buffer_kill_hook) buffer_kill_hook(b);
     lines_release(b->first);
+    undo_free(b);
     if (b->name != UNNAMED_BUFFER) std::free(b->name);
     std::free(b->file_name);
     marks_free_all(b);
