@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/settings.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
-#include "extension/settings.h"
 
 TerminalCaps caps;
 int tty_in = 0;
@@ -121,6 +121,11 @@ void prepare_restore_bytes() {
 
 } // namespace
 
+void send_mouse_mode() {
+    // Press and release (1000), motion while a button is held (1002), in the SGR form (1006).
+    out_cap(mouse_on ? "\x1b[?1000h\x1b[?1002h\x1b[?1006h" : "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+}
+
 void enter_raw_mode() {
     termios raw = saved_termios;
     // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys of the editor, not signals or flow control.
@@ -220,6 +225,5 @@ void term_suspend() {
     kill(0, SIGTSTP);
     sigaction(SIGTSTP, &old, nullptr);
     continued = 0;
-    term_setup();
-    screen_size_changed = true; // the caller redraws everything
+    term_setup(); // the caller reads the size again and redraws everything
 }

@@ -4,9 +4,10 @@
 // control characters counted by their display columns.
 #include "display/mouse.h"
 
+#include "base/settings.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
