@@ -4,8 +4,7 @@
 // went in before.
 #include "editing/paste.h"
 
-#include "command/commands.h"
-#include "command/loop.h"
+#include "base/loop_state.h"
 #include "display/message.h"
 #include "editing/insert.h"
 #include "minibuffer/prompt.h"
