@@ -15,6 +15,7 @@
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -141,36 +142,99 @@ void lay_out_window(Window* w, int top_row) {
 
 } // namespace
 
-void expand_line(const char* text, int skip, char* out, char* limit, bool visible_spaces) {
-    char* o = out;
-    int produced = 0;
-    char cells[MAXCOLS];
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
-        int n;
-        if (*p == '\t' && tab_width > 0) {
-            n = std::min(tab_width - produced % tab_width, MAXCOLS);
-            std::fill_n(cells, n, ' ');
-            if (visible_spaces) cells[0] = '>';
-        } else if (*p == ' ' && visible_spaces) {
-            cells[0] = '_';
-            n = 1;
+namespace {
+
+// A line's cells as they are put into a row: columns skipped for the horizontal scroll, then
+// cells up to the column before the last, where "!" says that more follows. cluster is the
+// length of the character last put when combining marks may join it, else 0.
+struct Expansion {
+    char* o;
+    int col;
+    int columns;
+    int skip;
+    int cluster;
+    bool full;
+
+    void put_cell(char c) {
+        cluster = 0;
+        if (skip > 0) {
+            skip--;
+        } else if (col >= columns - 1) {
+            *o++ = '!';
+            full = true;
         } else {
-            n = printable_form(*p, cells);
-        }
-        for (int i = 0; i < n; i++, produced++) {
-            if (skip > 0) {
-                skip--;
-                continue;
-            }
-            if (o >= limit - 1) {
-                *o++ = '!';
-                *o = '\0';
-                return;
-            }
-            *o++ = cells[i];
+            *o++ = c;
+            col++;
         }
     }
-    *o = '\0';
+    // A character that takes width columns, shown as it is; one cut by the scroll shows its
+    // visible part blank.
+    void put_glyph(const char* bytes, int length, int width) {
+        if (skip > 0) {
+            int hidden = std::min(skip, width);
+            skip -= hidden;
+            for (int i = hidden; i < width && !full; i++) put_cell(' ');
+            return;
+        }
+        if (col + width > columns - 1) {
+            put_cell('!');
+            return;
+        }
+        std::copy_n(bytes, length, o);
+        o += length;
+        col += width;
+        cluster = length;
+    }
+    // A screen cell holds at most UTF8_MAX bytes: marks beyond them are not shown.
+    void join_mark(const char* bytes, int length) {
+        if (cluster == 0 || cluster + length > UTF8_MAX) return;
+        std::copy_n(bytes, length, o);
+        o += length;
+        cluster += length;
+    }
+    void put_cells(const char* cells, int n) {
+        for (int i = 0; i < n && !full; i++) put_cell(cells[i]);
+    }
+};
+
+// Puts the character at text[i], which takes `columns` columns at e's column.
+void expand_char(Expansion& e, const char* text, int i, int columns, bool visible_spaces) {
+    char cells[MAXCOLS];
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int length = char_length(text, i);
+    if (c == '\t' && tab_width > 0) {
+        int n = std::min(columns, MAXCOLS);
+        std::fill_n(cells, n, ' ');
+        if (visible_spaces) cells[0] = '>';
+        e.put_cells(cells, n);
+    } else if (c == ' ' && visible_spaces) {
+        e.put_cells("_", 1);
+    } else if (utf_8 && columns == 0) {
+        e.join_mark(text + i, length);
+    } else if (utf_8 && (length > 1 || (char_class_of(c) & C_PRINT && c < 128))) {
+        if (columns == 4 * length) { // no printable form on the terminal: its bytes in octal
+            for (int k = 0; k < length; k++) e.put_cells(cells, printable_form(static_cast<unsigned char>(text[i + k]), cells));
+        } else {
+            e.put_glyph(text + i, length, columns);
+        }
+    } else {
+        e.put_cells(cells, printable_form(c, cells));
+    }
+}
+
+} // namespace
+
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces) {
+    Expansion e{out, 0, columns, skip, 0, false};
+    int produced = 0;
+    bool joinable = false;
+    for (int i = 0; text[i] && !e.full; i = next_char(text, i)) {
+        int n = char_columns(text, i, produced, joinable);
+        expand_char(e, text, i, n, visible_spaces);
+        produced += n;
+    }
+    *e.o = '\0';
+    return e.col + (e.full ? 1 : 0);
 }
 
 RowIdentity mode_line_identity(const Window* w) {

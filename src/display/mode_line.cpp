@@ -178,7 +178,8 @@ void fit_mode_line(ModeLine& m) {
 } // namespace
 
 int printable_form(unsigned char c, char* cells) {
-    if (char_class_of(c) & C_PRINT) {
+    // Alone, a byte beyond ASCII is a character only in code page 437.
+    if ((char_class_of(c) & C_PRINT) && (!utf_8 || c < 128)) {
         cells[0] = static_cast<char>(c);
         return 1;
     }

@@ -75,6 +75,9 @@ bool blank_lines_follow();
 void skip_to_word(int direction);
 
 // Columns.
+// The columns the character at text[i] takes when it begins at column `column`. joinable says
+// whether a combining mark there joins the character before it (0 columns), and is updated.
+int char_columns(const char* text, int i, int column, bool& joinable);
 int display_width(const char* text, int n);
 int char_at_column(Line* line, int col);
 

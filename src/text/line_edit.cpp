@@ -8,6 +8,7 @@
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 bool is_mode_word_char(int c) {
     return (mode_word_class[c & 0xFF] >> current_buffer->major_mode) & 1;
@@ -51,25 +52,41 @@ void skip_to_word(int direction) {
     }
 }
 
-static int char_width(unsigned char c, int column) {
+static int byte_columns(unsigned char c, int column) {
     if (c == '\t' && tab_width != 0) return tab_width - column % tab_width;
     if (char_class[c] & C_PRINT) return 1;
     return c < 128 ? 2 : 4;
 }
 
+int char_columns(const char* text, int i, int column, bool& joinable) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (!utf_8 || lead < 0x80) {
+        joinable = lead >= 32 && lead < 127;
+        return byte_columns(lead, column);
+    }
+    int code;
+    int length = utf8_decode(text + i, &code);
+    int width = utf8_code_width(code);
+    if (width == 0 && joinable) return 0;
+    joinable = width > 0;
+    return width > 0 ? width : 4 * length;
+}
+
 int display_width(const char* text, int n) {
     int column = 0;
-    for (int i = 0; i < n && text[i]; ++i)
-        column += char_width(static_cast<unsigned char>(text[i]), column);
+    bool joinable = false;
+    for (int i = 0; i < n && text[i]; i = next_char(text, i))
+        column += char_columns(text, i, column, joinable);
     return column;
 }
 
 int char_at_column(Line* line, int col) {
     const char* text = line_text(line);
     int column = 0;
+    bool joinable = false;
     int i = 0;
-    for (; text[i]; ++i) {
-        column += char_width(static_cast<unsigned char>(text[i]), column);
+    for (; text[i]; i = next_char(text, i)) {
+        column += char_columns(text, i, column, joinable);
         if (column > col) break;
     }
     return i;
