@@ -10,17 +10,43 @@
 #include "editing/insert.h"
 #include "editing/sexp.h"
 #include "extension/macro.h"
+#include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
-// Types c count times, over-writing when that mode is on (a newline always breaks the line).
+// With the utf-8 mode on a character typed on the terminal arrives as its bytes, one key
+// each: the command of the first key takes the others, so the character is one command (a
+// count repeats it, a macro replays it). A key that cannot continue the character is left for
+// the next command. Gives the character's bytes in typed, NUL-ended.
+static void read_typed_char(int first, char (&typed)[UTF8_MAX + 1]) {
+    int n = 0;
+    typed[n++] = static_cast<char>(first);
+    const int length = utf_8 ? utf8_lead_length(static_cast<unsigned char>(first)) : 1;
+    while (n < length) {
+        int key = read_key();
+        if (key < 0x80 || key > 0xBF) {
+            if (key >= 0) push_back_key(key);
+            break;
+        }
+        typed[n++] = static_cast<char>(key);
+    }
+    typed[n] = '\0';
+}
+
+// Types c (and the rest of its character) count times, over-writing when that mode is on (a
+// newline always breaks the line).
 static void type_char(int c) {
-    abbrev_trigger();
+    char typed[UTF8_MAX + 1];
+    read_typed_char(c, typed);
+    abbrev_trigger(typed);
     if (c != '\n' && (current_buffer->minor_modes & MINOR_OVERWRITE) != 0)
-        overwrite_chars(c, arg_count);
+        overwrite_chars(typed, arg_count);
+    else if (c == '\n')
+        split_lines(arg_count);
     else
-        insert_char_or_newline(c, arg_count);
+        insert_char_bytes(typed, arg_count);
     auto_fill_after_insert(c);
 }
 
@@ -44,10 +70,14 @@ void cmd_handle_tab() {
 
 // The key code 0 cannot live in a line, so it is inserted as its visible form.
 static void insert_quoted(int key) {
+    char typed[UTF8_MAX + 1];
     if (key == 0) {
         for (int i = 0; i < arg_count; ++i) insert_string("^@");
+    } else if (key == '\n') {
+        split_lines(arg_count);
     } else {
-        insert_char_or_newline(key, arg_count);
+        read_typed_char(key, typed);
+        insert_char_bytes(typed, arg_count);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "editing/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "text/mark.h"
 
 namespace {
@@ -42,11 +43,12 @@ void cmd_delete_previous_character() {
         delete_chars(-1, arg_count, true);
         return;
     }
-    int n = arg_count < b->point_char ? arg_count : b->point_char;
+    const int before = char_count(linebuf, b->point_char);
+    int n = arg_count < before ? arg_count : before;
     int c0 = point_column();
     backward_chars(n);
     int width = c0 - point_column();
-    overwrite_chars(' ', width);
+    overwrite_chars(" ", width);
     backward_chars(width);
 }
 

@@ -69,6 +69,11 @@ int order_positions(Position& p, Position& q);
 
 // Tests on text.
 bool is_mode_word_char(int c);
+// Whether byte i of text is part of a word character: of every major mode (is_word_at) or of
+// the current buffer's. With the utf-8 mode on every byte of a non-ASCII letter or digit is,
+// so a walk over words byte by byte still stops only on character boundaries.
+bool is_word_at(const char* text, int i);
+bool is_mode_word_at(const char* text, int i);
 bool text_blank(const char* s);
 bool within_indent();
 bool blank_lines_follow();

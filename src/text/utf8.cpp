@@ -112,6 +112,12 @@ int char_start(const char* text, int i) {
     return i;
 }
 
+int char_count(const char* text, int n) {
+    int count = 0;
+    for (int i = 0; i < n && text[i]; i = next_char(text, i)) count++;
+    return count;
+}
+
 int previous_char(const char* text, int i) {
     if (i <= 0) return 0;
     return char_start(text, i - 1);

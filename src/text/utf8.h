@@ -33,3 +33,5 @@ inline int next_char(const char* text, int i) { return i + char_length(text, i);
 int previous_char(const char* text, int i);
 // i moved back to the start of the character it is inside.
 int char_start(const char* text, int i);
+// The characters that begin in the first n bytes of text.
+int char_count(const char* text, int n);
