@@ -20,6 +20,7 @@
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "text/mark.h"
 
 namespace {
@@ -166,7 +167,7 @@ void walk_opener(const CommentLayout& layout) {
         } else if ((*c == ' ' || *c == '\t') && here != *c) {
             insert_chars(*c, 1);
         } else if (here != '\0') {
-            ++b->point_char;
+            b->point_char = next_char(linebuf, b->point_char);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 Paragraph paragraph{};
 bool fill_argument_flag = false;
@@ -359,7 +360,7 @@ namespace {
 void step_back_or_abort() {
     Buffer* b = current_buffer;
     if (b->point_char > 0)
-        --b->point_char;
+        b->point_char = previous_char(linebuf, b->point_char);
     else if (b->point_line->prev != nullptr)
         move_to(b->point_line->prev, LINE_MAX);
     else

@@ -10,6 +10,7 @@
 #include "editing/insert.h"
 #include "editing/kill_ring.h"
 #include "editing/motion.h"
+#include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/utf8.h"
@@ -48,7 +49,14 @@ void cmd_delete_previous_character() {
     int c0 = point_column();
     backward_chars(n);
     int width = c0 - point_column();
-    overwrite_chars(" ", width);
+    if (utf_8) {
+        // What is rubbed out becomes as many blanks as the columns it took, so a wide
+        // character leaves two and the character after it stays.
+        delete_chars(1, n, false);
+        insert_chars(' ', width);
+    } else {
+        overwrite_chars(" ", width);
+    }
     backward_chars(width);
 }
 
