@@ -141,6 +141,17 @@ TEST(Utf8Editing, CaseChangesLettersWithAnOtherCaseOfTheSameLength) {
     }, utf8_locale());
 }
 
+TEST(Utf8Editing, SearchesMatchWholeCharacters) {
+    const std::string fold = "ESC xset\rcase-ignore-search\ron\r";
+    const std::string regex = "ESC xset\rmatch-regular-expressions\ron\r";
+    expect_cases({
+        {"x \u00e9t\u00e9 y", fold + "^S\u00c9T\u00c9\r", "x \u00e9t\u00e9 y", 0, 7},
+        {"\u00e9a\u00e9b", regex + "^S[\\^\u00e9]\r", "\u00e9a\u00e9b", 0, 3},
+        {ja + ji + "x", regex + "^S.x\r", ja + ji + "x", 0, 7},
+        {"a" + ja + "a", regex + "^E^R" + ja + "\r", "a" + ja + "a", 0, 1},
+    }, utf8_locale());
+}
+
 TEST(Utf8Editing, FillCountsColumns) {
     // 9 columns in 17 bytes: within a margin of 12 only when counted by columns.
     const std::string words = "\u00e9\u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9\u00e9";
