@@ -3,6 +3,8 @@
 // a file keeps its bytes, valid or not.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,43 @@ TEST(Utf8Editing, FillCountsColumns) {
         {words, "ESC xset\rright-margin\r12\rESC j", words},
         {words, "ESC xset\rright-margin\r6\rESC j", "\u00e9\u00e9\u00e9\u00e9\n\u00e9\u00e9\u00e9\u00e9"},
     }, utf8_locale());
+}
+
+std::string data_file(const std::string& name) {
+    std::ifstream in(std::string(TARN_SOURCE_DIR) + "/tests/data/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool valid_utf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; k++)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// A corpus of many scripts (lines gathered from the system's locale, keyboard and compose
+// tables) and a file of malformed sequences are walked over character by character, edited
+// and saved: every byte comes back as it was, and the screen never shows a byte that is not
+// part of a character.
+TEST(Utf8Files, OpenAndSaveByteForByte) {
+    for (const char* name : {"utf8_corpus.txt", "utf8_malformed.txt"}) {
+        const std::string text = data_file(name);
+        ASSERT_FALSE(text.empty()) << name;
+        RunOptions o = utf8_locale();
+        o.files = {{"f.txt", text}};
+        o.args = {"f.txt"};
+        RunResult r = run_tarn("^U9999^FESC >^U9999^B\xc3\xa9^X^S", o);
+        EXPECT_FALSE(r.buffer().modified) << r.message;
+        EXPECT_EQ(r.files["f.txt"], "\xc3\xa9" + text) << name;
+        for (int row = 0; row < 22; row++) EXPECT_TRUE(valid_utf8(r.screen[row])) << name << " row " << row;
+    }
 }
 
 } // namespace
