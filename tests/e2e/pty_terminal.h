@@ -28,6 +28,7 @@ struct PtyCell {
     std::string text; // UTF-8; " " for an empty cell
     int fg = -1, bg = -1;
     bool reverse = false, bold = false;
+    int width = 1; // 2 for a wide character
 };
 
 struct PtySession {
