@@ -124,6 +124,17 @@ TEST(Utf8Editing, MotionAndDeletionTakeWholeCharacters) {
     }, utf8_locale());
 }
 
+// A character typed as several bytes is one command: a macro replays it, undo takes it back,
+// and the minibuffer takes it as a reply.
+TEST(Utf8Editing, TypedCharactersAreOneCommand) {
+    expect_cases({
+        {"z", "^X(\u00e9" + ja + "^X)^Xe", "\u00e9" + ja + "\u00e9" + ja + "z", 0, 10},
+        {"z", "\u00e9\u00e9^_", "z", 0, 0},
+        {"z", "\u00e9^F^U3\u20ac^_", "\u00e9z", 0, 3},
+        {"\u00e9t\u00e9\n", "ESC xset\rmatch-regular-expressions\ron\r^S\u00e9.\u00e9\r\u00e0", "\u00e9t\u00e9\u00e0\n", 0, 7},
+    }, utf8_locale());
+}
+
 TEST(Utf8Editing, OverwriteReplacesWholeCharacters) {
     const std::string over = "ESC xover-write-mode\r";
     expect_cases({
