@@ -27,14 +27,7 @@ namespace {
 // Between rows the pass reads the last answer of input_pending without asking the terminal again.
 bool typeahead_now() { return process_output_depth == 0 && input_pending_flag; }
 
-// Nothing is drawn while the screen is rebuilt; the flag is put back even if a window's
-// deletion unwinds.
-struct FreezeDisplay {
-    bool was = display_frozen;
-    FreezeDisplay() { display_frozen = true; }
-    ~FreezeDisplay() { display_frozen = was; }
-};
-
+// Nothing is drawn while the screen is rebuilt, even if a window's deletion unwinds.
 void handle_size_change() {
     FreezeDisplay freeze;
     screen_size_changed = false;

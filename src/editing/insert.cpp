@@ -28,15 +28,8 @@ char copy_tail[LINEBUF_SIZE];
 } // namespace
 
 void insert_chars(int c, int n) {
-    if (n <= 0) return;
-    Buffer* b = current_buffer;
-    // chars_insert refuses a line that would grow too long before it moves anything, so the
-    // buffer is marked only once the text has really changed.
-    chars_insert(c, linebuf, b->point_char, n, LINEBUF_SIZE);
-    mark_modified_in_line();
-    b->point_line->addr |= ADDR_CHANGED;
-    marks_after_insert(b->point_line, b->point_char, b->point_line, b->point_char + n);
-    b->point_char += n;
+    const char s[2] = {static_cast<char>(c), '\0'};
+    insert_char_bytes(s, n);
 }
 
 // A tab is kept while it would still reach past the next column: typing over its first
@@ -48,15 +41,18 @@ static bool overwrite_removes(int at) {
 }
 
 void insert_char_bytes(const char* s, int n) {
-    if (s[1] == '\0') {
-        insert_chars(static_cast<unsigned char>(s[0]), n);
-        return;
-    }
+    if (n <= 0) return;
+    if (n > LINE_MAX) line_too_long(2);
     const int length = static_cast<int>(std::strlen(s));
-    for (int i = 0; i < n; ++i) {
-        if (static_cast<int>(std::strlen(linebuf)) + length > LINE_MAX) line_too_long(2);
-        insert_string(s);
-    }
+    Buffer* b = current_buffer;
+    // chars_insert refuses a line that would grow too long before it moves anything, so the
+    // buffer is marked only once the text has really changed.
+    chars_insert(' ', linebuf, b->point_char, n * length, LINEBUF_SIZE);
+    for (int i = 0; i < n; ++i) std::memcpy(linebuf + b->point_char + i * length, s, static_cast<std::size_t>(length));
+    mark_modified_in_line();
+    b->point_line->addr |= ADDR_CHANGED;
+    marks_after_insert(b->point_line, b->point_char, b->point_line, b->point_char + n * length);
+    b->point_char += n * length;
 }
 
 void overwrite_chars(const char* s, int n) {

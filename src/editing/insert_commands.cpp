@@ -6,6 +6,7 @@
 #include "command/loop.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "display/redisplay.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
@@ -19,8 +20,10 @@
 // With the utf-8 mode on a character typed on the terminal arrives as its bytes, one key
 // each: the command of the first key takes the others, so the character is one command (a
 // count repeats it, a macro replays it). A key that cannot continue the character is left for
-// the next command. Gives the character's bytes in typed, NUL-ended.
+// the next command. The display waits meanwhile: half a character is nothing to show. Gives
+// the character's bytes in typed, NUL-ended.
 static void read_typed_char(int first, char (&typed)[UTF8_MAX + 1]) {
+    FreezeDisplay wait_for_the_rest;
     int n = 0;
     typed[n++] = static_cast<char>(first);
     const int length = utf_8 ? utf8_lead_length(static_cast<unsigned char>(first)) : 1;
