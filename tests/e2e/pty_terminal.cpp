@@ -161,6 +161,13 @@ bool pty_wait_for(PtySession& s, const std::string& text, int timeout_ms) {
     }
 }
 
+void pty_keys(PtySession& s, const std::string& bytes) {
+    long before = s.bytes_received;
+    pty_send(s, bytes);
+    for (int i = 0; i < 300 && s.bytes_received == before; i++) pty_pump(s, 10);
+    pty_settle(s);
+}
+
 void pty_resize(PtySession& s, int rows, int cols) {
     s.rows = rows;
     s.cols = cols;

@@ -23,12 +23,7 @@ struct Session {
         pty_settle(s);
     }
     ~Session() { pty_close(s); }
-    void keys(const std::string& bytes) {
-        long before = s.bytes_received;
-        pty_send(s, bytes);
-        for (int i = 0; i < 300 && s.bytes_received == before; i++) pty_pump(s, 10);
-        pty_settle(s);
-    }
+    void keys(const std::string& bytes) { pty_keys(s, bytes); }
     std::string saved() const {
         std::ifstream in(s.root + "/home/u.txt", std::ios::binary);
         std::ostringstream text;

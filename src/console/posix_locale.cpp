@@ -1,5 +1,5 @@
-// The terminal's character set, as its locale tells it. Shared by every terminal layer: the
-// real terminal and the virtual one answer from the same environment.
+// The terminal's character set, as its locale tells it. The real terminal layer and the virtual
+// one share it, so both answer from the same environment.
 #include <langinfo.h>
 
 #include <clocale>
