@@ -99,6 +99,23 @@ TEST(Utf8Display, ModeLineAndMessageShowCharacters) {
     EXPECT_EQ(r.cursor_col, columns_of(r.row(23)));
 }
 
+bool valid_utf8(const std::string& s);
+
+// A reply wider than the message line scrolls, cut only between characters.
+TEST(Utf8Display, LongRepliesScrollByCharacters) {
+    RunOptions o = utf8_locale();
+    o.cols = 40;
+    for (const std::string& c : {std::string("\u00e9"), std::string("\u6f22")}) {
+        std::string reply;
+        for (int i = 0; i < 50; i++) reply += c;
+        RunResult r = run_tarn("^X^F" + reply, o);
+        const std::string row = r.row(23);
+        EXPECT_TRUE(valid_utf8(row)) << row;
+        EXPECT_EQ(row.substr(row.size() - c.size()), c) << row;
+        EXPECT_LT(r.cursor_col, 40) << row;
+    }
+}
+
 const std::string ja = "\u6f22", ji = "\u5b57";
 
 TEST(Utf8Editing, MotionAndDeletionTakeWholeCharacters) {
