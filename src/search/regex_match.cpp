@@ -69,9 +69,7 @@ bool char_matches(const std::uint8_t* bytes, const char* p, bool fold, int& leng
     int code, wanted;
     length = utf8_decode(p, &code);
     utf8_decode(reinterpret_cast<const char*>(bytes), &wanted);
-    if (code == wanted) return true;
-    return fold && code >= 0 &&
-           (utf8_to_upper(code) == utf8_to_upper(wanted) || utf8_to_lower(code) == utf8_to_lower(wanted));
+    return code == wanted || (fold && utf8_same_folded(code, wanted));
 }
 
 // One character element (CHAR, FOLDED_CHAR, the character sets) at p; gives the length it

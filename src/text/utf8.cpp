@@ -91,6 +91,11 @@ int utf8_to_lower(int code) {
     return same_length_case(code, static_cast<int>(std::towlower(static_cast<wint_t>(code))));
 }
 
+bool utf8_same_folded(int a, int b) {
+    if (a == b) return true;
+    return a >= 0 && b >= 0 && (utf8_to_upper(a) == utf8_to_upper(b) || utf8_to_lower(a) == utf8_to_lower(b));
+}
+
 bool utf8_is_word(int code) { return code >= 0x80 && std::iswalnum(static_cast<wint_t>(code)); }
 
 int char_length(const char* text, int i) {

@@ -22,6 +22,8 @@ int utf8_code_width(int code);
 // The other case of code when it exists and has a UTF-8 form of the same length, else code.
 int utf8_to_upper(int code);
 int utf8_to_lower(int code);
+// Whether a and b are the same character, or the same letter in either case.
+bool utf8_same_folded(int a, int b);
 // A letter or digit beyond ASCII, which the word commands take as part of a word.
 bool utf8_is_word(int code);
 

@@ -179,6 +179,10 @@ TEST(Utf8Editing, SearchesMatchWholeCharacters) {
         {"\u00e9a\u00e9b", regex + "^S[\\^\u00e9]\r", "\u00e9a\u00e9b", 0, 3},
         {ja + ji + "x", regex + "^S.x\r", ja + ji + "x", 0, 7},
         {"a" + ja + "a", regex + "^E^R" + ja + "\r", "a" + ja + "a", 0, 1},
+        // incremental search takes and gives back whole characters
+        {"x \u00e9t\u00e9 y", "^S\u00e9t^H\r", "x \u00e9t\u00e9 y", 0, 4},
+        {"x \u00e9t\u00e9 y", fold + "^S\u00c9T\u00c9\r", "x \u00e9t\u00e9 y", 0, 7},
+        {"x \u00e9t\u00e9 y", "^E^R\u00e9\r", "x \u00e9t\u00e9 y", 0, 5},
     }, utf8_locale());
 }
 
