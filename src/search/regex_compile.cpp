@@ -238,7 +238,7 @@ void bracket(Compiler& c, Sequence& s) {
             to = set_member(c, by_char);
             if (from.code > to.code) from = to;
         }
-        const bool bytes = from.raw || to.raw || to.code < 0x80;
+        const bool bytes = !by_char || from.raw || to.raw || to.code < 0x80;
         for (int ch = from.code; ch <= (bytes ? std::min(to.code, 0xFF) : 0x7F); ++ch)
             bits[ch / 8] |= static_cast<std::uint8_t>(1u << (ch % 8));
         if (!bytes) add_char_range(c, count_at, std::max(from.code, 0x80), to.code);

@@ -90,6 +90,8 @@ TEST_F(RegexUtf8, ModeOffKeepsTheByteCode) {
     compile_pattern("\u00e9*", MODE_REGEX, off);
     const std::vector<int> want = {OP_OPEN, 0, OP_EXACT, 1, 0xc3, OP_EXACT | STAR, 0xa9, OP_CLOSE, 0, OP_DONE};
     EXPECT_EQ(std::vector<int>(off.alternatives[0], off.alternatives[0] + want.size()), want);
+    // a range of high bytes is a range of codes of the bitmap, as ever
+    EXPECT_EQ(first_match("[\xa9-\xbb]x", "\xb0x"), "0-2");
 }
 
 } // namespace
