@@ -9,6 +9,8 @@
 #include <clocale>
 #include <string>
 
+#include "base/settings.h"
+#include "base/utf8.h"
 #include "console/terminal.h"
 #include "console/virtual_terminal.h"
 #include "display/redisplay.h"
@@ -16,11 +18,9 @@
 #include "display/window.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
-#include "text/utf8.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "text/utf8.h"
-#include "types.h"
+#include "base/types.h"
+#include "base/utf8.h"
 
 // What a row shows: 0 a blank row, a text line's DiskAddress (without ADDR_CHANGED), the dirty
 // point line, a mode line (top bit set), or - in physical_screen only - invalid contents.
@@ -34,15 +34,6 @@ extern LineDescriptor* desired_screen;
 extern LineDescriptor* physical_screen;
 
 extern bool display_frozen;     // while set redisplay returns at once
-// Holds the display for a scope; the flag is put back however the scope is left.
-struct FreezeDisplay {
-    bool was = display_frozen;
-    FreezeDisplay() { display_frozen = true; }
-    ~FreezeDisplay() { display_frozen = was; }
-    FreezeDisplay(const FreezeDisplay&) = delete;
-    FreezeDisplay& operator=(const FreezeDisplay&) = delete;
-};
-extern bool mode_lines_changed; // every mode line is drawn at the next pass
 
 // Longest row text: a full row of the longest characters, the line-number prefix, the scroll
 // mark and a NUL.

@@ -4,15 +4,15 @@
 // buffer modified.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "editing/motion.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
-#include "text/utf8.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // so that the next kill joins the same entry; yanks leave CMD_YANK for yank-pop.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/loop_state.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "base/utf8.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"
 #include "editing/motion.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/utf8.h"
 #include "text/mark.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "command/loop.h"
+#include "base/chars.h"
+#include "base/loop_state.h"
+#include "base/utf8.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
-#include "text/utf8.h"
 
 int goal_column = 0;
 

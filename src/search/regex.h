@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "text/utf8.h"
-#include "types.h"
+#include "base/types.h"
+#include "base/utf8.h"
 
 // Opcodes of the byte program. The low bit is the STAR flag; only ANY, EXACT, FOLDED, SET,
 // NOTSET, BACKREF and the UTF-8 elements ever carry it. The UTF-8 elements are compiled only

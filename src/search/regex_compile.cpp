@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "base/utf8.h"
 #include "search/regex.h"
-#include "text/chars.h"
-#include "text/utf8.h"
 
 namespace {
 

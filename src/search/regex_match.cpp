@@ -6,13 +6,14 @@
 // a stretch of them backs off one character at a time.
 #include <cstring>
 
-#include "command/format.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "base/utf8.h"
+#include "display/message.h"
 #include "search/regex.h"
-#include "text/chars.h"
 #include "text/line.h"
-#include "text/utf8.h"
 
 std::array<const char*, MAX_GROUPS> group_start{};
 std::array<const char*, MAX_GROUPS> group_end{};

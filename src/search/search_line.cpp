@@ -4,11 +4,11 @@
 // long as that text does.
 #include <cstring>
 
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/unwind.h"
+#include "base/utf8.h"
 #include "search/search.h"
-#include "text/chars.h"
 #include "text/line.h"
-#include "text/utf8.h"
 
 int replacement_delta = 0;
 char replacement_string[SEARCH_STRING_SIZE] = "";

@@ -3,12 +3,12 @@
 // is left exactly as it was.
 #include <cstring>
 
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "base/utf8.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
-#include "text/utf8.h"
 
 bool is_mode_word_char(int c) {
     return (mode_word_class[c & 0xFF] >> current_buffer->major_mode) & 1;

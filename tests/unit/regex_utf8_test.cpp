@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "extension/settings.h"
+#include "base/settings.h"
+#include "base/utf8.h"
 #include "search/regex.h"
 #include "text/buffer.h"
 #include "text/line_store.h"
-#include "text/utf8.h"
 
 namespace {
 

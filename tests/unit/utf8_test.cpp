@@ -5,8 +5,8 @@
 #include <clocale>
 #include <string>
 
-#include "extension/settings.h"
-#include "text/utf8.h"
+#include "base/settings.h"
+#include "base/utf8.h"
 
 namespace {
 

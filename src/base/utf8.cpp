@@ -1,12 +1,12 @@
 // UTF-8 decoding, widths and cases. The decoder accepts exactly the well-formed sequences of
 // Unicode (table 3-7 of the standard), so overlong forms, surrogates and truncated sequences
 // are lone bytes; widths and cases come from the C library in the locale the start-up chose.
-#include "text/utf8.h"
+#include "base/utf8.h"
 
 #include <cwchar>
 #include <cwctype>
 
-#include "extension/settings.h"
+#include "base/settings.h"
 
 namespace {
 
