@@ -66,8 +66,14 @@ int utf8_encode(int code, char* out) {
 int utf8_code_width(int code) {
     if (code < 0) return -1;
     if (code < 0x80) return code >= 32 && code < 127 ? 1 : -1;
+    // Every redisplay asks for every character shown: the answers for the Basic Multilingual
+    // Plane are kept (as the width plus 2, 0 for not asked yet), in pages touched only when used.
+    static signed char known[0x10000];
+    if (code < 0x10000 && known[code] != 0) return known[code] - 2;
     int w = wcwidth(static_cast<wchar_t>(code));
-    return w > 2 ? -1 : w;
+    w = w > 2 ? -1 : w;
+    if (code < 0x10000) known[code] = static_cast<signed char>(w + 2);
+    return w;
 }
 
 namespace {

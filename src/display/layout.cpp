@@ -198,11 +198,11 @@ struct Expansion {
     }
 };
 
-// Puts the character at text[i], which takes `columns` columns at e's column.
-void expand_char(Expansion& e, const char* text, int i, int columns, bool visible_spaces) {
+// Puts the character at text[i], of length bytes, which takes `columns` columns at e's column.
+void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool visible_spaces) {
     char cells[MAXCOLS];
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int length = char_length(text, i);
+    const int length = shown.length, columns = shown.columns;
     if (c == '\t' && tab_width > 0) {
         int n = std::min(columns, MAXCOLS);
         std::fill_n(cells, n, ' ');
@@ -229,10 +229,11 @@ int expand_line(const char* text, int skip, char* out, int columns, bool visible
     Expansion e{out, 0, columns, skip, 0, false};
     int produced = 0;
     bool joinable = false;
-    for (int i = 0; text[i] && !e.full; i = next_char(text, i)) {
-        int n = char_columns(text, i, produced, joinable);
-        expand_char(e, text, i, n, visible_spaces);
-        produced += n;
+    for (int i = 0; text[i] && !e.full;) {
+        CharCells shown = char_cells(text, i, produced, joinable);
+        expand_char(e, text, i, shown, visible_spaces);
+        produced += shown.columns;
+        i += shown.length;
     }
     *e.o = '\0';
     return e.col + (e.full ? 1 : 0);

@@ -57,12 +57,12 @@ struct ModeLine {
     }
     void put(const char* s) {
         bool joinable = false;
-        for (int i = 0; s[i] && !full(); i = next_char(s, i)) {
-            int width = char_columns(s, i, columns, joinable);
-            int bytes = char_length(s, i);
-            if (bytes > 1 && width < 4 * bytes) put_glyph(s + i, bytes, width);
+        for (int i = 0; s[i] && !full();) {
+            CharCells c = char_cells(s, i, columns, joinable);
+            if (c.length > 1 && c.columns < 4 * c.length) put_glyph(s + i, c.length, c.columns);
             else
-                for (int k = 0; k < bytes; k++) put(static_cast<unsigned char>(s[i + k]));
+                for (int k = 0; k < c.length; k++) put(static_cast<unsigned char>(s[i + k]));
+            i += c.length;
         }
     }
 };
@@ -202,8 +202,12 @@ void fit_mode_line(ModeLine& m) {
 // The scroll-bar thumb shows its blanks as "-", so that it shows on any terminal.
 void mark_thumb(ModeLine& m, const Highlight& thumb) {
     bool joinable = false;
-    for (int i = 0, column = 0; m.text[i]; column += char_columns(m.text, i, column, joinable), i = next_char(m.text, i))
+    for (int i = 0, column = 0; m.text[i];) {
         if (column >= thumb.start && column < thumb.start + thumb.width && m.text[i] == ' ') m.text[i] = '-';
+        CharCells c = char_cells(m.text, i, column, joinable);
+        column += c.columns;
+        i += c.length;
+    }
 }
 
 } // namespace

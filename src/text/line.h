@@ -86,9 +86,14 @@ bool blank_lines_follow();
 void skip_to_word(int direction);
 
 // Columns.
-// The columns the character at text[i] takes when it begins at column `column`. joinable says
-// whether a combining mark there joins the character before it (0 columns), and is updated.
-int char_columns(const char* text, int i, int column, bool& joinable);
+// How the character at text[i] (not its NUL) is shown when it begins at column `column`: the
+// bytes it takes and its columns. joinable says whether a combining mark there joins the
+// character before it (0 columns), and is updated.
+struct CharCells {
+    int length;
+    int columns;
+};
+CharCells char_cells(const char* text, int i, int column, bool& joinable);
 int display_width(const char* text, int n);
 int char_at_column(Line* line, int col);
 

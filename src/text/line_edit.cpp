@@ -73,25 +73,28 @@ static int byte_columns(unsigned char c, int column) {
     return c < 128 ? 2 : 4;
 }
 
-int char_columns(const char* text, int i, int column, bool& joinable) {
+CharCells char_cells(const char* text, int i, int column, bool& joinable) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     if (!utf_8 || lead < 0x80) {
         joinable = lead >= 32 && lead < 127;
-        return byte_columns(lead, column);
+        return {1, byte_columns(lead, column)};
     }
     int code;
-    int length = utf8_decode(text + i, &code);
-    int width = utf8_code_width(code);
-    if (width == 0 && joinable) return 0;
+    const int length = utf8_decode(text + i, &code);
+    const int width = utf8_code_width(code);
+    if (width == 0 && joinable) return {length, 0};
     joinable = width > 0;
-    return width > 0 ? width : 4 * length;
+    return {length, width > 0 ? width : 4 * length};
 }
 
 int display_width(const char* text, int n) {
     int column = 0;
     bool joinable = false;
-    for (int i = 0; i < n && text[i]; i = next_char(text, i))
-        column += char_columns(text, i, column, joinable);
+    for (int i = 0; i < n && text[i];) {
+        CharCells c = char_cells(text, i, column, joinable);
+        column += c.columns;
+        i += c.length;
+    }
     return column;
 }
 
@@ -100,9 +103,11 @@ int char_at_column(Line* line, int col) {
     int column = 0;
     bool joinable = false;
     int i = 0;
-    for (; text[i]; i = next_char(text, i)) {
-        column += char_columns(text, i, column, joinable);
+    while (text[i]) {
+        CharCells c = char_cells(text, i, column, joinable);
+        column += c.columns;
         if (column > col) break;
+        i += c.length;
     }
     return i;
 }
