@@ -52,9 +52,6 @@ EDITORS = {
     },
 }
 
-# The floors: what the system's own tools need for the same bytes, shown beside the editors.
-FLOORS = ("cat", "grep")
-
 
 def install_missing(names):
     need = [PACKAGES[n] for n in names if n in PACKAGES and shutil.which(n) is None]

@@ -2,8 +2,6 @@
 scale curve, the bytes sent, and the summary of Tarn against the best peer with the goals."""
 import os, time
 
-from .editors import FLOORS
-
 PEERS = ("mg", "emacs", "vim", "nano")
 
 
@@ -67,14 +65,13 @@ def scale_table(results, scenarios):
             if isinstance(s, str):
                 out.append("| %s | %s | %s | | | | | | |" % (format(lines, ","), name, s))
                 continue
-            ph = s.phases
+            ph, tarn = s.phases, name == "tarn"
             opened = ms(ph["open"]["active"]) if ph else ms(s.active)
             end = ms(ph["end"]["active"]) if ph else ""
-            store = s.extra.get("line store")
-            out.append("| %s | %s | %s | %s | %s | %d | %.1f | %s | %s |" % (
-                format(lines, ","), name, opened, end, ms(s.cpu), s.rss, s.rss * 1024 / lines,
-                "" if store is None else "%d" % store,
-                "" if store is None else "%d" % s.extra.get("recovery", 0)))
+            out.append("| %s | %s | %s | %s | %s | %d | %s | %s | %s |" % (
+                format(lines, ","), name, opened, end, ms(s.cpu), s.rss,
+                "%.1f" % (s.rss * 1024 / lines) if ph else "",
+                "%d" % s.extra["line store"] if tarn else "", "%d" % s.extra["recovery"] if tarn else ""))
     return out + [""]
 
 
@@ -100,7 +97,12 @@ def best_peer(row, metric, names=PEERS):
 # ---- the summary: each goal of the performance work, against the best peer ----
 
 def phase(name, field="active"):
-    return lambda s: s.phases[name][field]
+    """A phase's figure; a floor, which does the whole task in one go, gives its whole figure."""
+    def get(s):
+        if not s.phases:
+            return s.cpu if field == "cpu" else s.active
+        return s.phases[name][field]
+    return get
 
 
 def summary_rows():
@@ -117,9 +119,12 @@ def summary_rows():
         ("bytes a page, 200 paced page-downs", pages, lambda s: s.phases["page"]["bytes"] / 200, "B", ("best", 1.0)),
         ("page-down one at a time, a key (median)", pages, phase("page", "key median"), "ms", None),
         ("open a million lines, to the first screen", million, phase("open"), "ms", ("vim", 0.5)),
+        ("open a million lines, to the first screen, CPU", million, phase("open", "cpu"), "ms", ("vim", 0.5)),
         ("open a million lines, beside cat", million, phase("open"), "ms", ("cat", 5.0)),
+        ("open a million lines, beside cat, CPU", million, phase("open", "cpu"), "ms", ("cat", 5.0)),
         ("open a million lines and go to the end, active", million, lambda s: s.active, "ms", None),
         ("search a million lines", search, phase("search"), "ms", ("vim", 0.3)),
+        ("search a million lines, CPU", search, phase("search", "cpu"), "ms", ("vim", 0.3)),
         ("search a million lines, beside grep", search, phase("search"), "ms", ("grep", None)),
         ("save after one edit in a million lines", "save after one edit in a million lines",
          phase("save"), "ms", ("cat", None)),
@@ -158,14 +163,12 @@ def goal_text(goal, t, best, row, metric, unit):
     if goal is None:
         return ""
     ref, most = goal
-    if ref == "5 ms":
-        return "no key over 5 ms: %s" % ("met" if t <= 0.005 else "not met")
+    if ref == "5 ms":  # the goal is set for ten million lines; this file has one million
+        return "no key over 5 ms (at 10M lines): %s here" % ("met" if t <= 0.005 else "not met")
     if ref == "best":
         r, label = (t / best[1] if best and best[1] else None), "the best peer"
     else:
         other = row.get(ref)
-        if ref in FLOORS:  # a floor does the whole task in one go
-            metric = lambda s: s.active
         if other is None or isinstance(other, str) or metric(other) == 0:
             return ""
         r, label = t / metric(other), "%s (%s %s)" % (ref, value(metric(other), unit), unit)
