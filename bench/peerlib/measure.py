@@ -18,6 +18,10 @@ class Result:
         self.extra = extra or {}
 
 
+def total(values):
+    return None if None in values else sum(values)
+
+
 class Context:
     def __init__(self, tmp):
         self.tmp, self.extra = tmp, {}
@@ -57,8 +61,8 @@ def run_editor(scenario, name, tarn, launcher, files, scratch):
         note = scenario.check(work) if scenario.check else None
         if note:
             return None, note
-        phases = {p: (sum(s.seconds() for s in spans), sum(s.cpu() for s in spans),
-                      sum(s.bytes for s in spans), [s.seconds() for s in spans])
+        phases = {p: (sum(s.seconds() for s in spans), total([s.cpu() for s in spans]),
+                      sum(s.bytes for s in spans), [s.seconds() for s in spans], p in run.paced_phases)
                   for p, spans in run.phases.items()}
         active = sum(p[0] for p in phases.values())
         return Result(active, cpu, rss, run.bytes, phases, ctx.extra), None
@@ -95,9 +99,10 @@ class Summary:
         for p in results[0].phases:
             rows = [r.phases[p] for r in results]
             keys = [k for row in rows for k in row[3]]
+            cpu = [row[1] for row in rows]
             self.phases[p] = {
-                "active": med([row[0] for row in rows]), "cpu": med([row[1] for row in rows]),
-                "bytes": med([row[2] for row in rows]), "count": len(rows[0][3]),
+                "active": med([row[0] for row in rows]), "cpu": None if None in cpu else med(cpu),
+                "bytes": med([row[2] for row in rows]), "count": len(rows[0][3]), "paced": rows[0][4],
                 "key median": med(keys), "key slowest": med([max(row[3]) for row in rows]),
             }
         self.extra = {k: med([r.extra[k] for r in results]) for k in results[0].extra}

@@ -35,10 +35,12 @@ def ms(seconds):
     return "%.2f" % v if v < 10 else "%.1f" % v if v < 100 else "%.0f" % v
 
 
-def phase_text(p, name, count):
-    if count > 1 and name != "open":
+def phase_text(p, name):
+    if p["paced"]:
         return "%s: %s ms a key (median), %s slowest, %.0f B a key" % (
-            name, ms(p["key median"]), ms(p["key slowest"]), p["bytes"] / count)
+            name, ms(p["key median"]), ms(p["key slowest"]), p["bytes"] / p["count"])
+    if p["cpu"] is None:
+        return "%s %s" % (name, ms(p["active"]))
     return "%s %s (CPU %s)" % (name, ms(p["active"]), ms(p["cpu"]))
 
 
@@ -50,7 +52,7 @@ def scenario_table(scenario, rows, load):
         if isinstance(s, str):
             out.append("| %s | %s | | | | |" % (name, s))
             continue
-        phases = "; ".join(phase_text(p, n, p["count"]) for n, p in s.phases.items())
+        phases = "; ".join(phase_text(p, n) for n, p in s.phases.items())
         out.append("| %s | %s | %s | %d | %d | %s |" % (name, ms(s.active), ms(s.cpu), s.rss,
                                                      s.bytes, phases))
     return out + [""]

@@ -73,8 +73,9 @@ def million_save(run, e, ctx):
 
 def middle_typing(run, e, ctx):
     open_file(run, e, "00000001 the quick")
-    # vim's insert command draws nothing without 'showmode', so it goes with the search
-    run.step("find", e["search"]("MIDDLE-MARK") + e.get("insert", ""), want="MIDDLE-MARK")
+    # vim's insert command draws nothing without 'showmode', so it goes with the search; the
+    # screen is checked for the rest of the mark's line, which no echo of the search shows
+    run.step("find", e["search"]("MIDDLE-MARK") + e.get("insert", ""), want="in the middle")
     run.paced("type", list(TYPED_MIDDLE))
     run.step("save", e["save"], want=e["saved"])
     quit_all(run, e)

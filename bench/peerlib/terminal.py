@@ -45,7 +45,7 @@ class Interval:
         return self.end - self.begin
 
     def cpu(self):
-        return self.cpu_end - self.cpu_begin
+        return None if self.cpu_end is None else self.cpu_end - self.cpu_begin
 
 
 class Run:
@@ -57,6 +57,7 @@ class Run:
         self.last_output = None
         self.editor_pid = None
         self.phases = {}  # phase name -> [Interval]
+        self.paced_phases = set()
         self.report = os.path.join(env["TMPDIR"], ".peer_exec")
         master, slave = os.openpty()
         # The size is set before the fork so that no editor can read it before it is right.
@@ -182,6 +183,7 @@ class Run:
     def paced(self, phase, keys):
         """Sends the keys one at a time, each once the screen settled after the one before, as a
         person types; every key must draw something."""
+        self.paced_phases.add(phase)
         for k in keys:
             self.step(phase, k, quiet=QUIET_KEY, timeout=10)
 
@@ -193,7 +195,7 @@ class Run:
 
     def finish(self, timeout=120):
         """Waits for the editor to exit and fills in the launch and exit times of the phases;
-        gives (CPU seconds, peak KiB, exit status)."""
+        gives (CPU seconds of the whole run, peak KiB, exit status)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             pid, _ = os.waitpid(self.pid, os.WNOHANG)
@@ -203,20 +205,24 @@ class Run:
                 os.close(self.fd)
                 with open(self.report) as f:
                     start, stop, user, system, peak, code = (int(v) for v in f.read().split())
-                self.resolve(start / 1e9, stop / 1e9, (user + system) / 1e6)
+                self.resolve(start / 1e9, stop / 1e9)
                 return (user + system) / 1e6, peak, code
             self.pump(0.01)
         self.kill()
         raise Failed("did not exit")
 
-    def resolve(self, start, stop, cpu):
+    def resolve(self, start, stop):
         for spans in self.phases.values():
             for s in spans:
                 if s.begin is LAUNCH:
                     s.begin = start
                 if s.end is EXIT:
-                    s.end, s.cpu_end, s.bytes = stop, cpu, self.bytes - s.bytes_before
-                if s.cpu_begin is None or s.cpu_end is None:  # /proc was not readable
+                    # The rusage at the exit also counts other threads and waited-for children
+                    # (emacs compiles Lisp in child processes), so it cannot close a phase that
+                    # began on the main thread's clock: the quit phase has no CPU figure.
+                    s.end, s.bytes = stop, self.bytes - s.bytes_before
+                    s.cpu_begin = s.cpu_end = None
+                elif s.cpu_begin is None or s.cpu_end is None:  # /proc was not readable
                     s.cpu_begin = s.cpu_end = 0.0
 
     def kill(self):
