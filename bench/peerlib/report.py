@@ -45,7 +45,7 @@ def phase_text(p, name):
 
 
 def scenario_table(scenario, rows, load):
-    out = ["### %s" % scenario.name, "", "Load: %.1f cores busy." % load.busy_cores, "",
+    out = ["##### %s" % scenario.name, "", "Load: %.1f cores busy." % load.busy_cores, "",
            "| editor | active ms | CPU ms | peak RSS KiB | bytes sent | phases (ms) |",
            "|---|---|---|---|---|---|"]
     for name, s in rows:
