@@ -18,6 +18,7 @@
 #include "console/key_decoder.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -88,9 +89,10 @@ void drop_bytes(std::size_t n) {
     std::memmove(bytes.data(), bytes.data() + n, byte_count);
 }
 
-// On a UTF-8 terminal a pasted character becomes the code that shows it, as a typed one does.
+// On a UTF-8 terminal a pasted character becomes the code that shows it, as a typed one does;
+// with the utf-8 mode on it stays its own bytes.
 std::string_view pasted_codes(std::string& text) {
-    if (!utf8_glyphs) return text;
+    if (!utf8_glyphs || utf_8) return text;
     std::size_t out = 0;
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
@@ -134,7 +136,8 @@ bool take_event(const DecodedKey& d) {
 // Stops at a paste or a mouse report, so no key behind an event is handed out before it.
 bool decode_bytes(bool at_end) {
     while (byte_count > 0 && code_end + 4 <= codes.size() && !in_paste && !event_ready) {
-        bool utf8 = utf8_glyphs && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
+        // With the utf-8 mode on, typed characters reach the editor as their own bytes.
+        bool utf8 = utf8_glyphs && !utf_8 && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
         DecodedKey d = utf8 ? decode_utf8(at_end) : decode_key(std::span(bytes.data(), byte_count), at_end);
         if (d.incomplete) return false;
         std::memcpy(codes.data() + code_end, d.codes.data(), static_cast<std::size_t>(d.count));

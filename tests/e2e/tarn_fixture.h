@@ -20,14 +20,7 @@ struct Tarn {
         pty_settle(s);
     }
     ~Tarn() { pty_close(s); }
-    // Sends keys and waits until the editor has answered them and gone quiet again, so that a
-    // loaded machine makes the test slower, not wrong.
-    void keys(const std::string& bytes) {
-        long before = s.bytes_received;
-        pty_send(s, bytes);
-        for (int i = 0; i < 300 && s.bytes_received == before; i++) pty_pump(s, 10);
-        pty_settle(s);
-    }
+    void keys(const std::string& bytes) { pty_keys(s, bytes); }
     int mode_row() const { return s.rows - 2; }
 };
 

@@ -56,7 +56,9 @@ TEST(Terminal, TypingAndMovingPutTheCursorWherePointIs) {
 }
 
 TEST(Terminal, HighBytesShowAsCodePage437GlyphsOrSafely) {
-    Tarn utf8(with_file("g.txt", "\xb3\xdb\x82 \x9b" "2J after"), "after");
+    PtyOptions glyphs = with_file("g.txt", "\xb3\xdb\x82 \x9b" "2J after");
+    glyphs.files.push_back({"tarn.rc", "set utf-8 off\n"});
+    Tarn utf8(glyphs, "after");
     EXPECT_EQ(pty_row(utf8.s, 0), "\u2502\u2588\u00e9 \u00a2" "2J after");
     // Without UTF-8 a byte 0x9b would be an 8-bit CSI to the terminal: it is shown as "?".
     PtyOptions o = with_file("g.txt", "\x9b" "2J after\nnext");
