@@ -4,11 +4,13 @@
 // file is rewritten from offset 0 and never truncated.
 #include "files/recovery.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "command/format.h"
@@ -16,6 +18,7 @@
 #include "command/unwind.h"
 #include "console/terminal.h"
 #include "extension/settings.h"
+#include "files/recovery_background.h"
 #include "files/recovery_format.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
@@ -67,7 +70,8 @@ struct WrittenBuffer {
 static std::vector<WrittenBuffer> written;
 static bool written_valid = false;
 
-static void write_record(const Buffer* b, std::uint32_t line_count, std::uint32_t point_at) {
+static void write_record(FileStream* out, const Buffer* b, std::uint32_t line_count,
+                         std::uint32_t point_at) {
     rf::Record r;
     copy_n(r.buffer_name, b->name ? b->name : "", rf::NAME_SIZE - 1);
     copy_n(r.file_name, b->file_name ? b->file_name : "", rf::NAME_SIZE - 1);
@@ -76,33 +80,33 @@ static void write_record(const Buffer* b, std::uint32_t line_count, std::uint32_
     r.point_char = static_cast<std::uint32_t>(b->point_char);
     std::uint8_t bytes[rf::RECORD_SIZE];
     rf::encode_record(r, bytes);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, recovery_stream);
+    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
 }
 
-static void write_header() {
+static void write_header(FileStream* out) {
     header.time = static_cast<std::uint32_t>(std::time(nullptr));
     header.store_next = static_cast<std::uint32_t>(store_next);
     std::uint8_t bytes[rf::HEADER_SIZE];
     rf::encode_header(header, bytes);
-    stream_seek(recovery_stream, 0);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, recovery_stream);
+    stream_seek(out, 0);
+    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
 }
 
-static void write_word(DiskAddress addr) {
+static void write_word(FileStream* out, DiskAddress addr) {
     std::uint8_t word[4];
     rf::put_word(word, addr);
-    stream_write(reinterpret_cast<const char*>(word), 4, recovery_stream);
+    stream_write(reinterpret_cast<const char*>(word), 4, out);
 }
 
 // Rewrites everything. One walk over each buffer's lines both writes their address words and
 // counts them; the header and the records, which need the counts, are written after.
-static void write_everything(std::uint32_t count) {
+static void write_everything(std::uint32_t count, FileStream* out) {
     written.clear();
     long words_at = static_cast<long>(rf::HEADER_SIZE + count * rf::RECORD_SIZE);
     std::uint8_t chunk[8192];
     for (Buffer* b = buffer_list; b; b = b->next) {
         if (!counts_for_recovery(b)) continue;
-        stream_seek(recovery_stream, words_at);
+        stream_seek(out, words_at);
         std::uint32_t lines = 0, point_at = 0;
         std::size_t used = 0;
         for (const Line* l = b->first; l; l = l->next) {
@@ -111,17 +115,17 @@ static void write_everything(std::uint32_t count) {
             rf::put_word(chunk + used, l->addr);
             used += 4;
             if (used == sizeof chunk) {
-                stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), recovery_stream);
+                stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
                 used = 0;
             }
         }
-        stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), recovery_stream);
+        stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
         written.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", lines,
                            words_at, b->point_line, point_at});
         words_at += 4L * lines;
     }
-    write_header();
-    for (const WrittenBuffer& w : written) write_record(w.buffer, w.line_count, w.point_at);
+    write_header(out);
+    for (const WrittenBuffer& w : written) write_record(out, w.buffer, w.line_count, w.point_at);
 }
 
 // The index of line in w's buffer, stepping outward from the line whose index is known, so the
@@ -161,8 +165,8 @@ static bool write_changes() {
         w.point_line = w.buffer->point_line;
         w.point_at = static_cast<std::uint32_t>(at);
     }
-    write_header();
-    for (const WrittenBuffer& w : written) write_record(w.buffer, w.line_count, w.point_at);
+    write_header(recovery_stream);
+    for (const WrittenBuffer& w : written) write_record(recovery_stream, w.buffer, w.line_count, w.point_at);
     const RecoveryChanges& c = recovery_changes;
     for (int i = 0; i < c.count; ++i) {
         for (const WrittenBuffer& w : written) {
@@ -170,13 +174,92 @@ static bool write_changes() {
             const long at = index_near(w, c.lines[i]);
             if (at < 0) return false;
             stream_seek(recovery_stream, w.words_at + 4 * at);
-            write_word(c.lines[i]->addr);
+            write_word(recovery_stream, c.lines[i]->addr);
         }
     }
     return true;
 }
 
+// A store this big holds enough lines that walking them all would hold up the key; a smaller
+// one is rewritten at once, cheaper than making a process.
+constexpr DiskAddress BACKGROUND_STORE_BYTES = 1u << 20;
+
+// The layout a child is writing: the buffers and their points as they were when it was made.
+// The line counts and the points' numbers come back in its report.
+static std::vector<WrittenBuffer> handed;
+
+// Runs in the child: the whole file on fd, its layout reported as a count and a point number
+// per buffer.
+static int write_in_child(int fd, std::vector<std::uint32_t>& words) {
+    try {
+        FileStream* out = stream_from_fd(recovery_path, STREAM_WRITE, fd, recovery_buffer,
+                                         sizeof recovery_buffer);
+        write_everything(header.buffer_count, out);
+        stream_flush(out);
+    } catch (...) {
+        return errno != 0 ? errno : EIO;
+    }
+    for (const WrittenBuffer& w : written) words.insert(words.end(), {w.line_count, w.point_at});
+    return 0;
+}
+
+// The stream goes on with the file the child (or nobody) left at the path.
+static bool follow_renamed_file() {
+    recovery_stream->fd = open(recovery_path, O_WRONLY | O_CLOEXEC);
+    return recovery_stream->fd >= 0;
+}
+
+static void write_in_background(std::uint32_t count) {
+    handed.clear();
+    for (Buffer* b = buffer_list; b; b = b->next)
+        if (counts_for_recovery(b))
+            handed.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", 0, 0, b->point_line, 0});
+    // The file the child replaces is let go of first: the one that drops it last frees its
+    // pages, which takes milliseconds for a big one, and that should be the child.
+    close(recovery_stream->fd);
+    recovery_stream->fd = -1;
+    if (background_start(recovery_path, write_in_child)) return;
+    // No process to be had: the editor writes the file itself.
+    if (!follow_renamed_file()) {
+        recovery_stream->flags |= STREAM_ERROR;
+        return;
+    }
+    write_everything(count, recovery_stream);
+    stream_flush(recovery_stream);
+    written_valid = true;
+}
+
+// Takes in the outcome of a child that has ended (waiting for it with wait). A failure stops
+// every later refresh, as a failed write of the editor's own does.
+static void collect_background(bool wait) {
+    BackgroundOutcome outcome;
+    if (!background_finish(wait, outcome)) return;
+    if (outcome.error == 0 && outcome.words.size() != 2 * handed.size()) outcome.error = EIO;
+    if (!follow_renamed_file() && outcome.error == 0) outcome.error = errno;
+    if (outcome.error != 0) {
+        recovery_stream->flags |= STREAM_ERROR;
+        abort_command_reload("[I/O error(%s); file = %s, fd = %d]", std::strerror(outcome.error),
+                             recovery_path, recovery_stream->fd);
+    }
+    long words_at = static_cast<long>(rf::HEADER_SIZE + handed.size() * rf::RECORD_SIZE);
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+        handed[i].line_count = outcome.words[2 * i];
+        handed[i].point_at = outcome.words[2 * i + 1];
+        handed[i].words_at = words_at;
+        words_at += 4L * handed[i].line_count;
+    }
+    written.swap(handed);
+    written_valid = true;
+}
+
 bool recovery_sync(bool may_defer) {
+    if (background_busy()) {
+        // The next refresh starts only when the last one is in the file, so changes never pile up
+        // behind a slow one; while keys are waiting it is put off like a full rewrite.
+        collect_background(false);
+        if (background_busy() && may_defer) return false;
+        collect_background(true);
+    }
     std::uint32_t count = 0;
     for (const Buffer* b = buffer_list; b; b = b->next) count += counts_for_recovery(b);
     header.buffer_count = count;
@@ -190,15 +273,24 @@ bool recovery_sync(bool may_defer) {
     if (!recovery_tried) recovery_create();
     if (!recovery_stream || (recovery_stream->flags & STREAM_ERROR)) return true;
     written_valid = false; // until this write has gone through
-    if (!(in_place && write_changes())) write_everything(count);
-    stream_flush(recovery_stream);
-    written_valid = true;
+    if (in_place && write_changes()) {
+        stream_flush(recovery_stream);
+        written_valid = true;
+    } else if (!crash_in_progress && store_next >= BACKGROUND_STORE_BYTES) {
+        stream_flush(recovery_stream);
+        write_in_background(count);
+    } else {
+        write_everything(count, recovery_stream);
+        stream_flush(recovery_stream);
+        written_valid = true;
+    }
     recovery_changes = RecoveryChanges{};
     recovery_changes.full = false;
     return true;
 }
 
 void recovery_close(bool remove) {
+    if (recovery_path[0]) background_stop(recovery_path);
     if (recovery_stream) {
         FileStream* s = recovery_stream;
         recovery_stream = nullptr;
