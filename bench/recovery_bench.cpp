@@ -14,9 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "extension/settings.h"
-#include "text/chars.h"
+#include "base/settings.h"
+#include "base/chars.h"
 #include "files/recovery.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -6,24 +6,26 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/loop_state.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
-#include "extension/settings.h"
-#include "files/recovery_background.h"
+#include "display/message.h"
 #include "files/recovery_format.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
+#include "system/background_writer.h"
+#include "system/files.h"
+#include "system/process.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -37,7 +39,8 @@ static rf::Header header;
 
 static bool counts_for_recovery(const Buffer* b) { return b->modified && b->kind != KIND_SCRATCH; }
 
-void recovery_note_store_name(const char* name) {
+// The header names the line store as the store itself gives it.
+static void note_store_name(const char* name) {
     const char* base = base_name(name);
     if (std::strlen(base) > rf::NAME_SIZE - 1) {
         recovery_tried = true; // the header could not name the store: no recovery file at all
@@ -48,13 +51,14 @@ void recovery_note_store_name(const char* name) {
 
 static void recovery_create() {
     recovery_tried = true;
+    note_store_name(store_path ? store_path : "");
     char path[PATH_SIZE];
     path_join(path, sizeof path, tmp_file_pathname, "trXXXXXX");
     const int fd = make_temp_file(path, "recovery (disabling it)");
     copystr_checked(recovery_path, path, sizeof recovery_path);
     recovery_stream = stream_from_fd(recovery_path, STREAM_WRITE | STREAM_KEEP, fd, recovery_buffer,
                                      sizeof recovery_buffer);
-    header.pid = static_cast<std::uint32_t>(getpid());
+    header.pid = static_cast<std::uint32_t>(process_id());
 }
 
 // What the last full write laid out, one entry per buffer it listed: enough to patch the file
@@ -205,7 +209,7 @@ static int write_in_child(int fd, std::vector<std::uint32_t>& words) {
 
 // The stream goes on with the file the child (or nobody) left at the path.
 static bool follow_renamed_file() {
-    recovery_stream->fd = open(recovery_path, O_WRONLY | O_CLOEXEC);
+    recovery_stream->fd = fd_open(recovery_path, OpenMode::write_existing);
     return recovery_stream->fd >= 0;
 }
 
@@ -216,7 +220,7 @@ static void write_in_background(std::uint32_t count) {
             handed.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", 0, 0, b->point_line, 0});
     // The file the child replaces is let go of first: the one that drops it last frees its
     // pages, which takes milliseconds for a big one, and that should be the child.
-    close(recovery_stream->fd);
+    fd_close(recovery_stream->fd);
     recovery_stream->fd = -1;
     if (background_start(recovery_path, write_in_child)) return;
     // No process to be had: the editor writes the file itself.
@@ -300,7 +304,7 @@ void recovery_close(bool remove) {
             // The process is ending; a failed close has nothing left to protect.
         }
     }
-    if (remove && recovery_path[0]) unlink(recovery_path);
+    if (remove && recovery_path[0]) remove_file(recovery_path);
     recovery_path[0] = '\0';
 }
 
@@ -331,7 +335,7 @@ template <class F> static void without_unwinding(F work) {
             console_print("Use \"tarn -r\" to have a look at them.\n");
             term_flush();
             std::fflush(nullptr);
-            _exit(0);
+            std::_Exit(0);
         }
         // Saying nothing was lost when the recovery file could not be written would be a lie.
         if (modified)
@@ -343,5 +347,5 @@ template <class F> static void without_unwinding(F work) {
     std::fflush(nullptr);
     without_unwinding([] { line_store_close(false); });
     recovery_close(true);
-    _exit(0);
+    std::_Exit(0);
 }

@@ -6,10 +6,10 @@
 // the one whose text starts at or before it with no NUL in between.
 #include <cstring>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -4,23 +4,21 @@
 // transfer always leaves the cache lists whole and no stored text behind.
 #include "text/line_store.h"
 
-#include <fcntl.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
-
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
-#include "files/recovery.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "system/files.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 DiskAddress store_next = 1;
 int room = 0;
@@ -86,16 +84,10 @@ bool hash_unlink(Block* b) {
 void create_store_file() {
     char path[PATH_SIZE];
     path_join(path, sizeof path, tmp_file_pathname, "tvXXXXXX");
-    char* owned = copy_string(path);
-    try {
-        store_fd = make_temp_file(owned, "editing");
-    } catch (...) {
-        std::free(owned);
-        throw;
-    }
-    store_path = owned;
+    OwnedText owned(copy_string(path));
+    store_fd = make_temp_file(owned.get(), "editing");
+    store_path = owned.release();
     store_file_pending = false;
-    recovery_note_store_name(store_path);
 }
 
 // A short count has no error number of its own; a failed call has.
@@ -112,8 +104,8 @@ void create_store_file() {
 // Puts the file's offset at block number, creating the file first if need be.
 void seek_block(int number) {
     if (store_file_pending) create_store_file();
-    const off_t offset = static_cast<off_t>(number) * JBUFSIZ;
-    if (lseek(store_fd, offset, SEEK_SET) != offset) {
+    const std::int64_t offset = static_cast<std::int64_t>(number) * JBUFSIZ;
+    if (fd_seek(store_fd, offset) != offset) {
         const int error = errno;
         abort_command_reload(
             "[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
@@ -123,7 +115,7 @@ void seek_block(int number) {
 
 void block_read(Block* b) {
     seek_block(b->number);
-    const ssize_t n = read(store_fd, b->data, JBUFSIZ);
+    const long n = fd_read(store_fd, b->data, JBUFSIZ);
     if (n != JBUFSIZ) transfer_failed("READ", static_cast<long>(n), errno);
 }
 
@@ -132,9 +124,9 @@ void block_read(Block* b) {
 void blocks_write(Block* const* run, int count) {
     for (int done = 0; done < count;) {
         seek_block(run[done]->number);
-        iovec parts[NBUF];
-        for (int i = done; i < count; ++i) parts[i - done] = {run[i]->data, JBUFSIZ};
-        const ssize_t n = writev(store_fd, parts, count - done);
+        char* pieces[NBUF];
+        for (int i = done; i < count; ++i) pieces[i - done] = run[i]->data;
+        const long n = fd_write_pieces(store_fd, pieces, JBUFSIZ, count - done);
         if (n < 0) transfer_failed("WRITE", -1, errno);
         const int whole = static_cast<int>(n / JBUFSIZ);
         for (int i = done; i < done + whole; ++i) run[i]->dirty = false;
@@ -149,8 +141,10 @@ Block* block_load(int block) {
     Block* victim = lru_head;
     if (victim->dirty) blocks_sync();
     if (!hash_unlink(victim)) {
-        console_print("\rBlock %ld missing!", victim->number);
-        leave_editor(0);
+        // The cache no longer knows its own blocks: nothing it holds can be trusted. The
+        // abort signal takes the crash path, which keeps the store for the recovery program.
+        std::fprintf(stderr, "\rBlock %ld missing!\r\n", static_cast<long>(victim->number));
+        std::abort();
     }
     lru_unlink(victim);
     lru_push_tail(victim);
@@ -276,9 +270,9 @@ void blocks_sync() {
 }
 
 void line_store_close(bool keep) {
-    if (store_fd >= 0) close(store_fd);
+    if (store_fd >= 0) fd_close(store_fd);
     store_fd = -1;
-    if (store_path && !keep) unlink(store_path);
+    if (store_path && !keep) remove_file(store_path);
     std::free(store_path);
     store_path = nullptr;
     store_file_pending = true;

@@ -1,10 +1,10 @@
 // The forward search's literal scan must find exactly what the matcher finds line by line:
 // every pattern of the table is searched both ways over a buffer whose texts lie in and out of
 // order, across a block boundary, with stored texts between them that no line holds.
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text_fixture.h"

@@ -2,7 +2,7 @@
 // nothing the editor owns outside its own copy of memory: no terminal, no stdio flush, none of
 // the editor's signal handlers (a fault in the child must not run the crash path, which would
 // delete the files it exists to keep).
-#include "files/recovery_background.h"
+#include "system/background_writer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,7 +25,7 @@ std::string temporary_of(const char* path) { return std::string(path) + "+"; }
 // the process group) are ignored; faults get the default action.
 void child_signals() {
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGPIPE}) signal(sig, SIG_IGN);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGPIPE, SIGXFSZ}) signal(sig, SIG_IGN);
 }
 
 bool write_all(int fd, const void* data, std::size_t n) {
