@@ -1,7 +1,9 @@
 // The editor's side of the recovery file: its creation in the temporary directory, every
 // refresh, and the crash save. A refresh first puts every referenced text into the line-store
 // file, so the two files always agree; the header's counts say where the data ends, because the
-// file is rewritten from offset 0 and never truncated.
+// file is rewritten from offset 0 and never truncated. A full rewrite of a big buffer is made
+// by a child process on a snapshot of memory and renamed into place (system/background_writer.h);
+// the next refresh waits for it, and edits inside lines then patch the file it left.
 #include "files/recovery.h"
 
 #include <cerrno>
@@ -184,9 +186,7 @@ static bool write_changes() {
     return true;
 }
 
-// A store this big holds enough lines that walking them all would hold up the key; a smaller
-// one is rewritten at once, cheaper than making a process.
-constexpr DiskAddress BACKGROUND_STORE_BYTES = 1u << 20;
+long recovery_background_lines = 2000000;
 
 // The layout a child is writing: the buffers and their points as they were when it was made.
 // The line counts and the points' numbers come back in its report.
@@ -280,7 +280,7 @@ bool recovery_sync(bool may_defer) {
     if (in_place && write_changes()) {
         stream_flush(recovery_stream);
         written_valid = true;
-    } else if (!crash_in_progress && store_next >= BACKGROUND_STORE_BYTES) {
+    } else if (!crash_in_progress && line_records_made() >= recovery_background_lines) {
         stream_flush(recovery_stream);
         write_in_background(count);
     } else {
@@ -294,7 +294,10 @@ bool recovery_sync(bool may_defer) {
 }
 
 void recovery_close(bool remove) {
-    if (recovery_path[0]) background_stop(recovery_path);
+    if (background_busy()) {
+        background_stop(recovery_path);
+        follow_renamed_file(); // the stream let go of its file for the child
+    }
     if (recovery_stream) {
         FileStream* s = recovery_stream;
         recovery_stream = nullptr;

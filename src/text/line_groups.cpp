@@ -46,6 +46,7 @@ void free_unlink(Line* l) {
 constexpr int GROUPS_BEFORE_SLABS = 256;
 constexpr std::size_t SLAB_BYTES = std::size_t{2} << 20;
 int groups_made = 0;
+long records_made = 0;
 char* slab_next = nullptr;
 std::size_t slab_left = 0;
 
@@ -75,6 +76,7 @@ LineGroup* group_alloc() {
             g->count = count;
             g->in_slab = from_slab;
             ++groups_made;
+            records_made += count;
             return g;
         }
         if (!collected) {
@@ -90,6 +92,8 @@ LineGroup* group_alloc() {
 } // namespace
 
 void (*purge_error_list_hook)() = nullptr;
+
+long line_records_made() { return records_made; }
 
 Line* line_alloc() {
     if (!free_lines && pending_lines) release_pending_lines();

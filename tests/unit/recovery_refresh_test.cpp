@@ -1,5 +1,5 @@
-// Refreshes of the recovery file for a store big enough that the whole rewrite is made by a
-// child process: what ends up in the file is the buffer as it is, patches made after the child
+// Refreshes of the recovery file whose whole rewrite is made by a child process, as for a huge
+// buffer: what ends up in the file is the buffer as it is, patches made after the child
 // land in the file it left, and a child that cannot write stops every later refresh.
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -23,8 +23,9 @@ namespace {
 namespace rf = recovery_format;
 using text_fixture::temp_dir;
 
-// A file buffer of 300 lines whose texts fill more than a megabyte of the store.
+// A file buffer of 300 lines, rewritten whole by a child as a big one would be.
 void big_modified_buffer() {
+    recovery_background_lines = 0;
     Buffer* b = current_buffer;
     b->kind = KIND_FILE;
     std::vector<DiskAddress> texts;
