@@ -207,44 +207,32 @@ static int write_in_child(int fd, std::vector<std::uint32_t>& words) {
     return 0;
 }
 
-// The stream goes on with the file the child (or nobody) left at the path.
-static bool follow_renamed_file() {
-    recovery_stream->fd = fd_open(recovery_path, OpenMode::write_existing);
-    return recovery_stream->fd >= 0;
-}
-
 static void write_in_background(std::uint32_t count) {
     handed.clear();
     for (Buffer* b = buffer_list; b; b = b->next)
         if (counts_for_recovery(b))
             handed.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", 0, 0, b->point_line, 0});
-    // The file the child replaces is let go of first: the one that drops it last frees its
-    // pages, which takes milliseconds for a big one, and that should be the child.
-    fd_close(recovery_stream->fd);
-    recovery_stream->fd = -1;
-    if (background_start(recovery_path, write_in_child)) return;
-    // No process to be had: the editor writes the file itself.
-    if (!follow_renamed_file()) {
-        recovery_stream->flags |= STREAM_ERROR;
-        return;
-    }
-    write_everything(count, recovery_stream);
+    if (background_start(recovery_path, recovery_stream->fd, write_in_child)) return;
+    write_everything(count, recovery_stream); // no process to be had: the editor writes it itself
     stream_flush(recovery_stream);
     written_valid = true;
 }
 
-// Takes in the outcome of a child that has ended (waiting for it with wait). A failure stops
-// every later refresh, as a failed write of the editor's own does.
+// Takes in the outcome of a child that has ended (waiting for it with wait): the stream moves
+// to the file the child left at the path. A failure stops every later refresh, as a failed
+// write of the editor's own does.
 static void collect_background(bool wait) {
     BackgroundOutcome outcome;
     if (!background_finish(wait, outcome)) return;
     if (outcome.error == 0 && outcome.words.size() != 2 * handed.size()) outcome.error = EIO;
-    if (!follow_renamed_file() && outcome.error == 0) outcome.error = errno;
     if (outcome.error != 0) {
+        if (outcome.fd >= 0) fd_close(outcome.fd);
         recovery_stream->flags |= STREAM_ERROR;
         abort_command_reload("[I/O error(%s); file = %s, fd = %d]", std::strerror(outcome.error),
                              recovery_path, recovery_stream->fd);
     }
+    fd_close(recovery_stream->fd);
+    recovery_stream->fd = outcome.fd;
     long words_at = static_cast<long>(rf::HEADER_SIZE + handed.size() * rf::RECORD_SIZE);
     for (std::size_t i = 0; i < handed.size(); ++i) {
         handed[i].line_count = outcome.words[2 * i];
@@ -294,10 +282,7 @@ bool recovery_sync(bool may_defer) {
 }
 
 void recovery_close(bool remove) {
-    if (background_busy()) {
-        background_stop(recovery_path);
-        follow_renamed_file(); // the stream let go of its file for the child
-    }
+    background_stop(recovery_path);
     if (recovery_stream) {
         FileStream* s = recovery_stream;
         recovery_stream = nullptr;

@@ -17,7 +17,8 @@
 namespace {
 
 pid_t writer = -1;
-int report_fd = -1; // the parent's end of the pipe the child reports through
+int report_fd = -1;  // the parent's end of the pipe the child reports through
+int written_fd = -1; // the file the child writes, the recovery file once it is renamed
 
 std::string temporary_of(const char* path) { return std::string(path) + "+"; }
 
@@ -40,19 +41,16 @@ bool write_all(int fd, const void* data, std::size_t n) {
     return true;
 }
 
-[[noreturn]] void run_child(const char* path, BackgroundWork work, int report) {
+[[noreturn]] void run_child(const char* path, int replaced_fd, BackgroundWork work, int report) {
     child_signals();
     const std::string temporary = temporary_of(path);
     std::vector<std::uint32_t> words;
-    int error = 0;
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = errno;
-    } else {
-        error = work(fd, words);
-        if (close(fd) != 0 && error == 0) error = errno;
-        if (error == 0 && std::rename(temporary.c_str(), path) != 0) error = errno;
-        if (error != 0) unlink(temporary.c_str());
+    int error = work(written_fd, words);
+    if (error == 0 && std::rename(temporary.c_str(), path) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+    } else if (ftruncate(replaced_fd, 0) != 0) {
+        // Emptying the replaced file only spares the editor the freeing of its pages.
     }
     const std::uint32_t head[2] = {static_cast<std::uint32_t>(error), static_cast<std::uint32_t>(words.size())};
     if (write_all(report, head, sizeof head) && error == 0)
@@ -85,20 +83,26 @@ void read_report(BackgroundOutcome& outcome) {
 
 } // namespace
 
-bool background_start(const char* path, BackgroundWork work) {
+bool background_start(const char* path, int replaced_fd, BackgroundWork work) {
+    written_fd = open(temporary_of(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (written_fd < 0) return false;
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return false;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        const int error = errno;
+    pid_t pid = -1;
+    if (pipe2(ends, O_CLOEXEC) == 0 && (pid = fork()) < 0) {
         close(ends[0]);
         close(ends[1]);
+    }
+    if (pid < 0) {
+        const int error = errno;
+        close(written_fd);
+        written_fd = -1;
+        unlink(temporary_of(path).c_str());
         errno = error;
         return false;
     }
     if (pid == 0) {
         close(ends[0]);
-        run_child(path, work, ends[1]);
+        run_child(path, replaced_fd, work, ends[1]);
     }
     close(ends[1]);
     writer = pid;
@@ -121,6 +125,11 @@ bool background_finish(bool wait, BackgroundOutcome& outcome) {
     }
     if (outcome.error == 0 && (got < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0))
         outcome.error = EIO;
+    if (outcome.error == 0)
+        outcome.fd = written_fd;
+    else
+        close(written_fd);
+    written_fd = -1;
     close(report_fd);
     report_fd = -1;
     writer = -1;
@@ -130,7 +139,8 @@ bool background_finish(bool wait, BackgroundOutcome& outcome) {
 void background_stop(const char* path) {
     if (writer <= 0) return;
     kill(writer, SIGKILL);
-    BackgroundOutcome ignored;
-    background_finish(true, ignored);
+    BackgroundOutcome ended;
+    background_finish(true, ended);
+    if (ended.fd >= 0) close(ended.fd);
     unlink(temporary_of(path).c_str());
 }

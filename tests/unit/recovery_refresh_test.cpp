@@ -49,6 +49,21 @@ std::string recovery_file() {
     return found.empty() ? found : temp_dir + "/" + found;
 }
 
+// Whether this process holds the file now at path open, which is what tells the recover
+// program that the editor still runs.
+bool holds_open(const std::string& path) {
+    struct stat file, open_one;
+    if (stat(path.c_str(), &file) != 0) return false;
+    DIR* d = opendir("/proc/self/fd");
+    bool found = false;
+    while (const dirent* e = readdir(d))
+        if (stat(("/proc/self/fd/" + std::string(e->d_name)).c_str(), &open_one) == 0 &&
+            open_one.st_ino == file.st_ino && open_one.st_dev == file.st_dev)
+            found = true;
+    closedir(d);
+    return found;
+}
+
 // The file parses and lists the current buffer exactly: every address and the point.
 void expect_file_is_the_buffer() {
     std::ifstream in(recovery_file(), std::ios::binary);
@@ -84,10 +99,12 @@ TEST(RecoveryRefresh, ChildWritesTheWholeFileAndLaterPatchesFollowIt) {
     text_fixture::in_fresh_editor([] {
         big_modified_buffer();
         recovery_sync();   // the whole file, by a child
+        EXPECT_TRUE(holds_open(recovery_file())); // before the child's rename and after it
         new_line_after_point();
         recovery_sync();   // waits for that child; a new line: another child
         type_in_point_line("typed");
         recovery_sync();   // waits for it, then patches the file it renamed into place
+        EXPECT_TRUE(holds_open(recovery_file()));
         expect_file_is_the_buffer();
         recovery_close(true);
         EXPECT_EQ(recovery_file(), "");
@@ -100,20 +117,21 @@ TEST(RecoveryRefresh, ChildThatCannotWriteStopsLaterRefreshes) {
         recovery_sync();
         type_in_point_line("kept");
         recovery_sync(); // the child is done once this patch is in
+        // A directory where the recovery file was: the next child cannot rename its file there.
         const std::string path = recovery_file();
-        ASSERT_EQ(mkdir((path + "+").c_str(), 0700), 0); // where the next child writes
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
         new_line_after_point();
         recovery_sync(); // this child fails
         type_in_point_line("lost");
         EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }).rfind("[I/O error(Is a directory); file = " + path, 0), 0u)
             << message_text;
-        struct stat before, after;
-        ASSERT_EQ(stat(path.c_str(), &before), 0);
-        type_in_point_line("more");
-        recovery_sync();
-        ASSERT_EQ(stat(path.c_str(), &after), 0);
-        EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec); // nothing written any more
-        rmdir((path + "+").c_str());
+        struct stat left;
+        EXPECT_NE(stat((path + "+").c_str(), &left), 0); // the child took its file away
+        new_line_after_point();
+        EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }), ""); // and nothing more is tried
+        EXPECT_NE(stat((path + "+").c_str(), &left), 0);
+        rmdir(path.c_str());
     });
 }
 
