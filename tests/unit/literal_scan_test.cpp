@@ -1,10 +1,10 @@
 // The forward search's literal scan must find exactly what the matcher finds line by line:
 // every pattern of the table is searched both ways over a buffer whose texts lie in and out of
 // order, across a block boundary, with stored texts between them that no line holds.
+#include "base/chars.h"
 #include "base/settings.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text_fixture.h"
@@ -18,8 +18,19 @@
 namespace {
 
 const std::vector<std::string> texts = {
-    "alpha",        "beta needle", "NEEDLE up", "xay",       "neeedle", "-X- and -x-",
-    "a.b*[c] here", "nene",        "needle",    "ab needle", "",        "tail Needle x",
+    "alpha",
+    "beta needle",
+    "NEEDLE up",
+    "xay",
+    "neeedle",
+    "-X- and -x-",
+    "a.b*[c] here",
+    "nene",
+    "needle",
+    "ab needle",
+    "",
+    "tail Needle x",
+    "caf\xc3\xa9 \xc3\x89T\xc3\xa9",
 };
 
 // Lines 0 to 3 are stored in order with a text between 1 and 2 that holds every word looked
@@ -72,26 +83,40 @@ TEST(LiteralScan, FindsWhatTheMatcherFinds) {
             int mode;
             bool fold;
         } cases[] = {
-            {"needle", MODE_LITERAL, false},      {"needle", MODE_LITERAL, true},
-            {"NEEDLE", MODE_LITERAL, false},      {"-x-", MODE_LITERAL, true},
-            {"^needle", MODE_REGEX, false},       {"needle$", MODE_REGEX, false},
-            {"\\<needle\\>", MODE_REGEX, true},   {"ne*dle", MODE_REGEX, false},
-            {"a.b*[c]", MODE_LITERAL, false},     {"a.b*[c]", MODE_REGEX, false},
-            {"x\\{a\\|b\\}y", MODE_REGEX, false}, {"\\(ne\\)\\1", MODE_REGEX, false},
-            {"ab\\|xay", MODE_REGEX, false},      {"in no line", MODE_LITERAL, false},
-            {"[nN]eedle x", MODE_REGEX, true},    {"e u", MODE_LITERAL, true},
+            {"needle", MODE_LITERAL, false},
+            {"needle", MODE_LITERAL, true},
+            {"NEEDLE", MODE_LITERAL, false},
+            {"-x-", MODE_LITERAL, true},
+            {"^needle", MODE_REGEX, false},
+            {"needle$", MODE_REGEX, false},
+            {"\\<needle\\>", MODE_REGEX, true},
+            {"ne*dle", MODE_REGEX, false},
+            {"a.b*[c]", MODE_LITERAL, false},
+            {"a.b*[c]", MODE_REGEX, false},
+            {"x\\{a\\|b\\}y", MODE_REGEX, false},
+            {"\\(ne\\)\\1", MODE_REGEX, false},
+            {"ab\\|xay", MODE_REGEX, false},
+            {"in no line", MODE_LITERAL, false},
+            {"[nN]eedle x", MODE_REGEX, true},
+            {"e u", MODE_LITERAL, true},
+            {"\xc3\xa9t\xc3\xa9", MODE_LITERAL, true},
+            {"f\xc3\xa9 ", MODE_LITERAL, false},
         };
         const Position starts[] = {{nullptr, 0}, {nullptr, 3}, {nullptr, 1}};
         const int start_lines[] = {0, 1, 5};
         for (const Case& c : cases) {
-            case_ignore_search = c.fold;
-            for (int s = 0; s < 3; ++s) {
-                Line* line = lines_forward(current_buffer->first, start_lines[s]);
-                move_to(line, starts[s].chr);
-                const std::string alone = matcher_alone(c.pattern, c.mode);
-                move_to(line, starts[s].chr);
-                EXPECT_EQ(where(search_pattern(c.pattern, 1, c.mode)), alone)
-                    << c.pattern << (c.fold ? " folded" : "") << " from line " << start_lines[s];
+            for (int utf8 : {0, 1}) {
+                utf_8 = utf8;
+                case_ignore_search = c.fold;
+                for (int s = 0; s < 3; ++s) {
+                    Line* line = lines_forward(current_buffer->first, start_lines[s]);
+                    move_to(line, starts[s].chr);
+                    const std::string alone = matcher_alone(c.pattern, c.mode);
+                    move_to(line, starts[s].chr);
+                    EXPECT_EQ(where(search_pattern(c.pattern, 1, c.mode)), alone)
+                        << c.pattern << (c.fold ? " folded" : "") << (utf8 ? " utf-8" : "")
+                        << " from line " << start_lines[s];
+                }
             }
         }
     });
