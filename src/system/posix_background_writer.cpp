@@ -3,6 +3,7 @@
 // the editor's signal handlers (a fault in the child must not run the crash path, which would
 // delete the files it exists to keep).
 #include "system/background_writer.h"
+#include "system/files.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +26,7 @@ std::string temporary_of(const char* path) { return std::string(path) + "+"; }
 // Signals that would stop the child before it renames (a hang-up of the terminal, a ^C sent to
 // the process group) are ignored; faults get the default action.
 void child_signals() {
+    on_interrupted_call = nullptr; // the editor's check for a termination is the editor's alone
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
     for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGPIPE, SIGXFSZ}) signal(sig, SIG_IGN);
 }
