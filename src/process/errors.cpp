@@ -1,5 +1,6 @@
 // The error list's records and the stepping commands. The list is plain linked records; the
-// hooks of the text subsystem keep it from ever pointing at a released Line or a killed Buffer.
+// hooks of the text subsystem keep it from ever pointing at a released Line or a killed Buffer
+// (an entry of a killed file buffer is kept with no buffer, and is never valid again).
 #include "process/errors.h"
 
 #include <cstdlib>
@@ -84,7 +85,10 @@ void error_list_forget_buffer(Buffer* b) {
         error_buffer = nullptr;
         return;
     }
-    remove_entries([b](const ErrorEntry* e) { return e->file_buffer == b; });
+    // The entries stay, invalid from now on, so that stepping goes on from where the user was;
+    // only the record, which a new buffer may reuse, is let go of.
+    for (ErrorEntry* e = error_list; e; e = e->next)
+        if (e->file_buffer == b) e->file_buffer = nullptr;
 }
 
 // An empty match would be found at point again and again.

@@ -10,7 +10,7 @@
 #include "types.h"
 
 struct ErrorEntry {
-    Buffer* file_buffer; // holds the erroneous text
+    Buffer* file_buffer; // holds the erroneous text; none once that buffer was killed
     Line* message_line;  // the message, a line of error_buffer
     Line* target_line;   // the line the message refers to, a line of file_buffer
     int column;          // 0 for compiler errors; just after the word for spelling
@@ -30,7 +30,8 @@ void error_list_append(Buffer* file, Line* message, Line* target, int column);
 bool error_entry_valid(const ErrorEntry* e);
 // Unlinks every entry whose message or target line was released (address 0).
 void purge_error_list();
-// Forgets what the list holds of a buffer about to be killed, before its record is reused.
+// Forgets what the list holds of a buffer about to be killed, before its record is reused:
+// the error buffer takes the whole list with it; a file buffer's entries stay, invalid.
 void error_list_forget_buffer(Buffer* b);
 
 // Shows the current error: the message at the top of the error window, point at its target.

@@ -114,6 +114,24 @@ TEST(Errors, EntriesWhoseLinesWentAreSkipped) {
               "No errors!");
 }
 
+TEST(Errors, AKilledFileBuffersEntriesAreSteppedOver) {
+    RunOptions o = sources("foo.c:1: a\nbar.c:2: b\nfoo.c:3: c\n");
+    o.args = {"-p", "errs"};
+    const std::string kill = "^Xkfoo.c\r";
+    RunResult next = run(kill + "^X^N", o);
+    EXPECT_EQ(next.buffer().name, "bar.c");
+    EXPECT_EQ(next.buffer().point_line, 1);
+    // the last entry went with foo.c: stepping onto it only rings the bell
+    RunResult past = run(kill + "^X^N^X^N", o);
+    EXPECT_EQ(past.counts["beeps"].since_last_key, 1);
+    EXPECT_EQ(past.buffer().name, "bar.c");
+    // and back from there to the entry that is still valid
+    RunResult back = run(kill + "^X^N^X^N^X^P", o);
+    EXPECT_EQ(back.buffer().name, "bar.c");
+    EXPECT_EQ(back.counts["beeps"].since_last_key, 0);
+    EXPECT_EQ(back.find_buffer("foo.c"), nullptr);
+}
+
 TEST(Errors, SwitchParsesAFileOfMessages) {
     RunOptions o = sources(MESSAGES);
     o.args = {"-p", "errs"};

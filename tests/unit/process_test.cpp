@@ -106,12 +106,15 @@ TEST(ErrorList, ReleasedLinesAndKilledBuffersLeaveTheList) {
         purge_error_list();
         ASSERT_EQ(entry_count(), 1);
         EXPECT_EQ(current_error, error_list); // no successor: the one before
-        // killing the file buffer drops its entries; killing the error buffer empties the list
+        // killing the file buffer leaves its entries in place, invalid; killing the error
+        // buffer empties the list
         error_list_append(current_buffer, line_n(1), line_n(2), 0);
         EXPECT_TRUE(error_entry_valid(error_list->next));
         error_list_forget_buffer(file);
-        ASSERT_EQ(entry_count(), 1);
-        EXPECT_EQ(current_error->file_buffer, current_buffer);
+        ASSERT_EQ(entry_count(), 2);
+        EXPECT_EQ(error_list->file_buffer, nullptr);
+        EXPECT_FALSE(error_entry_valid(error_list));
+        EXPECT_TRUE(error_entry_valid(error_list->next));
         error_list_forget_buffer(error_buffer);
         EXPECT_EQ(entry_count(), 0);
         EXPECT_EQ(current_error, nullptr);
