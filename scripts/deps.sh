@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ libncurses-dev)
 if [ "${1:-}" = test ]; then
-  need+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev pkg-config tmux clang libclang-rt-14-dev python3)
+  need+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev pkg-config tmux clang libclang-rt-14-dev python3 mandoc dpkg-dev file)
 fi
 
 missing=()
