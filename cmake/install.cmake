@@ -44,11 +44,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TARN_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- Tarn is a full-screen, keyboard-driven text editor in the Emacs tradition.
- The text of every buffer lives in a temporary line-store file behind a small
- cache, so huge files cost little memory, and a crash leaves every modified
- buffer behind for its recovery program (tarn -r).")
+set(CPACK_PACKAGE_DESCRIPTION "Tarn is a full-screen, keyboard-driven text editor in the Emacs tradition.
+The text of every buffer lives in a temporary line-store file behind a small
+cache, so huge files cost little memory, and a crash leaves every modified
+buffer behind for its recovery program (tarn -r).")
+set(CPACK_STRIP_FILES ON)
 # The maintainer scripts register tarn as an "editor" alternative and remove it again.
 set(TARN_PACKAGE_BIN ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
 set(TARN_PACKAGE_MAN ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1)

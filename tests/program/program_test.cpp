@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/installed_editor.h"
+#include "program/installed_editor.h"
 #include "e2e/pty_terminal.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // The checks every built, installed or packaged editor must pass (installed_editor.h).
-#include "e2e/installed_editor.h"
+#include "program/installed_editor.h"
 
 #include <gtest/gtest.h>
 
