@@ -144,5 +144,23 @@ TEST(Program, AnInstalledTreeFindsItsDataAndTheRecoveryProgram) {
                              "share/doc/tarn/examples/tarn.rc"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
     expect_installed_editor_works(prefix + "/bin/tarn");
+    // a share directory given by a switch or the environment still wins
+    const std::string other = prefix + "/other";
+    fs::create_directories(other);
+    std::ofstream(other + "/teach-tarn") << "Another tutorial\n";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+    } overrides[] = {{{"-s", other, "-T"}, {}}, {{"-T"}, {{"TARNSHARE", other}}}};
+    for (const auto& c : overrides) {
+        PtySession s;
+        PtyOptions o;
+        o.program = prefix + "/bin/tarn";
+        o.args = c.args;
+        o.env = c.env;
+        ASSERT_TRUE(pty_start(s, o));
+        EXPECT_TRUE(pty_wait_for(s, "Another tutorial")) << pty_dump(s);
+        pty_close(s);
+    }
     fs::remove_all(prefix);
 }
