@@ -85,8 +85,12 @@ TEST(Package, BuildsInstallsRunsAndRemovesCleanly) {
     const std::string fields = sh("dpkg-deb -f " + quoted(package)).output;
     const std::string version = std::string("Version: ") + TARN_VERSION + "\n";
     for (const std::string& field : {std::string("Package: tarn\n"), version, std::string("Maintainer: "),
-                                     std::string("Section: editors\n"), std::string("Depends: libc6")})
+                                     std::string("Section: editors\n")})
         EXPECT_NE(fields.find(field), std::string::npos) << field << " in\n" << fields;
+    // the libraries the binaries link, found by dpkg-shlibdeps
+    const std::string depends = sh("dpkg-deb -f " + quoted(package) + " Depends").output;
+    for (const char* library : {"libc6 (", "libtinfo6 ("})
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     const std::string contents = sh("dpkg -c " + quoted(package)).output;
     for (const char* path : {"./usr/bin/tarn\n", "./usr/libexec/tarn/recover\n", "./usr/share/tarn/cmds.txt\n",
                              "./usr/share/tarn/teach-tarn\n", "./usr/share/tarn/tarn.rc\n",
