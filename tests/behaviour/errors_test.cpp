@@ -130,6 +130,11 @@ TEST(Errors, AKilledFileBuffersEntriesAreSteppedOver) {
     EXPECT_EQ(back.buffer().name, "bar.c");
     EXPECT_EQ(back.counts["beeps"].since_last_key, 0);
     EXPECT_EQ(back.find_buffer("foo.c"), nullptr);
+    // the same once foo.c's line records were taken back for reuse, as reading a long file does
+    o.files.push_back({"big.txt", numbered_lines("big ", 2000)});
+    RunResult reused = run(kill + "^X^Fbig.txt\r^X^N", o);
+    EXPECT_EQ(reused.buffer().name, "bar.c");
+    EXPECT_EQ(reused.buffer().point_line, 1);
 }
 
 TEST(Errors, SwitchParsesAFileOfMessages) {
