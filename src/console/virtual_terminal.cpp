@@ -241,3 +241,5 @@ void term_restore() { vterm.counts[Count::restores]++; }
 void term_suspend() { vterm.counts[Count::suspends]++; }
 void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}
+void term_act_on_termination() {}
+bool term_termination_pending() { return false; }
