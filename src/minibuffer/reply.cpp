@@ -3,6 +3,7 @@
 // of its own: a command that fails while the reply is edited leaves the prompt open. Whatever
 // way the prompt ends, the asker's buffer, numeric argument and running command come back.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "command/argument.h"
@@ -24,6 +25,7 @@
 #include "minibuffer/reply_layout.h"
 #include "text/buffer.h"
 #include "text/chars.h"
+#include "text/undo.h"
 
 bool minibuffer_active;
 char reply_text[LINEBUF_SIZE];
@@ -84,6 +86,8 @@ struct PromptSession {
     int saved_arg_kind = arg_kind;
     NamedObject* saved_command = running_command;
     Buffer* saved_buffer = current_buffer;
+    // The reply's keys end change groups of their own; the asker's changes go on in its group.
+    std::uint32_t saved_serial = undo_serial();
     bool open = true;
 
     PromptSession() { minibuffer_active = true; }
@@ -111,6 +115,7 @@ struct PromptSession {
                        : current_window                ? current_window->buffer
                                                        : buffer_list;
         set_current_buffer(back);
+        undo_resume_serial(saved_serial);
     }
 };
 
@@ -209,6 +214,7 @@ void start_reply() {
     move_to(b->first, 0);
     linebuf[0] = '\0';
     reply_changed();
+    undo_forget(b); // undo in a reply goes back to the empty reply, no further
     // Offsets left by an earlier, longer prompt would cut this one.
     view = ReplyView{0, 0};
 }

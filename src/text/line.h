@@ -52,6 +52,12 @@ void mark_modified_in_line();
 // Records and lists.
 Line* line_alloc();
 Line* line_insert_after(Buffer* buffer, Line* after);
+// Takes first..last (linked through next) out of buffer; last ends their chain. Gives first.
+Line* lines_unlink(Buffer* buffer, Line* first, Line* last);
+// Gives a line that is already in buffer (none: a chain outside every buffer) the text at addr,
+// ADDR_CHANGED included as given. A line just made by line_insert_after needs no call: its
+// coming in is the change.
+void line_set_text(Buffer* buffer, Line* line, DiskAddress addr);
 void lines_release(Line* first, Line* last);
 void lines_release(Line* first);
 // Drops the compile-error entries that point at released records; run before those records
