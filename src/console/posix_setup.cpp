@@ -180,6 +180,5 @@ void term_suspend() {
     kill(0, SIGTSTP);
     sigaction(SIGTSTP, &old, nullptr);
     continued = 0;
-    term_setup();
-    screen_size_changed = true; // the caller redraws everything
+    term_setup(); // the caller reads the size again and redraws everything
 }

@@ -2,7 +2,7 @@
 // change the window's top line, point and flags; the next redisplay does the drawing.
 #include <algorithm>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "display/message.h"
 #include "display/redisplay.h"

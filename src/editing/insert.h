@@ -4,7 +4,7 @@
 // with "[line too long]" and leaves the line as it was.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 // n copies of c at point; nothing for n <= 0.
 void insert_chars(int c, int n);

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstddef>
 
-#include "types.h"
+#include "base/types.h"
 
 extern char linebuf[LINEBUF_SIZE];
 extern bool linebuf_dirty; // linebuf may differ from the stored text of the point line

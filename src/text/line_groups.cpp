@@ -4,7 +4,7 @@
 // records are all free are given back only when an allocation has failed.
 #include <cstdlib>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "text/line.h"
 
 namespace {

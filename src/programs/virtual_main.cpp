@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "command/loop.h"
+#include "command/start_up.h"
 #include "console/virtual_terminal.h"
 #include "display/message.h"
 #include "text/buffer.h"
