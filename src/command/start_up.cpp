@@ -29,6 +29,7 @@
 #include "files/stream.h"
 #include "files/visit.h"
 #include "system/files.h"
+#include "system/platform.h"
 #include "system/process.h"
 #include "files/recovery_owner.h"
 #include "text/buffer.h"
@@ -110,6 +111,7 @@ void set_temporary_directory() {
 [[noreturn]] void run_recovery_program() {
     char path[PATH_SIZE];
     path_join(path, sizeof path, lib_dir_pathname, "recover");
+    appendstr_checked(path, program_suffix, sizeof path);
     char* args[] = {const_cast<char*>("recover"), const_cast<char*>("-d"), tmp_file_pathname,
                     nullptr};
     int error = 0;

@@ -38,7 +38,7 @@ struct ModeLine {
 
     bool full() const { return length >= limit; }
     void put(unsigned char c) {
-        char cells[4];
+        char cells[4] = {};
         int n = printable_form(c, cells);
         for (int i = 0; i < n && !full(); i++) text[length++] = cells[i];
     }

@@ -67,6 +67,9 @@ enum class OpenMode {
     read_unlinked,  // the same, never through a symbolic link and never waiting on a FIFO
     write_existing, // an existing file, for writing from its start
     create,         // created or emptied, for reading and writing, mode 0600 less the umask
+    // A user's file for writing, mode 0666 less the umask, never through a final symbolic link:
+    write_new,      // created, never an existing one
+    write_any,      // created or emptied
 };
 // A write past the file-size limit becomes an ordinary write error instead of the end of the
 // process, so that a failed save leaves the editor running; fd_open does it for writing.

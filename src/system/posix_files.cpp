@@ -168,6 +168,12 @@ int fd_open(const char* path, OpenMode mode) {
     case OpenMode::create:
         file_size_limit_is_an_error();
         return open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    case OpenMode::write_new:
+        file_size_limit_is_an_error();
+        return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    case OpenMode::write_any:
+        file_size_limit_is_an_error();
+        return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     }
     errno = EINVAL;
     return -1;
