@@ -47,7 +47,7 @@ wine_keys p
 check "only key presses are pending keys" wine_wait_for "pending 0 1"
 
 wine_keys C-c
-check "interrupt asked about, editor goes on" wine_wait_for "redisplay 1"
+check "interrupt reported, the program goes on" wine_wait_for "interrupt 1"
 wine_keys q
 check "exit status" equals "$(wine_wait_exit)" 0
 check "normal exit" logged "leave_editor 0"

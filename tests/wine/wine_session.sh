@@ -4,7 +4,8 @@
 # stopped when the sourcing script exits.
 #
 #   wine_prepare DIR            the prefix DIR/wine (made on first use, about 5 s)
-#   wine_start CMD...           runs "wine CMD..." in an 80x25 pane
+#   wine_start CMD...           runs "wine CMD..." in an 80x25 pane, with the settings
+#                               "NAME=VALUE ..." of WINE_ENV in its environment
 #   wine_keys KEY...            tmux key names, one send-keys each, 0.1 s apart
 #   wine_literal TEXT           bytes as they are (Home is $'\e[H', End $'\e[F')
 #   wine_wait_for TEXT          until the screen shows TEXT (5 s at most); false if it never does
@@ -38,8 +39,10 @@ wine_start() {
     # Ctrl-Z and Ctrl-\ become keys. The shell keeps the exit status: tmux does not always
     # learn it when a program ends from a thread other than its first. The shell outlives an
     # interrupt (its trap is reset for wine, which keeps the default).
+    local extra=()
+    for setting in ${WINE_ENV:-}; do extra+=(-e "$setting"); done
     $WINE_TMUX new-session -d -s w -x 80 -y 25 -e WINEPREFIX="$WINEPREFIX" -e WINEDEBUG=-all \
-        -e WINEDLLOVERRIDES="$WINEDLLOVERRIDES" ${WINE_ENV:+-e "$WINE_ENV"} \
+        -e WINEDLLOVERRIDES="$WINEDLLOVERRIDES" "${extra[@]}" \
         "trap : INT; stty susp undef quit undef; wine $*; echo \$? >'$WINE_STATUS'"
     $WINE_TMUX set-option -t w remain-on-exit on
 }
