@@ -199,12 +199,12 @@ void cmd_find_tag_at_point() {
     char path[PATH_SIZE];
     const char* tags_path = tags_file_for_command(path);
     const int at = current_buffer->point_char;
-    auto word_char = [](char c) { return is_mode_word_char(static_cast<unsigned char>(c)); };
-    if (!word_char(linebuf[at])) abort_command("Not a tag!");
+    auto word_char = [](int i) { return is_mode_word_at(linebuf, i); };
+    if (!word_char(at)) abort_command("Not a tag!");
     int start = at, end = at;
-    while (start > 0 && word_char(linebuf[start - 1]))
+    while (start > 0 && word_char(start - 1))
         --start;
-    while (linebuf[end] && word_char(linebuf[end]))
+    while (linebuf[end] && word_char(end))
         ++end;
     if (end - start >= TAG_WORD_LIMIT) abort_command("tag too long");
     char tag[TAG_WORD_LIMIT];
