@@ -80,6 +80,8 @@ long fd_read(int fd, void* buffer, std::size_t size);
 long fd_write(int fd, const void* data, std::size_t size);
 // Moves to offset from the start (from_end: from the end); gives the new offset.
 std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end = false);
+// Empties the file; 0 or an errno value.
+int fd_truncate(int fd);
 int fd_close(int fd);
 
 // Runs when a blocking call of this layer (a read, a write, a wait for a program) is broken by

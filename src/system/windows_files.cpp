@@ -77,23 +77,7 @@ bool directory_writable(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-int copy_file_contents(int from_fd, int to_fd) {
-    if (_lseeki64(from_fd, 0, SEEK_SET) < 0 || _chsize_s(to_fd, 0) != 0 ||
-        _lseeki64(to_fd, 0, SEEK_SET) < 0)
-        return errno;
-    char chunk[32768];
-    for (;;) {
-        const long n = fd_read(from_fd, chunk, sizeof chunk);
-        if (n < 0) return errno;
-        if (n == 0) break;
-        for (long done = 0; done < n;) {
-            const long w = fd_write(to_fd, chunk + done, n - done);
-            if (w <= 0) return w < 0 ? errno : ENOSPC;
-            done += w;
-        }
-    }
-    return sync_descriptor(to_fd);
-}
+int fd_truncate(int fd) { return _chsize_s(fd, 0); }
 
 bool resolve_link(const char* path, char* result) {
     const DWORD n = GetFullPathNameA(path, PATH_SIZE, result, nullptr);

@@ -9,20 +9,6 @@ build=$(cd "$1" && pwd)
 wine_prepare "$build/wine-test"
 log="$build/wine-test/probe.log"
 export WINE_ENV="TARN_PROBE_LOG=Z:$log"
-passed=0 failed=0
-
-check() { # name, then the command that must succeed
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name" >&2
-        wine_screen | sed 's/^/  | /' >&2
-    fi
-}
-equals() { [ "$1" = "$2" ] || { echo "  want: $2" >&2; echo "  got:  $1" >&2; return 1; }; }
 logged() { tr -d '\r' <"$log" | grep -qxF -- "$1"; } # the probe writes CR LF
 
 rm -f "$log"

@@ -8,23 +8,7 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 . "$(dirname "$0")/wine_session.sh"
 wine_prepare "$build/wine-test"
-passed=0 failed=0
-
-check() { # name, then the command that must succeed
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name" >&2
-        wine_screen | sed 's/^/  | /' >&2
-    fi
-}
-equals() { [ "$1" = "$2" ] || { echo "  want: $2" >&2; echo "  got:  $1" >&2; return 1; }; }
 bytes() { od -An -c "$1" | tr -s ' \n' ' '; }
-# Wine paints a blank with a background colour as a no-break space.
-wine_screen() { $WINE_TMUX capture-pane -t w -p | sed 's/\xc2\xa0/ /g'; }
 # An escape sequence needs a read of its own, apart from the keys around it.
 escape_keys() {
     sleep 0.3

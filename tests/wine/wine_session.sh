@@ -13,6 +13,8 @@
 #   wine_colours N              row N with its SGR colours (capture-pane -e)
 #   wine_wait_exit              until the program has ended; prints its exit status (or
 #                               "running" after 5 s)
+#   check NAME CMD...           counts CMD's success in passed or failed (the screen is shown
+#                               on a failure); equals GOT WANT compares two texts
 
 WINE_TMUX="tmux -L tarn-wine-$$"
 WINE_STATUS=""
@@ -59,7 +61,8 @@ wine_literal() {
     sleep 0.1
 }
 
-wine_screen() { $WINE_TMUX capture-pane -t w -p; }
+# Wine paints a blank with a background colour as a no-break space.
+wine_screen() { $WINE_TMUX capture-pane -t w -p | sed 's/\xc2\xa0/ /g'; }
 wine_row() { wine_screen | sed -n "$(($1 + 1))p"; }
 wine_colours() { $WINE_TMUX capture-pane -t w -p -e | sed -n "$(($1 + 1))p"; }
 
@@ -81,3 +84,18 @@ wine_wait_exit() {
     done
     echo running
 }
+
+passed=0 failed=0
+
+check() { # name, then the command that must succeed
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name" >&2
+        wine_screen | sed 's/^/  | /' >&2
+    fi
+}
+equals() { [ "$1" = "$2" ] || { echo "  want: $2" >&2; echo "  got:  $1" >&2; return 1; }; }
