@@ -15,10 +15,14 @@
 
 namespace {
 
-std::string command_line(char* const* argv) {
-    std::string line;
-    for (char* const* a = argv; *a; ++a) {
-        if (a != argv) line += ' ';
+// The program comes first, in double quotes when it holds a blank (C:\Program Files\...), so
+// that the system takes it whole; the arguments follow as they stand.
+std::string command_line(const char* program, char* const* argv) {
+    std::string line = program;
+    if (line.find_first_of(" \t") != std::string::npos && line.front() != '"')
+        line = '"' + line + '"';
+    for (char* const* a = argv + 1; *a; ++a) {
+        line += ' ';
         line += *a;
     }
     return line;
@@ -70,12 +74,8 @@ struct Handles {
 } // namespace
 
 int run_program(const ProgramRun& run, int* error) {
-    std::string line = command_line(run.argv);
-    // The program's own path leads the line; the first argument only names it.
-    if (!run.search_path && run.argv[0]) {
-        const std::string name = run.argv[0];
-        line.replace(0, name.size(), run.path);
-    }
+    // The program's own path leads the line: the first argument only names it.
+    std::string line = command_line(run.path, run.argv);
     std::string block = run.environment ? environment_block(run.environment) : std::string();
     Handles handles(run);
     PROCESS_INFORMATION child = {};

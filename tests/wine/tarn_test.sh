@@ -54,6 +54,13 @@ check "interrupt question" wine_wait_for "Fatal interrupt encountered. Abort?"
 wine_keys n z
 check "n: the editor goes on" wine_wait_for "azhello"
 
+# cmd.exe takes the command in the double quotes that "/c" is given with, quotes inside it kept.
+wine_keys C-x '!'
+check "shell command prompt" wine_wait_for ": "
+wine_literal 'echo "x y"'
+wine_keys Enter
+check "shell command output" wine_wait_for_row '"x y"'
+
 wine_keys Escape x
 wine_literal "exit-tarn"
 wine_keys Enter

@@ -9,6 +9,7 @@
 #   wine_keys KEY...            tmux key names, one send-keys each, 0.1 s apart
 #   wine_literal TEXT           bytes as they are (Home is $'\e[H', End $'\e[F')
 #   wine_wait_for TEXT          until the screen shows TEXT (5 s at most); false if it never does
+#   wine_wait_for_row TEXT      the same for a row that is TEXT and nothing else
 #   wine_screen, wine_row N     the screen as text, or row N (from 0)
 #   wine_colours N              row N with its SGR colours (capture-pane -e)
 #   wine_wait_exit              until the program has ended; prints its exit status (or
@@ -40,12 +41,13 @@ wine_start() {
     # The pane keeps Ctrl-C as the interrupt (it reaches the program as its control event);
     # Ctrl-Z and Ctrl-\ become keys. The shell keeps the exit status: tmux does not always
     # learn it when a program ends from a thread other than its first. The shell outlives an
-    # interrupt (its trap is reset for wine, which keeps the default).
+    # interrupt (its trap is reset for wine, which keeps the default). SHELL is the pane's Unix
+    # shell, which Wine would hand on: a Windows program finds its shell in COMSPEC.
     local extra=()
     for setting in ${WINE_ENV:-}; do extra+=(-e "$setting"); done
     $WINE_TMUX new-session -d -s w -x 80 -y 25 -e WINEPREFIX="$WINEPREFIX" -e WINEDEBUG=-all \
         -e WINEDLLOVERRIDES="$WINEDLLOVERRIDES" "${extra[@]}" \
-        "trap : INT; stty susp undef quit undef; wine $*; echo \$? >'$WINE_STATUS'"
+        "trap : INT; stty susp undef quit undef; unset SHELL; wine $*; echo \$? >'$WINE_STATUS'"
     $WINE_TMUX set-option -t w remain-on-exit on
 }
 
@@ -69,6 +71,14 @@ wine_colours() { $WINE_TMUX capture-pane -t w -p -e | sed -n "$(($1 + 1))p"; }
 wine_wait_for() {
     for _ in $(seq 100); do
         wine_screen | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+wine_wait_for_row() {
+    for _ in $(seq 100); do
+        wine_screen | grep -qxF -- "$1" && return 0
         sleep 0.05
     done
     return 1
