@@ -4,6 +4,7 @@
 
 #include "system/directory.h"
 #include "system/files.h"
+#include "system/platform.h"
 #include "system/process.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ Recovery load_recovery(const std::string& path) {
     std::string error;
     if (!read_owned_file(path, bytes, error)) return refused(r, error);
     if (!rf::parse(bytes, r.contents, error)) return refused(r, path + ": " + error);
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of(path_separators);
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     r.store_path = dir + "/" + r.contents.header.store_name;
     if (!read_owned_file(r.store_path, r.store, error)) return refused(r, error);

@@ -12,9 +12,12 @@ inline constexpr bool quote_shell_command = true;
 inline constexpr const char program_suffix[] = ".exe";
 // A backup replaces the file's extension with ".bak" (notes.txt gives notes.bak).
 inline constexpr bool backup_replaces_extension = true;
+// What separates the components of a path name as the user may type it.
+inline constexpr const char path_separators[] = "/\\";
 #else
 inline constexpr bool always_crlf = false;
 inline constexpr bool quote_shell_command = false;
 inline constexpr const char program_suffix[] = "";
 inline constexpr bool backup_replaces_extension = false;
+inline constexpr const char path_separators[] = "/";
 #endif
