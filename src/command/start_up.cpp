@@ -92,6 +92,8 @@ void set_directories() {
         if (l || both) lib = saved_argv[i + 1];
         i += s || l || both ? 2 : 1;
     }
+    if (!share) share = installed_directory(share_dir_pathname, TARN_INSTALLED_SHARE, "cmds.txt");
+    if (!lib) lib = installed_directory(lib_dir_pathname, TARN_INSTALLED_LIB, recover_program);
     set_directory_variable(share, share_dir_pathname, "ShareDir");
     set_directory_variable(lib, lib_dir_pathname, "LibDir");
 }
@@ -110,8 +112,7 @@ void set_temporary_directory() {
 
 [[noreturn]] void run_recovery_program() {
     char path[PATH_SIZE];
-    path_join(path, sizeof path, lib_dir_pathname, "recover");
-    appendstr_checked(path, program_suffix, sizeof path);
+    path_join(path, sizeof path, lib_dir_pathname, recover_program);
     char* args[] = {const_cast<char*>("recover"), const_cast<char*>("-d"), tmp_file_pathname,
                     nullptr};
     int error = 0;
@@ -184,6 +185,7 @@ void start_up() {
 int tarn_main(int argc, char** argv) {
     saved_argc = argc;
     saved_argv = argv;
+    answer_long_option(argc, argv);
     open_debug_log();
     try {
         start_up();

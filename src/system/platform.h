@@ -8,8 +8,8 @@ inline constexpr bool always_crlf = true;
 // Windows joins a program's arguments into one command line: the shell's command is wrapped
 // in double quotes so that the shell takes it as one piece.
 inline constexpr bool quote_shell_command = true;
-// The suffix of the editor's own programs (the recovery program).
-inline constexpr const char program_suffix[] = ".exe";
+// The file name of the recovery program.
+inline constexpr const char recover_program[] = "recover.exe";
 // A backup replaces the file's extension with ".bak" (notes.txt gives notes.bak).
 inline constexpr bool backup_replaces_extension = true;
 // What separates the components of a path name as the user may type it.
@@ -17,7 +17,7 @@ inline constexpr const char path_separators[] = "/\\";
 #else
 inline constexpr bool always_crlf = false;
 inline constexpr bool quote_shell_command = false;
-inline constexpr const char program_suffix[] = "";
+inline constexpr const char recover_program[] = "recover";
 inline constexpr bool backup_replaces_extension = false;
 inline constexpr const char path_separators[] = "/";
 #endif
