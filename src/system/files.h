@@ -78,6 +78,9 @@ int fd_open(const char* path, OpenMode mode);
 // Both retry when a signal interrupts them, after on_interrupted_call has run.
 long fd_read(int fd, void* buffer, std::size_t size);
 long fd_write(int fd, const void* data, std::size_t size);
+// Writes count pieces of size bytes each, one after the other, in one call; gives the bytes
+// written, which may stop short as fd_write's do.
+long fd_write_pieces(int fd, char* const* pieces, std::size_t size, int count);
 // Moves to offset from the start (from_end: from the end); gives the new offset.
 std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end = false);
 // Empties the file; 0 or an errno value.

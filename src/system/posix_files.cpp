@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "base/chars.h"
@@ -176,6 +177,17 @@ long fd_write(int fd, const void* data, std::size_t size) {
     while ((n = write(fd, data, size)) < 0 && interrupted()) {
     }
     return n;
+}
+
+long fd_write_pieces(int fd, char* const* pieces, std::size_t size, int count) {
+    constexpr int MOST = 64; // the line store's cache holds no more
+    iovec parts[MOST];
+    const int n = count < MOST ? count : MOST;
+    for (int i = 0; i < n; ++i) parts[i] = {pieces[i], size};
+    ssize_t written;
+    while ((written = writev(fd, parts, n)) < 0 && interrupted()) {
+    }
+    return written;
 }
 
 std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end) {
