@@ -136,6 +136,18 @@ long fd_write(int fd, const void* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(size > 0x40000000 ? 0x40000000 : size));
 }
 
+// No gathering write here: the pieces go one by one, stopping where one stops short.
+long fd_write_pieces(int fd, char* const* pieces, std::size_t size, int count) {
+    long total = 0;
+    for (int i = 0; i < count; ++i) {
+        const long n = fd_write(fd, pieces[i], size);
+        if (n < 0) return total > 0 ? total : -1;
+        total += n;
+        if (static_cast<std::size_t>(n) < size) break;
+    }
+    return total;
+}
+
 std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end) {
     return _lseeki64(fd, offset, from_end ? SEEK_END : SEEK_SET);
 }

@@ -68,21 +68,18 @@ wine_screen() { $WINE_TMUX capture-pane -t w -p | sed 's/\xc2\xa0/ /g'; }
 wine_row() { wine_screen | sed -n "$(($1 + 1))p"; }
 wine_colours() { $WINE_TMUX capture-pane -t w -p -e | sed -n "$(($1 + 1))p"; }
 
-wine_wait_for() {
+# Tries the command every 50 ms, 5 s at most.
+wine_poll() {
     for _ in $(seq 100); do
-        wine_screen | grep -qF -- "$1" && return 0
+        "$@" && return 0
         sleep 0.05
     done
     return 1
 }
-
-wine_wait_for_row() {
-    for _ in $(seq 100); do
-        wine_screen | grep -qxF -- "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
+wine_shows() { wine_screen | grep -qF -- "$1"; }
+wine_shows_row() { wine_screen | grep -qxF -- "$1"; }
+wine_wait_for() { wine_poll wine_shows "$1"; }
+wine_wait_for_row() { wine_poll wine_shows_row "$1"; }
 
 wine_wait_exit() {
     for _ in $(seq 100); do
