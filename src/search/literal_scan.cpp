@@ -5,6 +5,7 @@
 // a stretch with no occurrence clears every line in it, and the line an occurrence falls in is
 // the one whose text starts at or before it with no NUL in between.
 #include <cstring>
+#include <string_view>
 
 #include "base/unwind.h"
 #include "search/search.h"
@@ -92,8 +93,18 @@ const char* find_key(const char* from, const char* end, const LiteralScan& scan)
 // The first occurrence of the run that starts in [from, end - length], or none.
 const char* find_run(const char* from, const char* end, const LiteralScan& scan) {
     if (end - from < scan.length) return nullptr;
-    if (!scan.folded)
+    if (!scan.folded) {
+#ifdef _WIN32
+        // The C library of Windows has no memmem.
+        const std::string_view text(from, static_cast<std::size_t>(end - from));
+        const std::string_view run(reinterpret_cast<const char*>(scan.chars),
+                                   static_cast<std::size_t>(scan.length));
+        const std::size_t at = text.find(run);
+        return at == std::string_view::npos ? nullptr : from + at;
+#else
         return static_cast<const char*>(memmem(from, end - from, scan.chars, scan.length));
+#endif
+    }
     for (const char* at = from + scan.key_at; at < end;) {
         const char* key = find_key(at, end, scan);
         if (!key) return nullptr;

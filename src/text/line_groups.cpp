@@ -52,7 +52,7 @@ std::size_t slab_left = 0;
 
 void* slab_take(std::size_t bytes) {
     if (slab_left < bytes) {
-        void* slab = std::aligned_alloc(SLAB_BYTES, SLAB_BYTES);
+        void* slab = allocate_aligned(SLAB_BYTES, SLAB_BYTES);
         if (!slab) return nullptr;
         advise_huge_pages(slab, SLAB_BYTES);
         slab_next = static_cast<char*>(slab);
