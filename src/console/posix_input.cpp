@@ -92,7 +92,7 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
         if (const TermInput e = take_signal_event(); e.event != TermEvent::keys) return e;
         compact_codes();
         if (code_start == code_end && byte_count > 0 && !decode_bytes(false) && code_start == code_end) {
-            term_flush();
+            send_held_output();
             if (!wait_for_bytes(SEQUENCE_WAIT_MS)) decode_bytes(true);
             continue;
         }
@@ -101,7 +101,7 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
             while (n < size && code_start < code_end) buffer[n++] = codes[code_start++];
             return {TermEvent::keys, n, 0};
         }
-        term_flush();
+        send_held_output();
         wait_for_bytes(-1);
     }
 }
@@ -113,7 +113,7 @@ int term_input_available(int timeout_ms) {
     }
     settle_signals();
     if (code_start < code_end || byte_count > 0 || terminal_gone || signal_event_pending()) return 1;
-    if (timeout_ms > 0) term_flush();
+    if (timeout_ms > 0) send_held_output();
     bool got = wait_for_bytes(timeout_ms);
     settle_signals();
     return got || terminal_gone || signal_event_pending() ? 1 : 0;

@@ -21,9 +21,17 @@
 
 namespace {
 
-std::array<char, 1024> buffer;
+// Large enough for a whole screen of any ordinary size, so that a repaint goes out in one
+// write; untouched pages of it cost no memory.
+std::array<char, 65536> buffer;
 std::size_t used;
-int track_row, track_col;
+// From set-up until the editor first waits for a key nothing is sent: the start-up screen goes
+// out whole, in one write, instead of in the pieces it is built from.
+bool holding_first_screen;
+// Where the terminal's cursor is; a row below 0 while that is not known (after a stop, a
+// program run on the terminal, or a character in the last column, whose wrap terminals
+// leave pending), so that the next move is an absolute one.
+int track_row = -1, track_col = -1;
 int rows_in_use = 24, columns_in_use = 80; // the last size term_size gave
 int sent_attribute = -1; // the word whose SGR the terminal has now; -1 unknown
 
@@ -124,15 +132,30 @@ bool write_all(const char* s, std::size_t n) {
     return true;
 }
 
-void term_flush() {
+namespace {
+
+void send_buffer() {
     if (used == 0) return;
     std::size_t n = used;
     used = 0;
     if (!terminal_gone && !write_all(buffer.data(), n)) lost_terminal();
 }
 
+} // namespace
+
+void term_flush() {
+    if (!holding_first_screen) send_buffer();
+}
+
+void hold_first_screen() { holding_first_screen = true; }
+
+void send_held_output() {
+    holding_first_screen = false;
+    send_buffer();
+}
+
 void out_bytes(const char* s, std::size_t n) {
-    if (used + n > buffer.size()) term_flush();
+    if (used + n > buffer.size()) send_buffer();
     if (n > buffer.size()) {
         write_all(s, n);
         return;
@@ -151,22 +174,31 @@ void out_cap2(const char* cap, int a, int b) {
 
 void forget_attribute() { sent_attribute = -1; }
 
+void forget_terminal_cursor() { track_row = track_col = -1; }
+
 void term_put_char(int c) {
     char bytes[4];
     out_bytes(bytes, glyph_bytes(c, bytes));
+    if (track_row < 0) return;
+    const int row = track_row;
     advance_cursor(c, track_row, track_col, columns_in_use);
+    if (track_row != row && c != 10) forget_terminal_cursor();
 }
 
 void term_put_glyph(const char* bytes, int length, int width) {
     out_bytes(bytes, static_cast<std::size_t>(length));
     track_col += width;
+    if (track_col >= columns_in_use) forget_terminal_cursor();
 }
 
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.
-void term_move_cursor(int row, int col) {
+void term_move_cursor(int row, int col, const Cell* shown) {
+    if (raw_mode) {
+        char path[MOTION_MAX];
+        out_bytes(path, cheapest_motion(path, track_row, track_col, row, col, shown, sent_attribute));
+    }
     track_row = row;
     track_col = col;
-    if (raw_mode) out_cap2(caps.cup, row, col);
 }
 
 void term_clear_to_eol() {
@@ -174,7 +206,7 @@ void term_clear_to_eol() {
 }
 
 void term_clear_screen() {
-    track_row = track_col = 0;
+    track_row = track_col = 0; // clear homes the cursor
     if (raw_mode) out_cap(caps.clear);
 }
 
@@ -197,7 +229,7 @@ bool term_scroll(int top, int bottom, int n) {
     } else {
         return false;
     }
-    out_cap2(caps.cup, track_row, track_col);
+    if (track_row >= 0) out_cap2(caps.cup, track_row, track_col);
     return true;
 }
 
