@@ -91,6 +91,8 @@ void set_directories() {
         if (l || both) lib = saved_argv[i + 1];
         i += s || l || both ? 2 : 1;
     }
+    if (!share) share = installed_directory(share_dir_pathname, TARN_INSTALLED_SHARE, "cmds.txt");
+    if (!lib) lib = installed_directory(lib_dir_pathname, TARN_INSTALLED_LIB, "recover");
     set_directory_variable(share, share_dir_pathname, "ShareDir");
     set_directory_variable(lib, lib_dir_pathname, "LibDir");
 }
@@ -182,6 +184,7 @@ void start_up() {
 int tarn_main(int argc, char** argv) {
     saved_argc = argc;
     saved_argv = argv;
+    answer_long_option(argc, argv);
     open_debug_log();
     try {
         start_up();

@@ -154,7 +154,9 @@ const char* tags_file_for_command(char* path) {
 }
 
 // A relative file name in a tags file names the file from the tags file's own directory, where
-// the program that wrote it ran; for a tags file in the current directory that is the same.
+// the program that wrote it usually ran; for a tags file in the current directory that is the
+// same. Some tags files are written from elsewhere, naming files from the current directory:
+// that name is taken when only it exists.
 void tagged_file_path(const char* file, const char* tags_path, char* result) {
     if (file[0] == '/') {
         truncstrsub(result, file, PATH_SIZE);
@@ -167,6 +169,10 @@ void tagged_file_path(const char* file, const char* tags_path, char* result) {
     char joined[PATH_SIZE];
     path_join(joined, sizeof joined, dir, file);
     canonical_path(joined, result);
+    if (file_exists(result)) return;
+    char from_here[PATH_SIZE];
+    canonical_path(file, from_here);
+    if (file_exists(from_here)) std::strcpy(result, from_here);
 }
 
 } // namespace
