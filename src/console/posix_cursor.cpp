@@ -74,7 +74,7 @@ Path rewrite(const Cell* shown, int from, int to, int attribute) {
         const unsigned char first = static_cast<unsigned char>(cell.bytes[0]);
         const bool plain = cell.length == 1 && first >= 32 && first < 127;
         const bool glyph = cell.length > 1 && cell.length <= UTF8_MAX && first >= 0xC0;
-        if (cell.attribute != attribute || cell.width == 0 || c + cell.width > to || !(plain || glyph)) {
+        if (cell.attribute != attribute || c + cell.width > to || !(plain || glyph)) {
             p.ok = false;
             break;
         }

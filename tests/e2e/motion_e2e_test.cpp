@@ -57,6 +57,8 @@ TEST(CursorPaths, ChangedScreensMatchARepaintFromBlank) {
          {"\x0e", "\x0e", "\x0b", "\x0b", "\x0e", "\x0b", "\x0b"}},
         {"opening a line pushes the rows down", numbered("row ", 60), {"\x0e", "\x0e", "\x0f", "\x0f", "n"}},
         {"wide and accented characters in the gaps", numbered(wide, 300), {"\x16", "\x16", "\x1bv"}},
+        {"moving over the highlighted mark", numbered("some text ", 40),
+         {"\x06", "\x06", std::string(1, '\0'), "\x01", "\x06", "\x06", "\x06", "\x06"}},
         {"a long line scrolled sideways and back", std::string(200, 'x') + "\n" + numbered("y ", 30),
          {"\x05", "\x01", "\x0e", "\x05"}},
     };
