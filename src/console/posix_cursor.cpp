@@ -124,23 +124,31 @@ void load_cursor_caps(bool from_terminfo) {
                    own("cuu"), own("cub"),  own("cuf"),  own("hpa"),  own("vpa")};
 }
 
+namespace {
+
+// start, then down the rows and along the target row.
+Path via(Path start, int from_row, int from_col, int row, int col, const Cell* shown, int attribute) {
+    const Path down = vertical(from_row, row);
+    const Path along = horizontal(from_col, col, shown, attribute);
+    start.add(down.bytes, down.n);
+    start.add(along.bytes, along.n);
+    if (!down.ok || !along.ok) start.ok = false;
+    return start;
+}
+
+} // namespace
+
 std::size_t cheapest_motion(char* out, int from_row, int from_col, int row, int col,
                             const Cell* shown, int attribute) {
     Path best;
     best.add(tiparm(caps.cup, row, col));
-    if (row == 0 && col == 0 && cursor_caps.home != nullptr) {
+    if (cursor_caps.home != nullptr) {
         Path home;
         home.add(cursor_caps.home);
-        best = cheaper(best, home);
+        best = cheaper(best, via(home, 0, 0, row, col, shown, attribute));
     }
-    if (from_row >= 0 && from_col >= 0) {
-        Path relative = vertical(from_row, row);
-        Path along = horizontal(from_col, col, shown, attribute);
-        relative.add(along.bytes, along.n);
-        if (!along.ok) relative.ok = false;
-        best = cheaper(best, relative);
-    }
-    if (!best.ok) return 0;
+    if (from_row >= 0 && from_col >= 0)
+        best = cheaper(best, via(Path{}, from_row, from_col, row, col, shown, attribute));
     std::memcpy(out, best.bytes, best.n);
     return best.n;
 }

@@ -33,7 +33,9 @@ bool holding_first_screen;
 // leave pending), so that the next move is an absolute one.
 int track_row = -1, track_col = -1;
 int rows_in_use = 24, columns_in_use = 80; // the last size term_size gave
-int sent_attribute = -1; // the word whose SGR the terminal has now; -1 unknown
+// The word whose SGR the terminal has now (-1 unknown), and the text attribute it was sent
+// under: the same word means other colours once the text attribute changed.
+int sent_attribute = -1, sent_text = -1;
 
 // The glyphs of code page 437 for the codes that are not ASCII: 1 to 31, 127, 128 to 255.
 constexpr std::array<char16_t, 32> low_glyphs = {
@@ -236,21 +238,24 @@ bool term_scroll(int top, int bottom, int n) {
 // text-attribute is the terminal's own colours, and with its colours swapped reverse video, so
 // the editor looks native in any colour scheme; every other word is its ANSI colours.
 void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr) {
-    if (!raw_mode || attr == sent_attribute) return;
-    sent_attribute = attr;
     int text = text_attr & 0xFF;
+    if (!raw_mode || (attr == sent_attribute && text == sent_text)) return;
     int swapped = ((text & 0x0F) << 4) | ((text & 0xF0) >> 4);
     char sgr[32];
+    // Reverse video on plain text needs no reset first.
+    const bool from_plain = sent_attribute >= 0 && (sent_attribute & 0xFF) == text && sent_text == text;
     if ((attr & 0xFF) == text) {
-        std::snprintf(sgr, sizeof sgr, "\x1b[0m");
+        std::snprintf(sgr, sizeof sgr, "\x1b[m");
     } else if ((attr & 0xFF) == swapped) {
-        std::snprintf(sgr, sizeof sgr, "\x1b[0;7m");
+        std::snprintf(sgr, sizeof sgr, from_plain ? "\x1b[7m" : "\x1b[0;7m");
     } else {
         int fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
         std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansi_colour(fg),
                       (bg & 8 ? 100 : 40) + ansi_colour(bg));
     }
     out_bytes(sgr, std::strlen(sgr));
+    sent_attribute = attr;
+    sent_text = text;
 }
 
 void term_beep(int) { out_cap(caps.bel); }
