@@ -51,6 +51,8 @@ void mark_modified_in_line();
 
 // Records and lists.
 Line* line_alloc();
+// Line records ever made (in use or free): a bound on the lines of all buffers together.
+long line_records_made();
 Line* line_insert_after(Buffer* buffer, Line* after);
 // Takes first..last (linked through next) out of buffer; last ends their chain. Gives first.
 Line* lines_unlink(Buffer* buffer, Line* first, Line* last);

@@ -1,0 +1,12 @@
+// Advice to the system about memory the editor holds.
+#pragma once
+
+#include <cstddef>
+
+// Asks that the range, aligned to 2 MiB, be backed by huge pages where the system can: fewer
+// page faults to fill it and fewer page-table entries to copy when the process forks. Only
+// advice: nothing changes where the system cannot.
+void advise_huge_pages(void* start, std::size_t size);
+// Memory of size bytes (a multiple of alignment) at an address aligned to alignment, for the
+// life of the process (it is never given back); none when the system has none to give.
+void* allocate_aligned(std::size_t alignment, std::size_t size);
