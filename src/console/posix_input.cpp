@@ -189,7 +189,7 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
         }
         if (code_start == code_end && !event_ready && byte_count > 0 && !decode_bytes(false) &&
             code_start == code_end) {
-            term_flush();
+            send_held_output();
             if (!wait_for_bytes(SEQUENCE_WAIT_MS)) decode_bytes(true);
             continue;
         }
@@ -200,7 +200,7 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
         }
         if (event_ready) return {TermEvent::report, 0, 0};
         if (in_paste) continue; // the paste just began: collect it
-        term_flush();
+        send_held_output();
         wait_for_bytes(-1);
     }
 }
@@ -221,7 +221,7 @@ int term_input_available(int timeout_ms) {
     if (code_start < code_end || byte_count > 0 || event_ready || in_paste || terminal_gone ||
         signal_event_pending())
         return 1;
-    if (timeout_ms > 0) term_flush();
+    if (timeout_ms > 0) send_held_output();
     bool got = wait_for_bytes(timeout_ms);
     settle_signals();
     return got || terminal_gone || signal_event_pending() ? 1 : 0;

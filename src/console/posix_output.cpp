@@ -21,11 +21,21 @@
 
 namespace {
 
-std::array<char, 1024> buffer;
+// Large enough for a whole screen of any ordinary size, so that a repaint goes out in one
+// write; untouched pages of it cost no memory.
+std::array<char, 65536> buffer;
 std::size_t used;
-int track_row, track_col;
+// From set-up until the editor first waits for a key nothing is sent: the start-up screen goes
+// out whole, in one write, instead of in the pieces it is built from.
+bool holding_first_screen;
+// Where the terminal's cursor is; a row below 0 while that is not known (after a stop, a
+// program run on the terminal, or a character in the last column, whose wrap terminals
+// leave pending), so that the next move is an absolute one.
+int track_row = -1, track_col = -1;
 int rows_in_use = 24, columns_in_use = 80; // the last size term_size gave
-int sent_attribute = -1; // the word whose SGR the terminal has now; -1 unknown
+// The word whose SGR the terminal has now (-1 unknown), and the text attribute it was sent
+// under: the same word means other colours once the text attribute changed.
+int sent_attribute = -1, sent_text = -1;
 
 // The glyphs of code page 437 for the codes that are not ASCII: 1 to 31, 127, 128 to 255.
 constexpr std::array<char16_t, 32> low_glyphs = {
@@ -145,20 +155,31 @@ void send_title_if_changed() {
     out_cap(caps.fsl);
 }
 
-} // namespace
-
-void forget_title() { sent_title[0] = '\0'; }
-
-void term_flush() {
-    send_title_if_changed();
+void send_buffer() {
     if (used == 0) return;
     std::size_t n = used;
     used = 0;
     if (!terminal_gone && !write_all(buffer.data(), n)) lost_terminal();
 }
 
+} // namespace
+
+void forget_title() { sent_title[0] = '\0'; }
+
+void term_flush() {
+    send_title_if_changed();
+    if (!holding_first_screen) send_buffer();
+}
+
+void hold_first_screen() { holding_first_screen = true; }
+
+void send_held_output() {
+    holding_first_screen = false;
+    term_flush();
+}
+
 void out_bytes(const char* s, std::size_t n) {
-    if (used + n > buffer.size()) term_flush();
+    if (used + n > buffer.size()) send_buffer();
     if (n > buffer.size()) {
         write_all(s, n);
         return;
@@ -206,22 +227,31 @@ void out_cap2(const char* cap, int a, int b) {
 
 void forget_attribute() { sent_attribute = -1; }
 
+void forget_terminal_cursor() { track_row = track_col = -1; }
+
 void term_put_char(int c) {
     char bytes[4];
     out_bytes(bytes, glyph_bytes(c, bytes));
+    if (track_row < 0) return;
+    const int row = track_row;
     advance_cursor(c, track_row, track_col, columns_in_use);
+    if (track_row != row && c != 10) forget_terminal_cursor();
 }
 
 void term_put_glyph(const char* bytes, int length, int width) {
     out_bytes(bytes, static_cast<std::size_t>(length));
     track_col += width;
+    if (track_col >= columns_in_use) forget_terminal_cursor();
 }
 
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.
-void term_move_cursor(int row, int col) {
+void term_move_cursor(int row, int col, const Cell* shown) {
+    if (raw_mode) {
+        char path[MOTION_MAX];
+        out_bytes(path, cheapest_motion(path, track_row, track_col, row, col, shown, sent_attribute));
+    }
     track_row = row;
     track_col = col;
-    if (raw_mode) out_cap2(caps.cup, row, col);
 }
 
 void term_clear_to_eol() {
@@ -229,7 +259,7 @@ void term_clear_to_eol() {
 }
 
 void term_clear_screen() {
-    track_row = track_col = 0;
+    track_row = track_col = 0; // clear homes the cursor
     if (raw_mode) out_cap(caps.clear);
 }
 
@@ -252,28 +282,31 @@ bool term_scroll(int top, int bottom, int n) {
     } else {
         return false;
     }
-    out_cap2(caps.cup, track_row, track_col);
+    if (track_row >= 0) out_cap2(caps.cup, track_row, track_col);
     return true;
 }
 
 // text-attribute is the terminal's own colours, and with its colours swapped reverse video, so
 // the editor looks native in any colour scheme; every other word is its ANSI colours.
 void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr) {
-    if (!raw_mode || attr == sent_attribute) return;
-    sent_attribute = attr;
     int text = text_attr & 0xFF;
+    if (!raw_mode || (attr == sent_attribute && text == sent_text)) return;
     int swapped = ((text & 0x0F) << 4) | ((text & 0xF0) >> 4);
     char sgr[32];
+    // Reverse video on plain text needs no reset first.
+    const bool from_plain = sent_attribute >= 0 && (sent_attribute & 0xFF) == text && sent_text == text;
     if ((attr & 0xFF) == text) {
-        std::snprintf(sgr, sizeof sgr, "\x1b[0m");
+        std::snprintf(sgr, sizeof sgr, "\x1b[m");
     } else if ((attr & 0xFF) == swapped) {
-        std::snprintf(sgr, sizeof sgr, "\x1b[0;7m");
+        std::snprintf(sgr, sizeof sgr, from_plain ? "\x1b[7m" : "\x1b[0;7m");
     } else {
         int fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
         std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansi_colour(fg),
                       (bg & 8 ? 100 : 40) + ansi_colour(bg));
     }
     out_bytes(sgr, std::strlen(sgr));
+    sent_attribute = attr;
+    sent_text = text;
 }
 
 void term_beep(int) { out_cap(caps.bel); }

@@ -79,7 +79,9 @@ void load_caps() {
     int err = 0;
     if (term == nullptr || *term == '\0' || setupterm(nullptr, tty_out, &err) != 0) {
         caps = ansi_caps;
+        load_cursor_caps(false);
     } else {
+        load_cursor_caps(true);
         caps = {cap("cup"), cap("el"), cap("clear"), cap("csr"), cap("ind"), cap("ri"),
                 cap("il"), cap("dl"), cap("smcup"), cap("rmcup"), cap("smkx"), cap("rmkx"),
                 cap("cnorm"), cap("bel"), tigetnum("lines"), tigetnum("cols"),
@@ -149,6 +151,7 @@ void enter_raw_mode() {
     send_mouse_mode();
     forget_attribute();
     forget_title();
+    forget_terminal_cursor();
     term_flush();
 }
 
@@ -164,7 +167,8 @@ void term_setup() {
     if (!termios_saved) {
         if (tcgetattr(tty_in, &saved_termios) != 0) refuse("cannot read the terminal's modes", nullptr);
         termios_saved = true;
-        std::atexit(term_flush); // what the way out printed last still reaches the terminal
+        std::atexit(send_held_output); // what the way out printed last still reaches the terminal
+        hold_first_screen();
     }
     prepare_restore_bytes();
     install_terminal_signals();
@@ -173,7 +177,7 @@ void term_setup() {
 
 void term_restore() {
     if (!raw_mode) return;
-    term_flush();
+    send_held_output();
     raw_mode = false;
     if (!terminal_gone) write_all(restore_bytes, restore_length);
     while (tcsetattr(tty_in, TCSADRAIN, &saved_termios) != 0 && errno == EINTR) {

@@ -39,6 +39,31 @@ struct TerminalCaps {
 };
 
 extern TerminalCaps caps;
+
+// The ways to move the cursor other than cup, each priced by its bytes (null: lacking).
+struct CursorCaps {
+    const char* cr;   // to column 0
+    const char* home; // to (0, 0)
+    const char* cud1; // one row down
+    const char* cuu1; // one row up
+    const char* cub1; // one column left
+    const char* cud;  // n rows down
+    const char* cuu;  // n rows up
+    const char* cub;  // n columns left
+    const char* cuf;  // n columns right
+    const char* hpa;  // to column n
+    const char* vpa;  // to row n
+};
+extern CursorCaps cursor_caps;
+// The terminal's own ways (from terminfo), else the ANSI forms.
+void load_cursor_caps(bool from_terminfo);
+constexpr std::size_t MOTION_MAX = 64; // bytes of the longest motion a path may take
+// The cheapest bytes (into out, MOTION_MAX of room) that take the cursor from (from_row,
+// from_col) to (row, col); a from_row below 0 is a cursor whose place is unknown. shown is what
+// the target row shows (or null) and attribute the one now in force: cells may be rewritten on
+// the way only when they carry it. Gives the count, 0 when the cursor is already there.
+std::size_t cheapest_motion(char* out, int from_row, int from_col, int row, int col,
+                            const Cell* shown, int attribute);
 extern int tty_in;  // standard input
 extern int tty_out; // standard output
 extern bool raw_mode;
@@ -65,6 +90,11 @@ void out_cap2(const char* cap, int a, int b);
 bool write_all(const char* s, std::size_t n); // straight to the terminal; false on failure
 void forget_attribute();                      // the next term_set_attribute is sent in any case
 void forget_title();                          // the title is sent again at the next flush
+void forget_terminal_cursor();                // the next move is an absolute one
+// Output is held from set-up until the editor first waits (the first screen in one write);
+// send_held_output ends the hold and sends what is buffered, as before any wait.
+void hold_first_screen();
+void send_held_output();
 // The code page 437 code shown with these UTF-8 bytes, or -1.
 int code_of_glyph(const unsigned char* s, std::size_t n);
 

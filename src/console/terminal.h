@@ -6,8 +6,11 @@
 // are 0-based.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "base/utf8.h"
 
 // Where the terminal cursor goes after the byte c on a terminal `width` columns wide, as every
 // layer must track it: a backspace moves left, a carriage return to column 0, a line feed
@@ -32,7 +35,23 @@ void term_put_char(int c);
 // columns; the cursor moves on by width.
 void term_put_glyph(const char* bytes, int length, int width);
 void term_flush();
-void term_move_cursor(int row, int col);
+
+// What the terminal shows in one cell: the character's bytes (a joined combining mark
+// included), the columns it takes and the attribute word it was drawn with. The column after
+// a wide character is a cell of width 0 without bytes; a cell whose contents the terminal may
+// have changed behind the display's back has length UNKNOWN_CELL and never equals what is
+// drawn. The display's screen image is made of these.
+struct Cell {
+    std::array<char, UTF8_MAX> bytes;
+    std::uint8_t length;
+    std::uint8_t width;
+    std::uint16_t attribute;
+};
+constexpr std::uint8_t UNKNOWN_CELL = 0xFF;
+
+// Places the cursor at (row, col). shown is what the terminal shows on that row (or null): a
+// layer may go there by the cheapest way it has, rewriting some of those cells on the way.
+void term_move_cursor(int row, int col, const Cell* shown = nullptr);
 void term_clear_to_eol();
 void term_clear_screen();
 // n > 0 moves rows up, n < 0 down; false when the terminal cannot scroll (redraw instead).

@@ -188,7 +188,7 @@ std::string virtual_row_text(int r) {
     return out;
 }
 
-void term_move_cursor(int row, int col) {
+void term_move_cursor(int row, int col, const Cell*) {
     term_flush();
     vterm.counts[Count::moves]++;
     vterm.cursor_row = track_row = std::clamp(row, 0, vterm.rows - 1);

@@ -59,7 +59,7 @@ void term_flush() {
     bufpos = 0;
 }
 
-void term_move_cursor(int row, int col) {
+void term_move_cursor(int row, int col, const Cell*) {
     term_flush();
     curpos = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
     if (!SetConsoleCursorPosition(out(), curpos))

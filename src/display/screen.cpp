@@ -354,7 +354,7 @@ void set_highlight_layer(int on) {
 }
 
 void move_cursor(int row, int col) {
-    term_move_cursor(row, col);
+    term_move_cursor(row, col, row >= 0 && row < allocated_rows ? screen_rows[row].cells : nullptr);
     physical_row = row;
     physical_col = col;
 }

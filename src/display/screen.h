@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "base/types.h"
-#include "base/utf8.h"
+#include "console/terminal.h"
 
 // An attribute switch turns one layer on (1) or off (0): set_mode_line_layer or
 // set_highlight_layer. None means plain text.
@@ -23,18 +23,6 @@ struct Highlight {
     AttributeSwitch inside;
 };
 
-// One cell of the image: the character the terminal shows there (its bytes, a joined combining
-// mark included), the columns it takes and the attribute word it was drawn with. The column
-// after a wide character is a cell of width 0 without bytes; a cell whose contents the
-// terminal may have changed behind the display's back has length UNKNOWN_CELL and never
-// equals what is drawn.
-struct Cell {
-    std::array<char, UTF8_MAX> bytes;
-    std::uint8_t length;
-    std::uint8_t width;
-    std::uint16_t attribute;
-};
-constexpr std::uint8_t UNKNOWN_CELL = 0xFF;
 
 // One screen row. Every cell from used_end to the row's end is known to be blank; highlight is
 // the highlight the row was last written with (a record of the free list), or none.
