@@ -90,7 +90,8 @@ bool parse_special(Parser& p, std::string_view name) {
     return p.fail("unknown key name");
 }
 
-// {Name} {S-Name} {C-Name} {M-Name}, {#N} for 255 N, {wait}, {size RxC}, {after N}.
+// {Name} {S-Name} {C-Name} {M-Name}, {#N} for 255 N, {wait}, {interrupt}, {size RxC},
+// {after N}.
 bool parse_braced(Parser& p) {
     std::size_t close = p.text.find('}', p.pos);
     if (close == std::string_view::npos) return p.fail("'{' without '}'");
@@ -99,6 +100,8 @@ bool parse_braced(Parser& p) {
     int a = 0, b = 0;
     if (name == "wait") {
         p.out.push_back({ScriptEvent::Kind::pause, 0, 0});
+    } else if (name == "interrupt") {
+        p.out.push_back({ScriptEvent::Kind::interrupt, 0, 0});
     } else if (name.starts_with("size ")) {
         std::string_view dims = name.substr(5);
         std::size_t x = dims.find('x');

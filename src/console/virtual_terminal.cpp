@@ -244,7 +244,7 @@ int term_input_available(int timeout_ms) {
         vterm.arrived = true;
         return script_at_key() ? 1 : 0;
     }
-    if (e.kind == ScriptEvent::Kind::resize) return 1;
+    if (e.kind == ScriptEvent::Kind::resize || e.kind == ScriptEvent::Kind::interrupt) return 1;
     if (e.kind == ScriptEvent::Kind::pause) {
         if (timeout_ms > 0) vterm.script_pos++;
         return 0;
@@ -273,6 +273,10 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
         t.counts_at_last_key = keep_last;
         return {TermEvent::size_changed, 0, 0};
     }
+    if (e.kind == ScriptEvent::Kind::interrupt) {
+        t.script_pos++;
+        return {TermEvent::interrupt, 0, 0};
+    }
     int n = 0;
     int room = std::max(1, size - 5);
     while (n < room && script_at_key()) {
@@ -284,6 +288,13 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
     }
     t.counts_at_last_key = t.counts;
     return {TermEvent::keys, n, 0};
+}
+
+// The question goes to standard error, so a test sees that the box was asked and what.
+const char* term_yes_no_box(const char* question) {
+    if (vterm.yes_no_box == nullptr) return nullptr;
+    std::fprintf(stderr, "yes-no box: %s\n", question);
+    return vterm.yes_no_box;
 }
 
 void term_setup() { vterm.counts[Count::setups]++; }

@@ -11,10 +11,10 @@
 #include <vector>
 
 // One step of a key script: a key code, a pause (the next timed wait for a key expires), a
-// change of the terminal's size, or an arrival: the next key is typed while the editor is
-// still drawing, once it has sent that many bytes since the key before.
+// change of the terminal's size, an arrival (the next key is typed while the editor is still
+// drawing, once it has sent that many bytes since the key before), or the interrupt event.
 struct ScriptEvent {
-    enum class Kind : std::uint8_t { key, pause, resize, arrival };
+    enum class Kind : std::uint8_t { key, pause, resize, arrival, interrupt };
     Kind kind;
     int a; // the key code, or the new row count
     int b; // the new column count
@@ -52,6 +52,8 @@ struct VirtualTerminal {
     std::size_t script_pos;
     bool typeahead; // every scripted key is pending at once, instead of one key per read
     bool arrived;   // the next key was typed during output (an arrival event has passed)
+    // The answer of a system yes-or-no box ("y" or "n"); null: the terminal has no such box.
+    const char* yes_no_box;
     // Called when the editor asks for a key and the script has none left; it must not return.
     void (*on_exhausted)();
 };
