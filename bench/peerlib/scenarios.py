@@ -17,6 +17,11 @@ TYPED_MIDDLE = "".join(("%02d typed at the middle of a million lines, key by key
                        for i in range(20))
 TYPED_BURST = "".join("%04d the quick brown fox jumps over the lazy dogs" % i + "\r"
                       for i in range(200))  # 200 lines of 50 characters = 10,000 keys
+# About a megabyte of indented C as a terminal pastes it: CR between lines, inside the markers
+# of bracketed paste. An editor that took it as typed keys would indent and break it again.
+PASTED = "".join("\tif (value_%05d > limit) {\r\t\tcount += %05d; /* keep the count */\r\t}\r" % (i, i)
+                 for i in range(15000)) + "/* end of the paste */\r"
+PASTE_START, PASTE_END = "\x1b[200~", "\x1b[201~"
 
 
 @dataclass
@@ -103,6 +108,14 @@ def burst_typing(run, e, ctx):
     quit_all(run, e)
 
 
+def burst_paste(run, e, ctx):
+    run.opened(answers=e.get("answers", ()))
+    # vim takes a paste in normal mode too, so no editor is put into insert mode first.
+    run.step("paste", PASTE_START + PASTED + PASTE_END, want="/* end of the paste */")
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
 def replace_all(run, e, ctx):
     open_file(run, e, "the cat")
     run.step("replace", e["replace"], want="THE cat")
@@ -143,6 +156,11 @@ def read(work, name):
 
 def check_typed_burst(work):
     want, got = TYPED_BURST.replace("\r", "\n").rstrip("\n"), read(work, "typed.txt").rstrip("\n")
+    return None if got == want else "file has %d of %d characters" % (len(got), len(want))
+
+
+def check_pasted(work):
+    want, got = PASTED.replace("\r", "\n").rstrip("\n"), read(work, "pasted.c").rstrip("\n")
     return None if got == want else "file has %d of %d characters" % (len(got), len(want))
 
 
@@ -187,6 +205,8 @@ SCENARIOS = [
     Scenario("100,000 lines paged at once", ["hundred.txt"], burst_pages),
     Scenario("10,000 characters typed at once", [], burst_typing, args=["typed.txt"],
              check=check_typed_burst),
+    Scenario("paste 1 MB of indented C at once (bracketed paste), save", [], burst_paste,
+             args=["pasted.c"], check=check_pasted),
     Scenario("replace a common word everywhere, save", ["words.txt"], replace_all, writes=True,
              check=check_replaced),
     Scenario("five 60 MB files at once, all read", ["f%d.txt" % k for k in range(1, FIVE + 1)],

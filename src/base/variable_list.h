@@ -1,4 +1,4 @@
-// The 55 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 56 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -61,6 +61,7 @@ enum VariableType {
          "%[Tarn%]%w%w%c(%M)%3c[%b:%n]%2c\"%f\"%c%i# %m*-%2c%p%2s%(%d%e(%t)%)") \
     NUMBER("mode-line-attribute", mode_line_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 112) \
     NUMBER("mode-line-should-standout", mode_line_should_standout, VAR_ON_OFF, VAR_MODE_LINES, 1) \
+    NUMBER("mouse", mouse_on, VAR_ON_OFF, VAR_CONSOLE, 0) \
     NUMBER("one-key-confirmation", one_key_confirmation, VAR_ON_OFF, 0, 0) \
     TEXT("paragraph-delimiter-pattern", paragraph_delimiter_pattern, VAR_TEXT, 0, 128, \
          "[ \t]*$\\|\\.\\|\\\\") \

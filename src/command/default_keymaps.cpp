@@ -88,7 +88,8 @@ constexpr DefaultBinding ctlx_bindings[] = {
     {'^', "grow-window"},             {ctl('?'), "kill-to-beginning-of-sentence"},
 };
 
-// Extended codes that follow 255.
+// Extended codes that follow 255. Del (83) is the Delete key of a terminal, where Backspace
+// already sends 127; the PC keyboard sends 127 for Delete and never 83.
 constexpr DefaultBinding non_ascii_bindings[] = {
     {16, "query-replace-string"},   {17, "copy-region"},
     {18, "forward-sentence"},       {19, "replace-string"},
@@ -104,7 +105,8 @@ constexpr DefaultBinding non_ascii_bindings[] = {
     {73, "previous-page"},          {75, "backward-character"},
     {77, "forward-character"},      {79, "end-of-line"},
     {80, "next-line"},              {81, "next-page"},
-    {82, "over-write-mode"},        {115, "backward-word"},
+    {82, "over-write-mode"},        {83, "delete-next-character"},
+    {115, "backward-word"},
     {116, "forward-word"},          {117, "end-of-file"},
     {118, "next-window"},           {119, "beginning-of-file"},
     {120, "select-buffer-1"},       {121, "select-buffer-2"},

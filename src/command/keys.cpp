@@ -1,7 +1,8 @@
 // The layers through which every command reads keys: the rest of a start-up file line, a
 // pushed-back key, the running macros, then the terminal in batches of up to 20 key codes.
 // Only keys from the terminal are recorded for a keyboard macro being defined, so a key is
-// never recorded twice however often it is pushed back and read again.
+// never recorded twice however often it is pushed back and read again. The terminal's events
+// (a paste, a mouse report) are acted on only where a command is read, never turned into keys.
 #include <cstring>
 
 #include "command/keys.h"
@@ -17,7 +18,9 @@
 #include "command/terminal_events.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "display/mouse.h"
 #include "display/redisplay.h"
+#include "editing/paste.h"
 #include "extension/macro.h"
 #include "files/recovery.h"
 #include "minibuffer/prompt.h"
@@ -42,6 +45,43 @@ int typeahead_count;
 int typeahead_position;
 // Set while run_queued_keys runs: the terminal is not to be touched.
 bool console_barred;
+// Set by read_command_key until read_key takes it for its one read from the terminal: only
+// that read acts on pastes and mouse reports, not one made while redisplaying on the way.
+bool command_reader;
+
+constexpr int CTRL_Q = 17;
+constexpr int CTRL_J = 10;
+
+// A paste recorded for a keyboard macro: each character after quoted-insert's key, so that the
+// replay inserts the same text, again without auto-indent, fill or abbreviations. 255 takes
+// the character after it as its second code, as quoted-insert reads a PC key.
+void record_paste(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        record_key(CTRL_Q);
+        record_key(c == '\n' ? CTRL_J : c);
+        if (c == 255 && i + 1 < text.size()) record_key(static_cast<unsigned char>(text[++i]));
+    }
+}
+
+// One event from the terminal; true when it was a command of its own. Only a reader of
+// command keys (in_command) has a place for one.
+bool run_terminal_event(const TermReport& event, bool in_command) {
+    if (event.kind == TermReport::Kind::mouse) {
+        if (!in_command || minibuffer_active) return false;
+        this_cmd = CMD_OTHER;
+        handle_mouse_report(event.mouse);
+        return true;
+    }
+    if (!in_command) {
+        ring_bell(); // a command reading a key of its own has no place for text
+        return false;
+    }
+    // Recorded once it went in, so a refused paste is not replayed.
+    if (insert_pasted_text(event.text) && macro_defining && !macro_input_suspended)
+        record_paste(paste_text_for_buffer(event.text, !minibuffer_active));
+    return true;
+}
 
 void record(int key) {
     if (key_record_count < KEY_RECORD_SIZE) key_record[key_record_count++] = key;
@@ -64,6 +104,33 @@ void show_echo() {
         post_message_now("%s", keys);
     cursor_in_message_line = true;
     message_cursor = static_cast<int>(std::strlen(message_text));
+}
+
+// The terminal layer of read_key: an unread key, the typeahead, or a new batch of keys, with
+// the redisplay while none is waiting. Events that come instead of keys are acted on when
+// in_command, and KEY_EVENT_DONE tells the reader so.
+int read_terminal_key(bool in_command) {
+    if (unread_raw >= 0) {
+        int key = unread_raw;
+        unread_raw = -1;
+        input_pending_flag = typeahead_position < typeahead_count;
+        return key;
+    }
+    while (typeahead_position >= typeahead_count) {
+        if (mode_lines_changed || !input_pending()) {
+            redisplay();
+            term_flush();
+        }
+        typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
+        typeahead_position = 0;
+        bool done = false;
+        for (TermReport event; typeahead_count == 0 && term_take_report(&event);)
+            done = run_terminal_event(event, in_command) || done;
+        if (done) return KEY_EVENT_DONE;
+    }
+    int key = typeahead[typeahead_position++];
+    input_pending_flag = typeahead_position < typeahead_count;
+    return key;
 }
 
 } // namespace
@@ -91,10 +158,22 @@ int read_key() {
     if (start_up_file_depth > 0 || console_barred) return -1;
     if (message_text[0] && !message_changed && !cursor_in_message_line && !keep_message)
         set_message("");
+    bool in_command = command_reader;
+    command_reader = false;
     redisplay();
-    int key = read_raw_key();
+    int key = read_terminal_key(in_command);
+    if (key == KEY_EVENT_DONE) return key;
     if (macro_defining && !macro_input_suspended) record_key(key);
     return take(key, true);
+}
+
+int read_command_key() {
+    struct Reader {
+        bool saved = command_reader;
+        Reader() { command_reader = true; }
+        ~Reader() { command_reader = saved; }
+    } reader;
+    return read_key();
 }
 
 int read_key_echoing() {
@@ -154,25 +233,7 @@ int take_pushed_key() {
     return key;
 }
 
-int read_raw_key() {
-    if (unread_raw >= 0) {
-        int key = unread_raw;
-        unread_raw = -1;
-        input_pending_flag = typeahead_position < typeahead_count;
-        return key;
-    }
-    while (typeahead_position >= typeahead_count) {
-        if (mode_lines_changed || !input_pending()) {
-            redisplay();
-            term_flush();
-        }
-        typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
-        typeahead_position = 0;
-    }
-    int key = typeahead[typeahead_position++];
-    input_pending_flag = typeahead_position < typeahead_count;
-    return key;
-}
+int read_raw_key() { return read_terminal_key(false); }
 
 bool take_typed_abort_char() {
     if (start_up_file_depth > 0 || pending_input_string != nullptr) return false;

@@ -18,6 +18,11 @@ extern bool echo_names_command;
 // The next key for the running command (0 to 255); -1 only while a start-up file is read and
 // neither its line nor a macro has a key left.
 int read_key();
+// read_key for the first key of a command in a command loop or a reply: a paste or a mouse
+// report that arrives meanwhile is run as a command of its own, and then KEY_EVENT_DONE is
+// returned instead of a key.
+constexpr int KEY_EVENT_DONE = -2;
+int read_command_key();
 // As read_key, but after a second without a key the keys typed so far are echoed.
 int read_key_echoing();
 // A key a command reads for itself (quoted-insert): the echo names the command.

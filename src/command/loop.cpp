@@ -109,7 +109,8 @@ void command_loop(bool process_arguments) {
             this_cmd = last_cmd = CMD_OTHER;
             for (;;) {
                 begin_command();
-                dispatch_key(read_key());
+                int key = read_command_key();
+                if (key != KEY_EVENT_DONE) dispatch_key(key);
             }
         } catch (const Unwind& u) {
             show_unwind(u);

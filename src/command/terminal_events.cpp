@@ -36,6 +36,11 @@ bool ask_on_message_line(const char* question) {
     for (;;) {
         unsigned char key;
         const TermInput in = term_read_keys(&key, 1);
+        if (in.event == TermEvent::report) { // a paste or the mouse has nothing to answer here
+            TermReport dropped;
+            term_take_report(&dropped);
+            continue;
+        }
         if (in.event != TermEvent::keys) {
             if (in.event != TermEvent::interrupt) handle_event(in);
             continue; // a size change: keep asking
@@ -59,6 +64,7 @@ void ask_interrupt() {
 void handle_event(const TermInput& in) {
     switch (in.event) {
     case TermEvent::keys: return;
+    case TermEvent::report: return; // taken by the key reader, which knows where it belongs
     case TermEvent::size_changed: screen_size_changed = true; return;
     case TermEvent::continued:
         // The terminal may show anything after a stop: the image is blanked with it, so the

@@ -3,7 +3,8 @@
 // CSI 27;m;c~ forms of terminals that report modified characters. Every form is recognised
 // whatever TERM says, because tmux, screen and ssh often pass another terminal's keys through.
 // Anything that is not a known sequence gives ESC alone, so its other bytes reach the keymaps
-// as plain characters.
+// as plain characters. Beside the keys it knows the markers of a bracketed paste and the
+// mouse reports of the SGR form (1006) and of the X10 form, which are never keys.
 #include "console/key_decoder.h"
 
 #include "console/key_codes.h"
@@ -20,9 +21,47 @@ struct Params {
 DecodedKey plain(unsigned char c) { return {1, 1, {c, 0, 0, 0}, false}; }
 DecodedKey need_more() { return {0, 0, {}, true}; }
 
+// On a terminal Backspace sends 127 itself, so the Delete key cannot be 127 as on the PC
+// keyboard: it is the extended code named "Del".
+constexpr unsigned char DELETE_KEY_CODE = 83;
+
 DecodedKey special(int consumed, SpecialKey key, KeyModifier mod) {
     DecodedKey d{consumed, 0, {}, false};
+    if (key == SpecialKey::Delete && mod == KeyModifier::none) {
+        d.codes = {KEY_PREFIX, DELETE_KEY_CODE, 0, 0};
+        d.count = 2;
+        return d;
+    }
     d.count = encode_special_key(key, mod, d.codes.data());
+    return d;
+}
+
+DecodedKey marker(int consumed, InputKind kind) {
+    DecodedKey d{consumed, 0, {}, false};
+    d.kind = kind;
+    return d;
+}
+
+// The button byte of a mouse report: the button in the low two bits (3: released, in the X10
+// form), 4 Shift, 8 Alt (Meta), 16 Ctrl, 32 motion with a button held, 64 the wheel (whose
+// low bits are up, down, left, right), 128 the extra buttons.
+DecodedKey mouse_report(int consumed, int cb, int col, int row, bool release) {
+    constexpr MouseButton buttons[] = {MouseButton::left, MouseButton::middle, MouseButton::right,
+                                       MouseButton::other};
+    constexpr MouseButton wheel[] = {MouseButton::wheel_up, MouseButton::wheel_down, MouseButton::other,
+                                     MouseButton::other};
+    MouseReport m{};
+    int low = cb & 3;
+    m.button = cb & 128 ? MouseButton::other : cb & 64 ? wheel[low] : buttons[low];
+    bool x10_release = low == 3 && (cb & (32 | 64)) == 0;
+    m.action = release || x10_release ? MouseAction::release : cb & 32 ? MouseAction::drag : MouseAction::press;
+    m.shift = cb & 4;
+    m.alt = cb & 8;
+    m.ctrl = cb & 16;
+    m.row = row > 0 ? row - 1 : 0;
+    m.col = col > 0 ? col - 1 : 0;
+    DecodedKey d = marker(consumed, InputKind::mouse);
+    d.mouse = m;
     return d;
 }
 
@@ -90,7 +129,8 @@ bool tilde_key(int n, SpecialKey& key) {
 DecodedKey decode_ss3(std::span<const unsigned char> in, bool at_end) {
     std::size_t i = 2;
     int param = 0;
-    while (i < in.size() && in[i] >= '0' && in[i] <= '9') param = param * 10 + (in[i++] - '0');
+    for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; i++)
+        if (param < 100000) param = param * 10 + (in[i] - '0'); // digits past that change nothing
     if (i >= in.size()) return at_end ? plain(ESC) : need_more();
     unsigned char final = in[i];
     int used = static_cast<int>(i + 1);
@@ -111,6 +151,8 @@ DecodedKey decode_csi_final(int used, unsigned char final, const Params& p) {
     SpecialKey key;
     int first = p.count > 0 ? p.value[0] : 0;
     int second = p.count > 1 ? p.value[1] : 0;
+    if (final == '~' && p.count == 1 && (first == 200 || first == 201))
+        return marker(used, first == 200 ? InputKind::paste_start : InputKind::paste_end);
     if (letter_key(final, key)) return special(used, key, xterm_modifier(second));
     if (final >= 'a' && final <= 'd') { // rxvt: Shift with the arrows
         constexpr SpecialKey arrows[] = {SpecialKey::Up, SpecialKey::Down, SpecialKey::Right, SpecialKey::Left};
@@ -128,9 +170,34 @@ DecodedKey decode_csi_final(int used, unsigned char final, const Params& p) {
     return plain(ESC);
 }
 
+// The SGR report, ESC [ < button ; column ; row and M (pressed, moved) or m (released): its
+// numbers have no limit, so it works past column 223.
+DecodedKey decode_sgr_mouse(std::span<const unsigned char> in, bool at_end) {
+    int value[3] = {0, 0, 0};
+    int n = 0;
+    for (std::size_t i = 3; i < in.size(); i++) {
+        unsigned char c = in[i];
+        if (c >= '0' && c <= '9') {
+            if (value[n] < 100000) value[n] = value[n] * 10 + (c - '0');
+        } else if (c == ';' && n < 2) {
+            n++;
+        } else if ((c == 'M' || c == 'm') && n == 2) {
+            return mouse_report(static_cast<int>(i + 1), value[0], value[1], value[2], c == 'm');
+        } else {
+            return plain(ESC);
+        }
+    }
+    return at_end ? plain(ESC) : need_more();
+}
+
 // ESC [ parameters (digits, ';', ':' sub-parameters, which are ignored) and a final byte.
 DecodedKey decode_csi(std::span<const unsigned char> in, bool at_end) {
     if (in.size() < 3) return at_end ? plain(ESC) : need_more();
+    if (in[2] == '<') return decode_sgr_mouse(in, at_end);
+    if (in[2] == 'M') { // X10: three bytes of 32 + button, column, row
+        if (in.size() < 6) return at_end ? plain(ESC) : need_more();
+        return mouse_report(6, in[3] - 32, in[4] - 32, in[5] - 32, false);
+    }
     if (in[2] == '[') { // Linux console: F1 to F5
         if (in.size() < 4) return at_end ? plain(ESC) : need_more();
         if (in[3] >= 'A' && in[3] <= 'E')
@@ -172,4 +239,35 @@ DecodedKey decode_key(std::span<const unsigned char> input, bool at_end) {
     if (input[1] == '[') return decode_csi(input, at_end);
     if (input[1] == 'O') return decode_ss3(input, at_end);
     return plain(ESC);
+}
+
+namespace {
+
+constexpr unsigned char PASTE_END[] = {ESC, '[', '2', '0', '1', '~'};
+constexpr unsigned char PASTE_START[] = {ESC, '[', '2', '0', '0', '~'};
+constexpr std::size_t MARKER_SIZE = sizeof PASTE_END;
+
+// How many bytes of the marker the input holds from at: all of them, or fewer when the input
+// ends first; -1 when the bytes differ.
+int marker_match(std::span<const unsigned char> in, std::size_t at, const unsigned char* marker) {
+    std::size_t n = 0;
+    for (; n < MARKER_SIZE && at + n < in.size(); n++)
+        if (in[at + n] != marker[n]) return -1;
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+PasteScan scan_paste(std::span<const unsigned char> input, bool at_end) {
+    for (std::size_t i = 0; i < input.size(); i++) {
+        if (input[i] != ESC) continue;
+        int text = static_cast<int>(i);
+        for (const unsigned char* m : {PASTE_END, PASTE_START}) {
+            int n = marker_match(input, i, m);
+            if (n == static_cast<int>(MARKER_SIZE)) return {text, text + n, m == PASTE_END};
+            if (n >= 0 && !at_end) return {text, text, false}; // the marker may be cut short
+        }
+    }
+    int all = static_cast<int>(input.size());
+    return {all, all, false};
 }

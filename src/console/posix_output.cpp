@@ -124,7 +124,33 @@ bool write_all(const char* s, std::size_t n) {
     return true;
 }
 
+namespace {
+
+char sent_title[TITLE_SIZE]; // the title the terminal shows now
+
+// The title goes out with the next flush after it changes. Its bytes are the buffer name's
+// glyphs, with control characters shown as "?": they would end the title sequence early.
+void send_title_if_changed() {
+    if (!raw_mode || caps.tsl == nullptr || std::strcmp(sent_title, terminal_title) == 0) return;
+    std::memcpy(sent_title, terminal_title, sizeof sent_title);
+    char text[TITLE_SIZE * 3 + 1];
+    std::size_t n = 0;
+    for (const char* p = terminal_title; *p; p++) {
+        int c = static_cast<unsigned char>(*p);
+        if (c < 32 || c == 127) text[n++] = '?';
+        else n += glyph_bytes(c, text + n);
+    }
+    out_cap(tiparm(caps.tsl, 0));
+    out_bytes(text, n);
+    out_cap(caps.fsl);
+}
+
+} // namespace
+
+void forget_title() { sent_title[0] = '\0'; }
+
 void term_flush() {
+    send_title_if_changed();
     if (used == 0) return;
     std::size_t n = used;
     used = 0;
@@ -141,8 +167,37 @@ void out_bytes(const char* s, std::size_t n) {
     used += n;
 }
 
+namespace {
+
+char* expanding;
+std::size_t expanded, expand_room;
+
+int collect(int c) {
+    if (expanded < expand_room) expanding[expanded] = static_cast<char>(c);
+    expanded++;
+    return c;
+}
+
+} // namespace
+
+std::size_t expand_cap(const char* cap, char* out, std::size_t room) {
+    std::size_t n = std::strlen(cap);
+    if (!caps.terminfo) {
+        if (n > room) return 0;
+        std::memcpy(out, cap, n);
+        return n;
+    }
+    expanding = out;
+    expand_room = room;
+    expanded = 0;
+    tputs(cap, 1, collect);
+    return expanded <= room ? expanded : 0;
+}
+
 void out_cap(const char* cap) {
-    if (cap != nullptr) out_bytes(cap, std::strlen(cap));
+    if (cap == nullptr) return;
+    char sequence[512];
+    out_bytes(sequence, expand_cap(cap, sequence, sizeof sequence));
 }
 
 void out_cap2(const char* cap, int a, int b) {

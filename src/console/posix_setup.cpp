@@ -1,7 +1,8 @@
 // Set-up and restoration of the terminal: the terminal found through TERM and terminfo (the
-// ANSI forms when terminfo does not know it), raw mode, the alternate screen and keypad mode,
-// and the way back on every path. The bytes that give the terminal back are prepared once at
-// set-up, so the fatal-signal path can send them with plain write calls.
+// ANSI forms when terminfo does not know it), raw mode, the alternate screen, keypad mode,
+// bracketed paste, the mouse modes and the title, and the way back on every path. The bytes
+// that give the terminal back are prepared once at set-up, so the fatal-signal path can send
+// them with plain write calls.
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/settings.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
 
@@ -36,13 +38,36 @@ std::size_t restore_length;
 constexpr TerminalCaps ansi_caps = {
     "\x1b[%i%p1%d;%p2%dH", "\x1b[K", "\x1b[H\x1b[2J", "\x1b[%i%p1%d;%p2%dr", "\n", "\x1bM",
     "\x1b[%p1%dL", "\x1b[%p1%dM", "\x1b[?1049h", "\x1b[?1049l", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>",
-    "\x1b[?25h", "\a", 24, 80,
+    "\x1b[?25h", "\a", 24, 80, nullptr, nullptr, nullptr, false, false,
 };
 
 const char* cap(const char* name) {
     char* s = tigetstr(name);
     return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
+
+// Terminals whose title is set with xterm's sequence and that keep a stack of titles, though
+// terminfo gives them no status line.
+constexpr const char* xterm_family[] = {"xterm", "rxvt", "alacritty", "kitty", "foot", "vte", "gnome",
+                                        "konsole", "wezterm", "st-"};
+
+// The title: terminfo's status line when the terminal has one, else xterm's forms for its family.
+void load_title_caps(const char* term) {
+    if (caps.terminfo && tigetflag("hs") > 0 && cap("tsl") != nullptr && cap("fsl") != nullptr) {
+        caps.tsl = cap("tsl");
+        caps.fsl = cap("fsl");
+        caps.dsl = cap("dsl");
+        return;
+    }
+    for (const char* family : xterm_family) {
+        if (term == nullptr || std::strncmp(term, family, std::strlen(family)) != 0) continue;
+        caps.tsl = "\x1b]2;";
+        caps.fsl = "\a";
+        caps.title_stack = true;
+        return;
+    }
+}
+
 
 [[noreturn]] void refuse(const char* why, const char* term) {
     std::fprintf(stderr, "tarn: %s%s%s\n", why, term ? term : "", term ? "\"" : "");
@@ -57,13 +82,15 @@ void load_caps() {
     } else {
         caps = {cap("cup"), cap("el"), cap("clear"), cap("csr"), cap("ind"), cap("ri"),
                 cap("il"), cap("dl"), cap("smcup"), cap("rmcup"), cap("smkx"), cap("rmkx"),
-                cap("cnorm"), cap("bel"), tigetnum("lines"), tigetnum("cols")};
+                cap("cnorm"), cap("bel"), tigetnum("lines"), tigetnum("cols"),
+                nullptr, nullptr, nullptr, false, true};
         if (caps.cup == nullptr) refuse("cannot position the cursor on a terminal of type \"", term);
         if (caps.el == nullptr) caps.el = ansi_caps.el;
         if (caps.clear == nullptr) caps.clear = ansi_caps.clear;
         if (caps.bel == nullptr) caps.bel = ansi_caps.bel;
         if (caps.ind == nullptr) caps.ind = ansi_caps.ind;
     }
+    load_title_caps(term);
     locale_t here = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
     if (here != static_cast<locale_t>(0)) {
         utf8_glyphs = std::strcmp(nl_langinfo_l(CODESET, here), "UTF-8") == 0;
@@ -74,22 +101,30 @@ void load_caps() {
 
 void append_restore(const char* s) {
     if (s == nullptr) return;
-    std::size_t n = std::strlen(s);
-    if (restore_length + n >= sizeof restore_bytes) return;
-    std::memcpy(restore_bytes + restore_length, s, n);
-    restore_length += n;
+    restore_length += expand_cap(s, restore_bytes + restore_length, sizeof restore_bytes - restore_length);
 }
 
-// Normal attributes, keypad off, the normal screen, the cursor shown.
+constexpr const char* TITLE_PUSH = "\x1b[22;0t";
+constexpr const char* TITLE_POP = "\x1b[23;0t";
+constexpr const char* PASTE_ON = "\x1b[?2004h";
+
+// Normal attributes, no mouse reports, no paste markers, keypad off, the normal screen, the
+// old title, the cursor shown.
 void prepare_restore_bytes() {
     restore_length = 0;
-    append_restore("\x1b[m");
+    append_restore("\x1b[m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?2004l");
     append_restore(caps.rmkx);
     append_restore(caps.rmcup);
+    append_restore(caps.title_stack ? TITLE_POP : caps.dsl);
     append_restore(caps.cnorm);
 }
 
 } // namespace
+
+void send_mouse_mode() {
+    // Press and release (1000), motion while a button is held (1002), in the SGR form (1006).
+    out_cap(mouse_on ? "\x1b[?1000h\x1b[?1002h\x1b[?1006h" : "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+}
 
 void enter_raw_mode() {
     termios raw = saved_termios;
@@ -104,15 +139,25 @@ void enter_raw_mode() {
     // TCSADRAIN, not TCSAFLUSH: keys typed while the editor starts are kept.
     while (tcsetattr(tty_in, TCSADRAIN, &raw) != 0 && errno == EINTR) {
     }
+    // Raw mode taken again after a stop that gave nothing back keeps the title pushed then:
+    // one pop at the end must find the user's title.
+    if (!raw_mode && caps.title_stack) out_cap(TITLE_PUSH);
     raw_mode = true;
     out_cap(caps.smcup);
     out_cap(caps.smkx);
+    out_cap(PASTE_ON);
+    send_mouse_mode();
     forget_attribute();
+    forget_title();
     term_flush();
 }
 
 void term_setup() {
-    if (raw_mode) return;
+    if (raw_mode) { // run again for a changed setting: only the mouse modes depend on one
+        send_mouse_mode();
+        term_flush();
+        return;
+    }
     if (!isatty(tty_in)) refuse("standard input is not a terminal", nullptr);
     if (!isatty(tty_out)) refuse("standard output is not a terminal", nullptr);
     if (!caps_loaded) load_caps();

@@ -67,6 +67,14 @@ void on_stop(int) {
         stopped_by_signal = 1;
     }
     signal(SIGTSTP, SIG_DFL);
+    // The handler's own signal is blocked while it runs: raised so, it would stay pending and
+    // come back to this handler once it is put back, over and over, in a process group that
+    // ignores stops (an orphaned one, as a session leader's is). Unblocked, the default action
+    // stops the process now, or is dropped there.
+    sigset_t stop_signal;
+    sigemptyset(&stop_signal);
+    sigaddset(&stop_signal, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr);
     raise(SIGTSTP);
     // Running again here.
     struct sigaction again = {};

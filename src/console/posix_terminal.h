@@ -28,6 +28,14 @@ struct TerminalCaps {
     const char* cnorm; // normal cursor
     const char* bel;
     int rows, cols; // the terminfo sizes, when the terminal cannot be asked
+    // The title: tsl text fsl, dsl clears it at the end. For the xterm family, which has no
+    // status line in terminfo, these are its title sequences and title_stack is set: the old
+    // title is pushed at set-up and popped at the end.
+    const char* tsl;
+    const char* fsl;
+    const char* dsl;
+    bool title_stack;
+    bool terminfo; // the strings are terminfo's, padding and all
 };
 
 extern TerminalCaps caps;
@@ -48,9 +56,15 @@ extern int wake_pipe[2];
 // Output: bytes are appended whole (an escape sequence is never split across writes).
 void out_bytes(const char* s, std::size_t n);
 void out_cap(const char* cap);
+// Copies cap into out (room bytes) as the terminal is to get it: terminfo's padding ($<5>)
+// is honoured and taken out by tputs. Gives the length; a string that does not fit gives 0.
+std::size_t expand_cap(const char* cap, char* out, std::size_t room);
+// Sends the mouse modes that the `mouse` variable asks for.
+void send_mouse_mode();
 void out_cap2(const char* cap, int a, int b);
 bool write_all(const char* s, std::size_t n); // straight to the terminal; false on failure
 void forget_attribute();                      // the next term_set_attribute is sent in any case
+void forget_title();                          // the title is sent again at the next flush
 // The code page 437 code shown with these UTF-8 bytes, or -1.
 int code_of_glyph(const unsigned char* s, std::size_t n);
 

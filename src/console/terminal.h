@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Where the terminal cursor goes after the byte c on a terminal `width` columns wide, as every
 // layer must track it: a backspace moves left, a carriage return to column 0, a line feed
@@ -52,6 +53,7 @@ enum class TermEvent {
     hang_up,      // the terminal hung up or the process was asked to end (code: the signal)
     lost,         // the terminal can be neither read nor written any more (code: the signal)
     continued,    // the editor runs again after a stop: the screen may show anything
+    report,       // a paste or a mouse report waits for term_take_report
 };
 struct TermInput {
     TermEvent event;
@@ -60,6 +62,31 @@ struct TermInput {
 };
 TermInput term_read_keys(unsigned char* buffer, int size); // blocks until a key or an event
 int term_input_available(int timeout_ms); // 1 when a key or an event is pending
+
+// Reports that come beside the keys, in order with them: when one is next, term_read_keys
+// gives the event report and term_take_report hands it over. A paste is text the user
+// pasted, never to be run as keys; a mouse report is never a key either, whether the core
+// asked for mouse reports or not.
+enum class MouseButton : std::uint8_t { left, middle, right, wheel_up, wheel_down, other };
+enum class MouseAction : std::uint8_t { press, release, drag };
+struct MouseReport {
+    MouseButton button;
+    MouseAction action;
+    int row, col; // the cell under the pointer, 0-based
+    bool shift, alt, ctrl;
+};
+struct TermReport {
+    enum class Kind : std::uint8_t { paste, mouse };
+    Kind kind;
+    std::string_view text; // a paste's bytes as they came; valid until the next input call
+    MouseReport mouse;
+};
+bool term_take_report(TermReport* report); // false when none is waiting
+
+// What the terminal's title is to show. The display keeps it up to date; a layer whose
+// terminal has a title shows it whenever it changes, and gives the old title back at the end.
+constexpr int TITLE_SIZE = 128;
+extern char terminal_title[TITLE_SIZE];
 
 // A yes-or-no question in the system's own box, where the layer has one the user can see:
 // "y" for Yes, "n" for any other answer. Null when it has none; the core then asks on the

@@ -2,8 +2,10 @@
 // braced names for the special keys; it becomes the list of events that the virtual terminal
 // hands to the editor. Parsing never guesses: anything it cannot read is an error with the
 // offset, so a mistyped script fails loudly instead of sending other keys.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 #include "console/key_codes.h"
 #include "console/virtual_terminal.h"
@@ -22,7 +24,7 @@ struct Parser {
         error = buf;
         return false;
     }
-    void key(int c) { out.push_back({ScriptEvent::Kind::key, c, 0}); }
+    void key(int c) { out.push_back({ScriptEvent::Kind::key, c, 0, {}, {}}); }
 };
 
 bool parse_caret(Parser& p) {
@@ -90,29 +92,78 @@ bool parse_special(Parser& p, std::string_view name) {
     return p.fail("unknown key name");
 }
 
+// {paste}TEXT{/paste}: TEXT stands for itself but for the backslash escapes, so code with
+// braces and carets pastes as written.
+bool parse_paste(Parser& p, std::size_t open_end) {
+    constexpr std::string_view end_tag = "{/paste}";
+    std::size_t end = p.text.find(end_tag, open_end);
+    if (end == std::string_view::npos) return p.fail("{paste} without {/paste}");
+    std::vector<ScriptEvent> keys;
+    Parser inner{p.text.substr(0, end), open_end, keys, p.error};
+    while (inner.pos < end) {
+        if (inner.text[inner.pos] != '\\') {
+            inner.key(static_cast<unsigned char>(inner.text[inner.pos++]));
+        } else if (!parse_escape(inner)) {
+            return false;
+        }
+    }
+    ScriptEvent paste{ScriptEvent::Kind::paste, 0, 0, {}, {}};
+    for (const ScriptEvent& k : keys) paste.text += static_cast<char>(k.a);
+    p.out.push_back(std::move(paste));
+    p.pos = end + end_tag.size();
+    return true;
+}
+
+// {mouse BUTTON ACTION ROW COL}: a report at the 0-based cell; BUTTON is left, middle, right,
+// wheel-up, wheel-down or other, ACTION press, release or drag.
+bool parse_mouse(Parser& p, std::string_view spec) {
+    constexpr std::string_view buttons[] = {"left", "middle", "right", "wheel-up", "wheel-down", "other"};
+    constexpr std::string_view actions[] = {"press", "release", "drag"};
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at <= spec.size();) {
+        std::size_t space = std::min(spec.find(' ', at), spec.size());
+        words.push_back(spec.substr(at, space - at));
+        at = space + 1;
+    }
+    MouseReport m{};
+    int found = 0;
+    for (std::size_t i = 0; words.size() == 4 && i < std::size(buttons); i++)
+        if (words[0] == buttons[i]) m.button = static_cast<MouseButton>(i), found |= 1;
+    for (std::size_t i = 0; words.size() == 4 && i < std::size(actions); i++)
+        if (words[1] == actions[i]) m.action = static_cast<MouseAction>(i), found |= 2;
+    if (found != 3 || !parse_number(words[2], m.row) || !parse_number(words[3], m.col))
+        return p.fail("{mouse BUTTON ACTION ROW COL} needs a button, an action and a cell");
+    ScriptEvent e{ScriptEvent::Kind::mouse, 0, 0, {}, m};
+    p.out.push_back(std::move(e));
+    return true;
+}
+
 // {Name} {S-Name} {C-Name} {M-Name}, {#N} for 255 N, {wait}, {interrupt}, {size RxC},
-// {after N}.
+// {after N}, {paste}, {mouse ...}.
 bool parse_braced(Parser& p) {
     std::size_t close = p.text.find('}', p.pos);
     if (close == std::string_view::npos) return p.fail("'{' without '}'");
     std::string_view name = p.text.substr(p.pos + 1, close - p.pos - 1);
     bool ok = true;
     int a = 0, b = 0;
-    if (name == "wait") {
-        p.out.push_back({ScriptEvent::Kind::pause, 0, 0});
+    if (name == "paste") return parse_paste(p, close + 1);
+    if (name.starts_with("mouse ")) {
+        ok = parse_mouse(p, name.substr(6));
+    } else if (name == "wait") {
+        p.out.push_back({ScriptEvent::Kind::pause, 0, 0, {}, {}});
     } else if (name == "interrupt") {
-        p.out.push_back({ScriptEvent::Kind::interrupt, 0, 0});
+        p.out.push_back({ScriptEvent::Kind::interrupt, 0, 0, {}, {}});
     } else if (name.starts_with("size ")) {
         std::string_view dims = name.substr(5);
         std::size_t x = dims.find('x');
         if (x == std::string_view::npos || !parse_number(dims.substr(0, x), a) ||
             !parse_number(dims.substr(x + 1), b) || a < 2 || b < 2)
             return p.fail("{size RxC} needs two numbers of at least 2");
-        p.out.push_back({ScriptEvent::Kind::resize, a, b});
+        p.out.push_back({ScriptEvent::Kind::resize, a, b, {}, {}});
     } else if (name.starts_with("after ")) {
         if (!parse_number(name.substr(6), a) || a < 0)
             return p.fail("{after N} needs a byte count");
-        p.out.push_back({ScriptEvent::Kind::arrival, a, 0});
+        p.out.push_back({ScriptEvent::Kind::arrival, a, 0, {}, {}});
     } else if (name.starts_with("#")) {
         if (!parse_number(name.substr(1), a) || a < 0 || a > 255)
             return p.fail("{#N} needs a code from 0 to 255");
@@ -125,10 +176,8 @@ bool parse_braced(Parser& p) {
     return ok;
 }
 
-} // namespace
-
-bool parse_key_script(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
-    Parser p{text, 0, events, error};
+bool parse_script(Parser& p) {
+    std::string_view text = p.text;
     while (p.pos < text.size()) {
         char c = text[p.pos];
         bool ok = true;
@@ -150,4 +199,11 @@ bool parse_key_script(std::string_view text, std::vector<ScriptEvent>& events, s
         if (!ok) return false;
     }
     return true;
+}
+
+} // namespace
+
+bool parse_key_script(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
+    Parser p{text, 0, events, error};
+    return parse_script(p);
 }

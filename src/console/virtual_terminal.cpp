@@ -123,6 +123,14 @@ bool script_at_key() {
            vterm.script[vterm.script_pos].kind == ScriptEvent::Kind::key;
 }
 
+bool is_terminal_event(const ScriptEvent& e) {
+    return e.kind == ScriptEvent::Kind::paste || e.kind == ScriptEvent::Kind::mouse;
+}
+
+// The event that term_read_keys announced with 0 codes, until term_take_report hands it over.
+ScriptEvent announced_event;
+bool event_announced;
+
 } // namespace
 
 void virtual_terminal_reset(int rows, int cols) {
@@ -144,6 +152,7 @@ std::size_t virtual_script_left() { return vterm.script.size() - vterm.script_po
 
 void term_flush() {
     vterm.counts[Count::flushes]++;
+    vterm.title = terminal_title;
     if (out_count == 0) return;
     vterm.counts[Count::writes]++;
     for (int i = 0; i < out_count; i++) apply_byte(out_buffer[i]);
@@ -228,8 +237,9 @@ void term_size(int* rows, int* cols) {
 
 void term_fit_window() { vterm.counts[Count::fits]++; }
 
-// Slow typing unless the script asks for typeahead: a key is pending only once the editor has
-// waited for it, so every key is followed by the redisplay a person would see.
+// Slow typing unless the script asks for typeahead: a key, a paste or a mouse report is
+// pending only once the editor has waited for it, so every one is followed by the redisplay a
+// person would see (and clicks on).
 int term_input_available(int timeout_ms) {
     if (first_input_check) {
         first_input_check = false;
@@ -264,6 +274,13 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
         t.on_exhausted();
     }
     const ScriptEvent& e = t.script[t.script_pos];
+    if (is_terminal_event(e)) {
+        t.script_pos++;
+        announced_event = e;
+        event_announced = true;
+        t.counts_at_last_key = t.counts;
+        return {TermEvent::report, 0, 0};
+    }
     if (e.kind == ScriptEvent::Kind::resize) {
         t.script_pos++;
         int rows = e.a, cols = e.b;
@@ -288,6 +305,15 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
     }
     t.counts_at_last_key = t.counts;
     return {TermEvent::keys, n, 0};
+}
+
+bool term_take_report(TermReport* report) {
+    if (!event_announced) return false;
+    event_announced = false;
+    const ScriptEvent& e = announced_event;
+    *report = TermReport{e.kind == ScriptEvent::Kind::paste ? TermReport::Kind::paste : TermReport::Kind::mouse,
+                       e.text, e.mouse};
+    return true;
 }
 
 // The question goes to standard error, so a test sees that the box was asked and what.

@@ -89,6 +89,10 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
     return {TermEvent::keys, n, 0};
 }
 
+// The console reports no paste and no mouse to the editor (its mouse events are consumed and
+// ignored), so no report ever waits.
+bool term_take_report(TermReport*) { return false; }
+
 int term_input_available(int timeout_ms) {
     if (first_check) {
         first_check = false;

@@ -22,8 +22,15 @@
 LineDescriptor* desired_screen;
 LineDescriptor* physical_screen;
 bool display_frozen;
+char terminal_title[TITLE_SIZE];
 
 namespace {
+
+// The title names the buffer of the current window, which a prompt leaves in place.
+void keep_title() {
+    const Buffer* b = current_window ? current_window->buffer : current_buffer;
+    if (b && b->name) format_message(terminal_title, sizeof terminal_title, "Tarn: %s", b->name);
+}
 
 // Between rows the pass reads the last answer of input_pending without asking the terminal again.
 bool typeahead_now() { return process_output_depth == 0 && input_pending_flag; }
@@ -211,6 +218,7 @@ void redisplay() {
             term_beep(1);
             bell_pending = false;
         }
+        keep_title();
         output_countdown = OUTPUT_COUNTDOWN;
         forget_cursor();
         if (message_changed) draw_message(true);

@@ -36,6 +36,17 @@ void link_after(Window* after, Window* w) {
     after->next = w;
 }
 
+
+// The current window's own point is only brought up to date at switches; the buffer's is live.
+void sync_current_window_point() {
+    if (cursor_in_message_line || !current_buffer || !current_window) return;
+    current_window->buffer = current_buffer;
+    current_window->point_line = current_buffer->point_line;
+    current_window->point_char = current_buffer->point_char;
+}
+
+} // namespace
+
 bool in_window_list(const Window* w) {
     if (!first_window) return false;
     const Window* x = first_window;
@@ -51,16 +62,6 @@ bool line_in_buffer(const Buffer* b, const Line* line) {
         if (l == line) return true;
     return false;
 }
-
-// The current window's own point is only brought up to date at switches; the buffer's is live.
-void sync_current_window_point() {
-    if (cursor_in_message_line || !current_buffer || !current_window) return;
-    current_window->buffer = current_buffer;
-    current_window->point_line = current_buffer->point_line;
-    current_window->point_char = current_buffer->point_char;
-}
-
-} // namespace
 
 void make_first_window() {
     Window* w = new_window();

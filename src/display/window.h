@@ -31,6 +31,8 @@ int line_row_in_window(Window* w, Line* line);
 void flag_windows_on_lines(Line* first, Line* last);
 
 int window_count();
+bool in_window_list(const Window* w);
+bool line_in_buffer(const Buffer* b, const Line* line);
 // The bottom window (the last in screen order).
 inline Window* last_window() { return first_window ? first_window->prev : nullptr; }
 // The screen row of w's first text row.

@@ -186,6 +186,7 @@ void back_to_reply() {
 }
 
 Step handle_key(const ReplyState& s, int key) {
+    if (key == KEY_EVENT_DONE) return Step::edit; // a paste went into the reply
     // Only a start-up file's line runs out of keys; it asked for more than it holds.
     if (key < 0) abort_command("[command line too short]");
     if (key != 0 && is_terminator(s.terminators, key))
@@ -209,7 +210,7 @@ Step edit_once(const ReplyState& s) {
     begin_command();
     this_cmd = CMD_OTHER;
     show_prompt(s);
-    Step step = handle_key(s, read_key());
+    Step step = handle_key(s, read_command_key());
     if (step == Step::edit) back_to_reply();
     return step;
 }

@@ -16,6 +16,9 @@ TEST(Kill, DeleteCharactersAndTheRing) {
         {"ab\ncd", "^E^D", "abcd"},
         {"abcd", "^E^H", "abc"},
         {"ab\ncd", "^N^H", "abcd"},
+        // the Delete key of a terminal (255 83) deletes forward, Backspace (127) backward
+        {"ab\ncd", "^N{#83}", "ab\nd"},
+        {"ab\ncd", "^N^?", "abcd"},
         // a count above 1 kills; a single character never reaches the ring
         {"abcd", "^U3^D^E^Y", "dabc"},
         {"abcd", "^E^U3^H^A^Y", "bcda"},

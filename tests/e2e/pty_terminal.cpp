@@ -24,7 +24,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int on_termprop(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_ALTSCREEN) static_cast<PtySession*>(user)->altscreen = value->boolean;
+    auto* session = static_cast<PtySession*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) session->altscreen = value->boolean;
+    if (prop == VTERM_PROP_MOUSE) session->mouse = value->number;
+    if (prop == VTERM_PROP_TITLE) session->title = value->string;
     return 1;
 }
 
@@ -67,6 +70,7 @@ std::vector<std::string> child_env(const PtySession& s, const PtyOptions& o) {
 
 void feed(PtySession& s, const char* bytes, ssize_t n) {
     s.bytes_received += n;
+    if (s.keep_received) s.received.append(bytes, static_cast<std::size_t>(n));
     s.writes_received++;
     vterm_input_write(s.vt, bytes, static_cast<size_t>(n));
 }

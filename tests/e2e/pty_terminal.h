@@ -41,6 +41,10 @@ struct PtySession {
     bool altscreen = false;
     long bytes_received = 0; // everything the editor wrote to the terminal
     long writes_received = 0; // reads that returned bytes (an upper bound of its writes)
+    bool keep_received = true; // keep every byte in received (a benchmark may turn it off)
+    std::string received;      // everything the editor wrote, as it came
+    int mouse = 0;             // libvterm's mouse mode: 0 no reports, else what is reported
+    std::string title;         // the window title the editor set
     termios modes_before{};
     std::string root; // the temporary directory
     int exit_status = -1; // after wait_exit: the status, or 128 + signal

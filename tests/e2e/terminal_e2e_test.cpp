@@ -14,41 +14,9 @@
 
 #include "behaviour/runner.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 namespace {
-
-// Starts tarn in a pseudo-terminal and waits for its first screen; ends it when done.
-struct Tarn {
-    PtySession s;
-    explicit Tarn(const PtyOptions& o = {}, const std::string& first_text = "") {
-        EXPECT_TRUE(pty_start(s, o));
-        if (!first_text.empty()) {
-            EXPECT_TRUE(pty_wait_for(s, first_text)) << pty_dump(s);
-        }
-        pty_settle(s);
-    }
-    ~Tarn() { pty_close(s); }
-    void keys(const std::string& bytes) { pty_keys(s, bytes); }
-    int mode_row() const { return s.rows - 2; }
-};
-
-std::string numbered_lines(int n) {
-    std::string text;
-    for (int i = 1; i <= n; i++) text += "line " + std::to_string(i) + (i < n ? "\n" : "");
-    return text;
-}
-
-PtyOptions with_file(const std::string& name, const std::string& text) {
-    PtyOptions o;
-    o.files = {{name, text}};
-    o.args = {name};
-    return o;
-}
-
-bool modes_equal(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN];
-}
 
 TEST(Terminal, FirstScreenShowsTheWindowTheModeLineAndNothingInTheLastColumn) {
     Tarn t(with_file("a.txt", "first line\nsecond\n" + std::string(120, 'x')), "first line");

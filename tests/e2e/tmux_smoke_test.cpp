@@ -1,6 +1,7 @@
-// One smoke test in tmux, whose terminal descriptions (tmux-256color, screen) differ from
-// xterm's: the editor draws its first screen, takes an arrow key as tmux sends it, shows the
-// mode line in reverse video, and ends cleanly. Skipped where tmux is not installed.
+// Smoke tests in tmux, whose terminal descriptions (tmux-256color, screen) differ from xterm's:
+// the editor draws its first screen, takes an arrow key as tmux sends it, shows the mode line in
+// reverse video, and ends cleanly; a paste, the Delete key and the mouse work as tmux delivers
+// them, and the mouse modes are off again after the exit. Skipped where tmux is not installed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -62,6 +64,49 @@ TEST(Tmux, DrawsMovesAndExitsUnderTmuxTerminalTypes) {
         sh(tmux + "kill-server");
         fs::remove_all(root);
     }
+}
+
+TEST(Tmux, PasteDeleteAndTheMouseAsTmuxDeliversThem) {
+    if (sh("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    fs::path root = fs::temp_directory_path() / ("tarn-tmux-paste-" + std::to_string(getpid()));
+    fs::create_directories(root / "tmp");
+    std::ofstream(root / "c.c") << "";
+    const std::string block = "int f()\n{\n\tif (x) {\n\t\treturn 1;\n\t}\n}\n";
+    std::ofstream(root / "block") << block;
+    std::string tmux = "tmux -L tarn-e2e-paste-" + std::to_string(getpid()) + " -f /dev/null ";
+    std::string run = "cd " + root.string() + " && exec env -i PATH=/usr/bin:/bin HOME=" + root.string() +
+                      " TEMP=" + (root / "tmp").string() + " LANG=C.UTF-8 TERM=tmux-256color " + TARN_BINARY +
+                      " c.c";
+    sh(tmux + "new-session -d -x 80 -y 24 '" + run + "'");
+    sh(tmux + "set-option -g remain-on-exit on");
+    auto flags = [&] { return sh(tmux + "display-message -p '#{mouse_any_flag}#{mouse_sgr_flag}'"); };
+    EXPECT_TRUE(eventually([&] { return sh(tmux + "capture-pane -p").find("c.c") != std::string::npos; }));
+    EXPECT_EQ(flags(), "00\n");
+    sh(tmux + "send-keys Escape x auto-indent-mode Enter Escape x set Enter mouse Enter on Enter");
+    EXPECT_TRUE(eventually([&] { return flags() == "11\n"; }));
+    // tmux adds the paste markers (-p) only because the editor asked for them.
+    sh(tmux + "load-buffer " + (root / "block").string());
+    sh(tmux + "paste-buffer -p");
+    EXPECT_TRUE(eventually([&] { return sh(tmux + "capture-pane -p").find("return 1;") != std::string::npos; }));
+    // Delete at the start deletes forward; a click on row 2, column 3 (1-based) is the end of "{".
+    sh(tmux + "send-keys Escape '<' DC");
+    std::string hex;
+    for (unsigned char c : std::string("\x1b[<0;3;2M\x1b[<0;3;2m")) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, " %02x", c);
+        hex += byte;
+    }
+    sh(tmux + "send-keys -H" + hex);
+    sh(tmux + "send-keys X C-x C-s");
+    EXPECT_TRUE(eventually([&] { return sh(tmux + "capture-pane -p").find("6 lines") != std::string::npos; }));
+    std::ifstream saved(root / "c.c");
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "nt f()\n{X\n\tif (x) {\n\t\treturn 1;\n\t}\n}\n");
+    sh(tmux + "send-keys C-x C-c");
+    EXPECT_TRUE(eventually([&] { return sh(tmux + "display-message -p '#{pane_dead}'") == "1\n"; }));
+    EXPECT_EQ(flags(), "00\n");
+    sh(tmux + "kill-server");
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ protected:
     static void set_typeahead(bool on) {
         vterm.script.clear();
         vterm.script_pos = 0;
-        if (on) vterm.script.push_back({ScriptEvent::Kind::key, 'x', 0});
+        if (on) vterm.script.push_back({ScriptEvent::Kind::key, 'x', 0, {}, {}});
         vterm.typeahead = on;
         term_input_available(0); // the terminal's very first poll never reports a key
     }

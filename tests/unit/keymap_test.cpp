@@ -150,6 +150,7 @@ TEST(DefaultKeymaps, SampleBindingsAndSizes) {
         {&non_ascii_map, 129, "select-buffer-10"},
         {&non_ascii_map, 132, "previous-window"},
         {&non_ascii_map, 82, "over-write-mode"},
+        {&non_ascii_map, 83, "delete-next-character"},
         {&esc_map, '_', "redo"},
         {&ctlx_map, 'u', "undo"},
         {&ctlx_map, 'U', "undo"},
@@ -158,7 +159,7 @@ TEST(DefaultKeymaps, SampleBindingsAndSizes) {
         EXPECT_EQ(lookup_key(*b.map, b.key), cmd(b.command)) << (*b.map)->name << " " << b.key;
     EXPECT_EQ(bound_keys(esc_map).size(), 72u);
     EXPECT_EQ(bound_keys(ctlx_map).size(), 45u);
-    EXPECT_EQ(bound_keys(non_ascii_map).size(), 45u);
+    EXPECT_EQ(bound_keys(non_ascii_map).size(), 46u);
     EXPECT_EQ(lookup_key(esc_map, 'h'), nullptr);
     EXPECT_EQ(lookup_key(ctlx_map, 'z'), nullptr);
 }

@@ -193,7 +193,7 @@ TEST_F(Redisplay, AnotherTextAttributeRepaintsEverythingInIt) {
 
 TEST_F(Redisplay, TypeoutPausesAScreenfulAtATime) {
     start(25, 80, 100);
-    for (int i = 0; i < 3; i++) vterm.script.push_back({ScriptEvent::Kind::key, ' ', 0});
+    for (int i = 0; i < 3; i++) vterm.script.push_back({ScriptEvent::Kind::key, ' ', 0, {}, {}});
     start_typeout("Listing");
     for (int i = 1; i <= 50; i++) typeout("entry %d", i);
     end_typeout();
@@ -217,7 +217,7 @@ TEST_F(Redisplay, AKeyOtherThanSpaceEndsTypeout) {
     };
     for (Case c : {Case{'q', true}, Case{7, false}}) {
         start(25, 80, 100);
-        vterm.script.push_back({ScriptEvent::Kind::key, c.key, 0});
+        vterm.script.push_back({ScriptEvent::Kind::key, c.key, 0, {}, {}});
         start_typeout("Listing");
         for (int i = 1; i <= 50; i++) typeout("entry %d", i);
         EXPECT_TRUE(typeout_stopped);
@@ -234,7 +234,7 @@ TEST_F(Redisplay, AKeyOtherThanSpaceEndsTypeout) {
 // there instead of being written below the screen.
 TEST_F(Redisplay, TypeoutOnAOneRowTerminalStaysOnTheScreen) {
     start(1, 40, 10);
-    for (int i = 0; i < 4; i++) vterm.script.push_back({ScriptEvent::Kind::key, ' ', 0});
+    for (int i = 0; i < 4; i++) vterm.script.push_back({ScriptEvent::Kind::key, ' ', 0, {}, {}});
     start_typeout("Listing");
     for (int i = 1; i <= 3; i++) typeout("entry %d", i);
     EXPECT_EQ(row(0), "entry 3");

@@ -36,8 +36,25 @@ TEST(KeyScript, CaretNotationEscapesAndSpecialKeys) {
     EXPECT_EQ(keys_of("a{wait}b"), (std::vector<int>{'a', -1, 'b'}));
 }
 
+TEST(KeyScript, PastesAndMouseReportsAreEventsOfTheirOwn) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("a{paste}{x}^Q\\r{/paste}{mouse wheel-down drag 3 70}b", events, error)) << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[1].kind, ScriptEvent::Kind::paste);
+    EXPECT_EQ(events[1].text, "{x}^Q\r"); // as it stands, but for the escapes
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::mouse);
+    EXPECT_EQ(events[2].mouse.button, MouseButton::wheel_down);
+    EXPECT_EQ(events[2].mouse.action, MouseAction::drag);
+    EXPECT_EQ(events[2].mouse.row, 3);
+    EXPECT_EQ(events[2].mouse.col, 70);
+    EXPECT_EQ(events[3].a, 'b');
+}
+
 TEST(KeyScript, UnreadableScriptsAreErrors) {
-    for (std::string bad : {"^", "^1", "{Home", "{Nope}", "{X-Up}", "{M-x}", "{#256}", "{size 1x80}", "\\x4", "\\"}) {
+    for (std::string bad : {"^", "^1", "{Home", "{Nope}", "{X-Up}", "{M-x}", "{#256}", "{size 1x80}", "\\x4", "\\",
+                            "{paste}abc", "{paste}\\x4{/paste}", "{mouse left 1 2}", "{mouse left press 1}",
+                            "{mouse top press 1 2}", "{mouse left hold 1 2}"}) {
         std::vector<ScriptEvent> events;
         std::string error;
         EXPECT_FALSE(parse_key_script(bad, events, error)) << bad;

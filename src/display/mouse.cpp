@@ -1,0 +1,130 @@
+// The mouse in the windows. A report names a screen cell; the window rows are found from the
+// window list and each text row's horizontal offset from what the terminal shows
+// (physical_screen), so point goes to the character the user sees under the pointer, tabs and
+// control characters counted by their display columns.
+#include "display/mouse.h"
+
+#include "base/settings.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/window.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/mark.h"
+
+namespace {
+
+// Where a cell lies: in a window's text (line and character), on its mode line, or nowhere.
+struct MouseSpot {
+    Window* window = nullptr;
+    bool mode_line = false;
+    Line* line = nullptr;
+    int chr = 0;
+};
+
+// The press that a drag started from, while the button is held.
+struct DragStart {
+    Window* window = nullptr;
+    Line* line = nullptr;
+    int chr = 0;
+    bool marked = false;
+} drag;
+
+// The text column under screen column col of a row that shows its line from offset on: a
+// shifted row gives its first cell to the shift mark, a numbered window 8 cells to the number.
+int text_column(const Window* w, int row, int col) {
+    int offset = physical_screen && physical_screen[row].offset >= 0 ? physical_screen[row].offset : w->offset;
+    int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
+    int column = col - prefix - (offset != 0 ? 1 : 0);
+    return offset + (column > 0 ? column : 0);
+}
+
+MouseSpot spot_at(int row, int col) {
+    MouseSpot spot;
+    if (!first_window || row < 0 || row >= message_row) return spot;
+    Window* w = first_window;
+    int top = 0;
+    while (row >= top + w->height) {
+        top += w->height;
+        w = w->next;
+        if (w == first_window) return spot;
+    }
+    spot.window = w;
+    if (row == top + w->height - 1) {
+        spot.mode_line = true;
+        return spot;
+    }
+    if (!w->buffer || !w->top) return spot;
+    // A row below the buffer's end stands for its last line.
+    Line* l = w->top;
+    for (int k = top; k < row && l != w->buffer->last; k++) l = l->next;
+    spot.line = l;
+    spot.chr = char_at_column(l, text_column(w, row, col));
+    return spot;
+}
+
+void move_point_to(const MouseSpot& spot) {
+    if (spot.window != current_window) select_window(spot.window);
+    move_to(spot.line, spot.chr);
+}
+
+// The window's top moves n lines down its buffer (up for negative n); its point follows to the
+// new top when the scroll takes it out of sight, as scroll-up does.
+void scroll_window_under(Window* w, int n) {
+    if (!w->buffer || !w->top) return;
+    set_window_top(w, lines_forward(w->top, n));
+    bool current = w == current_window;
+    Line* point = current ? current_buffer->point_line : w->point_line;
+    if (line_row_in_window(w, point) >= 0) return;
+    if (current) {
+        move_to(w->top, 0);
+    } else {
+        w->point_line = w->top;
+        w->point_char = 0;
+    }
+}
+
+void press(const MouseSpot& spot) {
+    drag = {};
+    if (spot.mode_line) {
+        select_window(spot.window);
+    } else if (spot.line) {
+        move_point_to(spot);
+        drag = {spot.window, spot.line, spot.chr, false};
+    }
+}
+
+void drag_to(const MouseSpot& spot) {
+    if (!drag.window || spot.window != drag.window || !spot.line) return;
+    if (!in_window_list(drag.window) || (!drag.marked && !line_in_buffer(drag.window->buffer, drag.line))) {
+        drag = {}; // what the press found is gone
+        return;
+    }
+    if (!drag.marked) {
+        push_mark(drag.line, drag.chr);
+        drag.marked = true;
+    }
+    move_point_to(spot);
+}
+
+} // namespace
+
+void handle_mouse_report(const MouseReport& report) {
+    if (!mouse_on) return;
+    MouseSpot spot = spot_at(report.row, report.col);
+    switch (report.button) {
+    case MouseButton::wheel_up:
+    case MouseButton::wheel_down:
+        if (spot.window)
+            scroll_window_under(spot.window, report.button == MouseButton::wheel_up ? -MOUSE_WHEEL_LINES
+                                                                                      : MOUSE_WHEEL_LINES);
+        return;
+    case MouseButton::left:
+        if (report.action == MouseAction::press) press(spot);
+        else if (report.action == MouseAction::drag) drag_to(spot);
+        else drag = {};
+        return;
+    default:
+        return;
+    }
+}
