@@ -1,17 +1,20 @@
 // Filling the share and library directory variables at start-up. A relative directory is taken
 // from where the executable itself lies, so a freshly built tarn finds its "doc" beside it, and
 // an installed one its data and recovery program wherever the tree was installed or unpacked.
-// On POSIX a path is absolute when it starts with '/'; drive letters and backslashes are the
-// Windows build's and are ordinary characters here.
+// What makes a directory absolute differs by system (path_drives.h): on POSIX only a leading
+// '/', on Windows also a backslash and a drive.
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "base/chars.h"
 #include "base/format.h"
 #include "base/unwind.h"
 #include "command/start_up.h"
 #include "files/path.h"
+#include "files/path_drives.h"
 #include "system/files.h"
+#include "system/platform.h"
 #include "system/program_path.h"
 #include "text/line_store.h"
 
@@ -29,11 +32,13 @@ void executable_directory(char* base) {
         if (std::strlen(saved_argv[0]) >= PATH_SIZE) abort_command("base string too long!");
         std::strcpy(base, saved_argv[0]);
     }
-    char* slash = std::strrchr(base, '/');
-    if (slash)
-        slash[1] = '\0';
+    // The system names it with either separator; without one only a drive is kept.
+    std::size_t keep = std::string_view(base).find_last_of(path_separators);
+    if (keep != std::string_view::npos)
+        keep++;
     else
-        base[0] = '\0';
+        keep = directory_start(base, path_drives) == DirectoryStart::drive_relative ? 2 : 0;
+    base[keep] = '\0';
 }
 
 bool exists_beside_executable(const char* directory, const char* file) {
@@ -63,15 +68,21 @@ void set_directory_variable(const char* value, char* variable, const char* label
     std::strcpy(text, source);
     debug_log("relpathstart \"%s\"\n", text);
     char result[PATH_SIZE];
-    if (text[0] == '/') {
+    const DirectoryStart start = directory_start(text, path_drives);
+    if (start == DirectoryStart::absolute) {
         debug_log("absolute \"%c\" \"%c\"\n", text[0], text[1]);
         std::strcpy(result, text);
     } else {
-        debug_log("relative \"%s\"\n", text);
+        const char* relative = text;
+        if (start == DirectoryStart::drive_relative) {
+            debug_log("relative-drive \"%s\"\n", text);
+            relative += 2;
+        }
+        debug_log("relative \"%s\"\n", relative);
         executable_directory(result);
-        if (std::strlen(result) + std::strlen(text) >= sizeof result)
+        if (std::strlen(result) + std::strlen(relative) >= sizeof result)
             abort_command("base string too long!");
-        std::strcat(result, text);
+        std::strcat(result, relative);
     }
     canonical_path(result, variable);
     if (std::strlen(variable) > LONGEST_DIRECTORY)

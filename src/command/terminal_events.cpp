@@ -1,9 +1,11 @@
 // The terminal's events, handled in ordinary context between keys. The interrupt question is
-// drawn on the message line and answered on the terminal; "y" ends the editor through the crash
-// path, so every modified buffer is kept for the recovery program.
+// asked in the terminal's own yes-or-no box, or on the message line where it has none; a yes
+// ends the editor through the crash path, so every modified buffer is kept for the recovery
+// program.
 #include "command/terminal_events.h"
 
 #include <csignal>
+#include <cstring>
 
 #include "command/start_up.h"
 #include "console/terminal.h"
@@ -23,14 +25,13 @@ void leave_for_termination(int sig) {
 
 void handle_event(const TermInput& in);
 
-// The interrupt question on the message line, answered with y or n. Other events go on being
-// handled while it waits; a second interrupt changes nothing.
-void ask_interrupt() {
-    static const char question[] = "Fatal interrupt encountered. Abort?";
+// The interrupt question on the message line: true for y, false for n or ^G. Other events go
+// on being handled while it waits; a second interrupt changes nothing.
+bool ask_on_message_line(const char* question) {
     set_write_position(message_row, 0);
     write_string(question, nullptr, false);
     clear_to_eol();
-    move_cursor(message_row, static_cast<int>(sizeof question - 1));
+    move_cursor(message_row, static_cast<int>(std::strlen(question)));
     term_flush();
     for (;;) {
         unsigned char key;
@@ -45,9 +46,17 @@ void ask_interrupt() {
             continue; // a size change: keep asking
         }
         if (in.count != 1) continue;
-        if (key == 'y' || key == 'Y') leave_editor(SIGINT);
-        if (key == 'n' || key == 'N' || key == 7) break;
+        if (key == 'y' || key == 'Y') return true;
+        if (key == 'n' || key == 'N' || key == 7) return false;
     }
+}
+
+// In the system's own box where the terminal has one, else on the message line.
+void ask_interrupt() {
+    static const char question[] = "Fatal interrupt encountered. Abort?";
+    const char* box = term_yes_no_box(question);
+    const bool abort = box ? box[0] == 'y' : ask_on_message_line(question);
+    if (abort) leave_editor(SIGINT);
     message_changed = true;
     redisplay();
 }

@@ -231,3 +231,6 @@ void term_suspend() {
     continued = 0;
     term_setup(); // the caller reads the size again and redraws everything
 }
+
+// A terminal has no dialog boxes of its own: the core asks on the message line.
+const char* term_yes_no_box(const char*) { return nullptr; }

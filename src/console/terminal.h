@@ -107,6 +107,11 @@ bool term_take_report(TermReport* report); // false when none is waiting
 constexpr int TITLE_SIZE = 128;
 extern char terminal_title[TITLE_SIZE];
 
+// A yes-or-no question in the system's own box, where the layer has one the user can see:
+// "y" for Yes, "n" for any other answer. Null when it has none; the core then asks on the
+// message line.
+const char* term_yes_no_box(const char* question);
+
 // Whether the locale's character set is UTF-8 (which the `utf-8` mode starts from); makes the
 // process's character type a UTF-8 one in any case. Called once, before the start-up files.
 bool term_locale_utf8();

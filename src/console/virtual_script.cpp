@@ -138,8 +138,8 @@ bool parse_mouse(Parser& p, std::string_view spec) {
     return true;
 }
 
-// {Name} {S-Name} {C-Name} {M-Name}, {#N} for 255 N, {wait}, {size RxC}, {after N}, {paste},
-// {mouse ...}.
+// {Name} {S-Name} {C-Name} {M-Name}, {#N} for 255 N, {wait}, {interrupt}, {size RxC},
+// {after N}, {paste}, {mouse ...}.
 bool parse_braced(Parser& p) {
     std::size_t close = p.text.find('}', p.pos);
     if (close == std::string_view::npos) return p.fail("'{' without '}'");
@@ -151,6 +151,8 @@ bool parse_braced(Parser& p) {
         ok = parse_mouse(p, name.substr(6));
     } else if (name == "wait") {
         p.out.push_back({ScriptEvent::Kind::pause, 0, 0, {}, {}});
+    } else if (name == "interrupt") {
+        p.out.push_back({ScriptEvent::Kind::interrupt, 0, 0, {}, {}});
     } else if (name.starts_with("size ")) {
         std::string_view dims = name.substr(5);
         std::size_t x = dims.find('x');

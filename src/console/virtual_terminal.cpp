@@ -254,7 +254,7 @@ int term_input_available(int timeout_ms) {
         vterm.arrived = true;
         return script_at_key() ? 1 : 0;
     }
-    if (e.kind == ScriptEvent::Kind::resize) return 1;
+    if (e.kind == ScriptEvent::Kind::resize || e.kind == ScriptEvent::Kind::interrupt) return 1;
     if (e.kind == ScriptEvent::Kind::pause) {
         if (timeout_ms > 0) vterm.script_pos++;
         return 0;
@@ -290,6 +290,10 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
         t.counts_at_last_key = keep_last;
         return {TermEvent::size_changed, 0, 0};
     }
+    if (e.kind == ScriptEvent::Kind::interrupt) {
+        t.script_pos++;
+        return {TermEvent::interrupt, 0, 0};
+    }
     int n = 0;
     int room = std::max(1, size - 5);
     while (n < room && script_at_key()) {
@@ -310,6 +314,13 @@ bool term_take_report(TermReport* report) {
     *report = TermReport{e.kind == ScriptEvent::Kind::paste ? TermReport::Kind::paste : TermReport::Kind::mouse,
                        e.text, e.mouse};
     return true;
+}
+
+// The question goes to standard error, so a test sees that the box was asked and what.
+const char* term_yes_no_box(const char* question) {
+    if (vterm.yes_no_box == nullptr) return nullptr;
+    std::fprintf(stderr, "yes-no box: %s\n", question);
+    return vterm.yes_no_box;
 }
 
 void term_setup() { vterm.counts[Count::setups]++; }

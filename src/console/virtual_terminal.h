@@ -15,9 +15,9 @@
 // One step of a key script: a key code, a pause (the next timed wait for a key expires), a
 // change of the terminal's size, an arrival (the next key is typed while the editor is still
 // drawing, once it has sent that many bytes since the key before), or one of the terminal's
-// events: a paste of a text, a mouse report.
+// events: a paste of a text, a mouse report, the interrupt.
 struct ScriptEvent {
-    enum class Kind : std::uint8_t { key, pause, resize, arrival, paste, mouse };
+    enum class Kind : std::uint8_t { key, pause, resize, arrival, paste, mouse, interrupt };
     Kind kind;
     int a; // the key code, or the new row count
     int b; // the new column count
@@ -58,6 +58,8 @@ struct VirtualTerminal {
     bool typeahead; // every scripted key is pending at once, instead of one key per read
     bool arrived;   // the next key was typed during output (an arrival event has passed)
     std::string title; // the terminal title as last flushed
+    // The answer of a system yes-or-no box ("y" or "n"); null: the terminal has no such box.
+    const char* yes_no_box;
     // Called when the editor asks for a key and the script has none left; it must not return.
     void (*on_exhausted)();
 };

@@ -45,6 +45,8 @@ extern std::atomic<bool> child_running;
 // closed, else an interrupt that came from outside; keys (count 0) when there is none.
 TermInput take_console_event();
 void ask_save_on_exit(Buffer* b);
+// A message box with Yes and No: "y" for Yes, "n" for anything else.
+const char* ask_yes_no_box(const char* text);
 
 // The editor's thread holds the buffer lock from the first set-up on and lets go of it only
 // while it waits for input or for a program it runs, so the control handler saves only when

@@ -133,6 +133,24 @@ void ask_save_on_exit(Buffer* b) {
     cmd_save_file();
 }
 
+// The box of the interrupt question, with the system's default caption.
+const char* ask_yes_no_box(const char* text) {
+    WaitingForInput idle; // no buffer is touched while the box waits: a close may offer them
+    return MessageBoxA(nullptr, text, nullptr, MB_YESNO) == IDYES ? "y" : "n";
+}
+
+const char* term_yes_no_box(const char* question) {
+    const HWND window = GetConsoleWindow();
+    char window_class[32] = "";
+    if (window != nullptr) GetClassNameA(window, window_class, sizeof window_class);
+    if (!console_box_visible(window != nullptr, window != nullptr && IsWindowVisible(window),
+                             window_class))
+        return nullptr;
+    const char* answer = ask_yes_no_box(question);
+    interrupt_requested = false; // a Ctrl-C while the box was up is answered by it
+    return answer;
+}
+
 int term_termination_pending() {
     return close_requested ? SIGTERM : 0;
 }

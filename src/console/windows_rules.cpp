@@ -70,3 +70,7 @@ void format_save_caption(char* out, std::size_t size, const char* name, bool has
     std::snprintf(out, size,
                   has_file ? "Save Tarn buffer `%s'?" : "Save Tarn buffer `%s' as:", name);
 }
+
+bool console_box_visible(bool has_window, bool window_visible, const char* window_class) {
+    return has_window && (window_visible || std::strcmp(window_class, "PseudoConsoleWindow") == 0);
+}

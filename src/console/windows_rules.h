@@ -63,3 +63,9 @@ void format_error_caption(char* out, const char* call, const char* error_text);
 void cut_system_text(char* text);
 // The captions of the exit dialogs for a buffer called name, cut to size.
 void format_save_caption(char* out, std::size_t size, const char* name, bool has_file);
+
+// Whether a message box can be seen by the user of the console: its window is shown, or it is
+// the hidden stand-in of a pseudo console, whose terminal (Windows Terminal) sits on the desktop
+// that shows the box. A console window that exists but stays hidden is one nobody looks at, as
+// Wine's console on a text terminal is: a box there could never be answered.
+bool console_box_visible(bool has_window, bool window_visible, const char* window_class);

@@ -107,6 +107,15 @@ void drive_canonical_path(const char* name, const char* home, const DriveContext
     copystr_checked(result, work, PATH_SIZE);
 }
 
+DirectoryStart directory_start(const char* text, bool drives) {
+    if (!drives) return text[0] == '/' ? DirectoryStart::absolute : DirectoryStart::relative;
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    if (separator(text[0])) return DirectoryStart::absolute;
+    if (!is_letter(static_cast<unsigned char>(text[0])) || text[1] != ':')
+        return DirectoryStart::relative;
+    return separator(text[2]) ? DirectoryStart::absolute : DirectoryStart::drive_relative;
+}
+
 DriveChange split_drive_change(const char* path) {
     const int drive = drive_of(path);
     if (drive == BAD_DRIVE) abort_command("invalid drive");

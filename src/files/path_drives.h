@@ -31,6 +31,13 @@ struct DriveContext {
 void drive_canonical_path(const char* name, const char* home, const DriveContext& context,
                           char* result);
 
+// How a directory setting starts. With drives, '/' or '\\', or a letter, a colon and one of
+// them, start an absolute name; a letter and a colon before anything else start a relative
+// name whose drive is dropped. Without drives only '/' starts an absolute name, and a
+// backslash or a colon is an ordinary character.
+enum class DirectoryStart { absolute, drive_relative, relative };
+DirectoryStart directory_start(const char* text, bool drives);
+
 // A directory change split into its drive and its path: drive is -1 without a drive, path
 // what follows the drive (maybe empty). A letter before the colon that is not A to Z unwinds
 // with "invalid drive".

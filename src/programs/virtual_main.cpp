@@ -4,6 +4,8 @@
 //   TARN_HEADLESS_DUMP    file that receives the final state (standard error when unset)
 //   TARN_HEADLESS_SIZE    "ROWSxCOLS" of the terminal, 24x80 by default
 //   TARN_HEADLESS_TYPEAHEAD  "1": every key is pending at once instead of typed one by one
+//   TARN_HEADLESS_BOX     "y" or "n": the terminal has a system yes-or-no box, which gives that
+//                         answer (and prints its question on standard error)
 // When the script is used up the editor asks for a key no one will type: the screen, the
 // message line and every buffer are dumped and the process ends with status 0. When the editor
 // ends by itself first, the screen is dumped on the way out (its buffers may be gone by then).
@@ -145,6 +147,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     vterm.typeahead = take_env("TARN_HEADLESS_TYPEAHEAD") == "1";
+    static const std::string box = take_env("TARN_HEADLESS_BOX");
+    if (!box.empty() && box != "y" && box != "n") {
+        std::fprintf(stderr, "tarn-headless: TARN_HEADLESS_BOX must be y or n\n");
+        return 2;
+    }
+    vterm.yes_no_box = box.empty() ? nullptr : box.c_str();
     dump_path = take_env("TARN_HEADLESS_DUMP");
     vterm.on_exhausted = script_exhausted;
     virtual_terminal_reset(rows, cols);

@@ -14,10 +14,13 @@ inline constexpr const char recover_program[] = "recover.exe";
 inline constexpr bool backup_replaces_extension = true;
 // What separates the components of a path name as the user may type it.
 inline constexpr const char path_separators[] = "/\\";
+// Path names may start with a drive letter and a colon.
+inline constexpr bool path_drives = true;
 #else
 inline constexpr bool always_crlf = false;
 inline constexpr bool quote_shell_command = false;
 inline constexpr const char recover_program[] = "recover";
 inline constexpr bool backup_replaces_extension = false;
 inline constexpr const char path_separators[] = "/";
+inline constexpr bool path_drives = false;
 #endif

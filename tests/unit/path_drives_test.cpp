@@ -89,4 +89,25 @@ TEST(DrivePaths, DirectoryChangesSplitOffTheirDrive) {
     EXPECT_STREQ(message_text, "invalid drive");
 }
 
+TEST(DrivePaths, DirectorySettingsAbsoluteWithAndWithoutDrives) {
+    const struct {
+        const char* text;
+        DirectoryStart with_drives, without;
+    } cases[] = {
+        {"/usr/share", DirectoryStart::absolute, DirectoryStart::absolute},
+        {"\\share", DirectoryStart::absolute, DirectoryStart::relative},
+        {"C:/tarn", DirectoryStart::absolute, DirectoryStart::relative},
+        {"c:\\tarn", DirectoryStart::absolute, DirectoryStart::relative},
+        {"C:doc", DirectoryStart::drive_relative, DirectoryStart::relative},
+        {"C:", DirectoryStart::drive_relative, DirectoryStart::relative},
+        {"1:/x", DirectoryStart::relative, DirectoryStart::relative},
+        {"doc", DirectoryStart::relative, DirectoryStart::relative},
+        {"", DirectoryStart::relative, DirectoryStart::relative},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(directory_start(c.text, true), c.with_drives) << c.text;
+        EXPECT_EQ(directory_start(c.text, false), c.without) << c.text;
+    }
+}
+
 } // namespace

@@ -52,6 +52,9 @@ TEST(DirectoryVariable, AbsoluteKeptRelativeFromTheExecutable) {
     EXPECT_STREQ(variable, "/usr/share/tarn");
     set_directory_variable("lib/../bin", variable, "LibDir");
     EXPECT_EQ(std::string(variable), executable_directory() + "/bin");
+    // A drive and a backslash are ordinary characters of a POSIX name.
+    set_directory_variable("C:\\tarn", variable, "LibDir");
+    EXPECT_EQ(std::string(variable), executable_directory() + "/C:\\tarn");
 }
 
 TEST(DirectoryVariable, OverlongResultAborts) {

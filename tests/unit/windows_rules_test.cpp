@@ -141,4 +141,20 @@ TEST(WindowsRules, TextsOfTheBoxes) {
     EXPECT_STREQ(save, "Save Tarn buffer `Main' as:");
 }
 
+TEST(WindowsRules, MessageBoxesOnlyWhereTheConsoleIsSeen) {
+    const struct {
+        bool has_window, visible;
+        const char* window_class;
+        bool seen;
+    } cases[] = {
+        {true, true, "ConsoleWindowClass", true},
+        {true, false, "PseudoConsoleWindow", true}, // Windows Terminal
+        {true, false, "WineConsoleClass", false},   // Wine's console on a text terminal
+        {false, false, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(console_box_visible(c.has_window, c.visible, c.window_class), c.seen)
+            << c.window_class;
+}
+
 } // namespace

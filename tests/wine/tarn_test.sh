@@ -48,7 +48,9 @@ wine_keys C-x C-s
 check "saved" wine_wait_for "Tarn (Text)   [notes.txt:3]  \"notes.txt\"  -"
 check "the file holds CR LF" equals "$(bytes notes.txt)" " a h e l l o \r \n > w o r l d ! \r \n "
 
-# Under Wine the pane's ^C comes as the console's Ctrl-C event.
+# Under Wine the pane's ^C comes as the console's Ctrl-C event. Wine's console on a text
+# terminal keeps its window hidden, where no message box could be seen: the question is asked
+# on the message line.
 wine_keys C-c
 check "interrupt question" wine_wait_for "Fatal interrupt encountered. Abort?"
 wine_keys n z
