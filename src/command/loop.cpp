@@ -6,6 +6,7 @@
 #include "command/loop.h"
 #include "command/argument.h"
 #include "command/commands.h"
+#include "command/consistency.h"
 #include "command/keymap.h"
 #include "command/start_up.h"
 #include "command/unwind.h"
@@ -94,11 +95,13 @@ void command_loop(bool process_arguments) {
             for (;;) {
                 begin_command();
                 dispatch_key(read_key());
+                if (consistency_checks) check_consistency();
             }
         } catch (const Unwind& u) {
             level = u.level;
         }
         if (arrive(level)) return;
+        if (consistency_checks) check_consistency();
     }
 }
 

@@ -183,3 +183,10 @@ void term_suspend() {
     term_setup();
     screen_size_changed = true; // the caller redraws everything
 }
+
+std::uint64_t term_physical_memory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return std::uint64_t{1} << 30; // unknown: assume 1 GiB
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}

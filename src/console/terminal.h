@@ -54,5 +54,7 @@ void term_suspend(); // pause-tarn: restore, stop the process, set up again on c
 // leaves the editor alone, as Ctrl+C does on a console the two share; off gives the key back
 // to the editor. Calls pair up; nothing happens when the terminal is not set up.
 void term_child_interruptible(bool on);
+// The machine's physical memory in bytes, the base of the defaults sized by it.
+std::uint64_t term_physical_memory();
 // The interrupt, hang-up, termination, size-change and fatal signals (start-up installs them).
 void term_install_signal_handlers();

@@ -4,6 +4,7 @@
 //   TARN_HEADLESS_DUMP    file that receives the final state (standard error when unset)
 //   TARN_HEADLESS_SIZE    "ROWSxCOLS" of the terminal, 24x80 by default
 //   TARN_HEADLESS_TYPEAHEAD  "1": every key is pending at once instead of typed one by one
+// The consistency check of the line lists runs after every command.
 // When the script is used up the editor asks for a key no one will type: the screen, the
 // message line and every buffer are dumped and the process ends with status 0. When the editor
 // ends by itself first, the screen is dumped on the way out (its buffers may be gone by then).
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "command/consistency.h"
 #include "command/loop.h"
 #include "console/virtual_terminal.h"
 #include "display/message.h"
@@ -98,6 +100,7 @@ void write_dump(const char* how, bool with_buffers) {
 }
 
 void script_exhausted() {
+    check_consistency();
     write_dump("exhausted", true);
     std::fflush(stdout);
     std::_Exit(0);
@@ -146,6 +149,7 @@ int main(int argc, char** argv) {
     vterm.typeahead = take_env("TARN_HEADLESS_TYPEAHEAD") == "1";
     dump_path = take_env("TARN_HEADLESS_DUMP");
     vterm.on_exhausted = script_exhausted;
+    consistency_checks = true;
     virtual_terminal_reset(rows, cols);
     std::atexit(editor_exited);
     return tarn_main(argc, argv);

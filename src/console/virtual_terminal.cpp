@@ -241,3 +241,8 @@ void term_restore() { vterm.counts[Count::restores]++; }
 void term_suspend() { vterm.counts[Count::suspends]++; }
 void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}
+
+// A fixed size, so that the defaults sized by it are the same on every machine.
+std::uint64_t term_physical_memory() {
+    return std::uint64_t{4} << 30;
+}

@@ -40,6 +40,12 @@ void cmd_clear_and_redraw() { clear_screen_image(true); }
 
 void cmd_redraw_display() {
     Window* w = current_window;
+    // While a prompt is answered the current buffer is the minibuffer, whose lines the window
+    // must never take for its own: only the screen is redrawn.
+    if (w->buffer != current_buffer) {
+        clear_screen_image(true);
+        return;
+    }
     int n = arg_kind != ARG_NONE ? arg_count : (w->height - 1) / 2;
     w->point_line = current_buffer->point_line;
     w->point_char = current_buffer->point_char;

@@ -64,6 +64,7 @@ void overwrite_chars(int c, int n) {
 
 void split_lines(int n) {
     if (n <= 0) return;
+    reserve_lines(n);
     Buffer* b = current_buffer;
     Line* line = b->point_line;
     int c = b->point_char;

@@ -1,4 +1,4 @@
-// The 53 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 54 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -33,6 +33,7 @@
     NUMBER("make-backup-files", make_backup_files, 5, 0, 0) \
     NUMBER("mark-threshold", mark_threshold, 2, 0, 22) \
     NUMBER("match-regular-expressions", match_regular_expressions, 5, 0, 0) \
+    NUMBER("max-lines", max_lines, 4, 0, default_max_lines()) \
     NUMBER("meta-key", meta_key, 5, 0x80, 0) \
     TEXT("mode-line", mode_line_format, 6, 0x20, 512, \
          "%[Tarn%]%w%w%c(%M)%3c[%b:%n]%2c\"%f\"%c%i# %m*-%2c%p%2s%(%d%e(%t)%)") \

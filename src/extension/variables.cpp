@@ -4,11 +4,20 @@
 // list, and the index is computed when the program is built, so they cannot disagree.
 #include "extension/variables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "command/format.h"
 #include "command/unwind.h"
+#include "console/terminal.h"
+
+// Line records (three words each) may take a sixteenth of the physical memory, so that a huge
+// count is refused with "[Out of lines]" long before the machine runs out.
+static std::int32_t default_max_lines() {
+    const std::uint64_t lines = term_physical_memory() / 16 / sizeof(Line);
+    return static_cast<std::int32_t>(std::clamp<std::uint64_t>(lines, 1000, INT32_MAX));
+}
 
 #define TARN_DEFINE_NUMBER(name, storage, type, flags, value) std::int32_t storage = value;
 #define TARN_DEFINE_TEXT(name, storage, type, flags, size, value) char storage[size] = value;

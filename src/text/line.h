@@ -49,7 +49,9 @@ extern RecoveryChanges recovery_changes;
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();
 
-// Records and lists.
+// Records and lists. At most max-lines records are in use at once: beyond that an allocation,
+// or a reservation made before a change of many lines, fails with "[Out of lines] ".
+void reserve_lines(long n);
 Line* line_alloc();
 Line* line_insert_after(Buffer* buffer, Line* after);
 void lines_release(Line* first, Line* last);
@@ -59,6 +61,8 @@ void lines_release(Line* first);
 extern void (*purge_error_list_hook)();
 void release_pending_lines();
 void line_groups_collect();
+// A description of the first fault in the free and released records, or none.
+const char* check_free_lines();
 Line* last_of_chain(Line* line);
 Line* lines_forward(Line* line, int n);
 Line* lines_backward(Line* line, int n);

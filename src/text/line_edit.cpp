@@ -78,7 +78,8 @@ int char_at_column(Line* line, int col) {
 void chars_insert(int c, char* buf, int at, int n, int max) {
     if (n <= 0) return;
     const int tail = static_cast<int>(std::strlen(buf + at));
-    if (at + tail + 1 + n > max) line_too_long(2);
+    // Compared this way round, a count as large as an int cannot overflow the sum.
+    if (n > max - at - tail - 1) line_too_long(2);
     std::memmove(buf + at + n, buf + at, tail + 1);
     std::memset(buf + at, c, n);
 }
