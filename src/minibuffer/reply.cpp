@@ -173,9 +173,16 @@ void back_to_reply() {
     }
 }
 
+// Set when the keys ran out under the prompt: no key will ever come, so it must end.
+bool out_of_keys;
+
 Step handle_key(const ReplyState& s, int key) {
-    // Only a start-up file's line runs out of keys; it asked for more than it holds.
-    if (key < 0) abort_command("[command line too short]");
+    // Only a start-up file's line, or keys run without the terminal (a macro replayed while a
+    // file is visited), run out; they asked for more than they hold.
+    if (key < 0) {
+        out_of_keys = true;
+        abort_command("[command line too short]");
+    }
     if (key != 0 && is_terminator(s.terminators, key))
         return !s.handler || s.handler(key) == 0 ? Step::finish : Step::edit;
     if (key == abort_char) {
@@ -244,7 +251,8 @@ const char* read_reply(const char* terminators, ReplyHandler handler, const char
         try {
             step = edit_once(s);
         } catch (const Unwind&) {
-            if (start_up_file_depth > 0) {
+            if (start_up_file_depth > 0 || out_of_keys) {
+                out_of_keys = false;
                 step = Step::cancel;
                 break;
             }

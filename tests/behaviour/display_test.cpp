@@ -184,6 +184,21 @@ TEST(Display, TypeoutPausesAndHandsBackTheKey) {
     EXPECT_EQ(shown(quit, 0), "line 1"); // the rows under the listing are painted again
 }
 
+// redraw-display while a prompt is answered must leave the window on its own buffer: on a
+// two-row terminal, where no redisplay puts it back, a line typed afterwards was never linked
+// and saving it crashed after the file had been emptied.
+TEST(Display, RedrawInAPromptLeavesTheWindowOnItsBuffer) {
+    for (int rows : {2, 24}) {
+        RunOptions o;
+        o.args = {"a.txt"};
+        o.rows = rows;
+        RunResult r = run_tarn("ESC xc\r^L^G^Jab^X^S", o);
+        EXPECT_EQ(r.exit_status, 0) << r.output;
+        EXPECT_EQ(r.files["a.txt"], "\nab\n") << rows;
+        EXPECT_EQ(r.buffer().lines, (std::vector<std::string>{"", "ab", ""})) << rows;
+    }
+}
+
 TEST(Display, PagingCommands) {
     RunResult r = edit("^V");
     EXPECT_EQ(shown(r, 0), "line 22");

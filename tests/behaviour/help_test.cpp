@@ -153,7 +153,7 @@ TEST(ShippedDocumentation, EveryCommandAndVariableHasOneEntry) {
         else if (line.rfind(": ", 0) == 0 && line != ": keyboard-macro")
             wanted.insert(line.substr(2, line.find(' ', 2) - 2) + " Command");
     }
-    EXPECT_EQ(wanted.size(), 210u + 53u);
+    EXPECT_EQ(wanted.size(), 210u + 54u);
 
     std::ifstream file(std::string(TARN_SOURCE_DIR) + "/doc/cmds.txt");
     ASSERT_TRUE(file) << "doc/cmds.txt";

@@ -76,6 +76,7 @@ void script_exhausted() {
 // The editor leaves through exit(), whose handlers include the fuzzer's own complaint; the
 // child's status says only whether the crash path ran.
 void editor_left() {
+    std::fflush(stdout);
     std::_Exit(crash_in_progress ? 70 : 0);
 }
 
@@ -96,7 +97,7 @@ void drop_root() {
     setpgid(0, 0);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
-    dup2(null, 1);
+    if (!std::getenv("TARN_FUZZ_SHOW_OUTPUT")) dup2(null, 1); // what the editor prints on its way out
     drop_root();
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     const char* limit = std::getenv("TARN_FUZZ_SECONDS");

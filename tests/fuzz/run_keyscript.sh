@@ -13,8 +13,10 @@ work=${FUZZ_DIR:-$build/keyscript-run}
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DTARN_TESTS=ON -DTARN_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_keyscript >/dev/null
-target="$build/tests/fuzz/fuzz_keyscript"
 mkdir -p "$work/corpus" "$work/artifacts"
+# A copy, so that rebuilding while it runs changes nothing under the running jobs.
+target="$work/fuzz_keyscript"
+cp "$build/tests/fuzz/fuzz_keyscript" "$target"
 
 # The dictionary: every named command as typed after ESC x, the variables, and the keys and
 # events that reach the corners (prefixes, huge counts, tiny screens).

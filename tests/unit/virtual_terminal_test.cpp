@@ -37,7 +37,7 @@ TEST(KeyScript, CaretNotationEscapesAndSpecialKeys) {
 }
 
 TEST(KeyScript, UnreadableScriptsAreErrors) {
-    for (std::string bad : {"^", "^1", "{Home", "{Nope}", "{X-Up}", "{M-x}", "{#256}", "{size 1x80}", "\\x4", "\\"}) {
+    for (std::string bad : {"^", "^1", "{Home", "{Nope}", "{X-Up}", "{M-x}", "{#256}", "{size 0x80}", "\\x4", "\\"}) {
         std::vector<ScriptEvent> events;
         std::string error;
         EXPECT_FALSE(parse_key_script(bad, events, error)) << bad;
