@@ -216,9 +216,19 @@ void flag_windows_on_lines(Line* first, Line* last) {
     Window* w = first_window;
     do {
         if (w->buffer == current_buffer) {
+            // first stays: the window holds on to it until the next redisplay places it, so
+            // that no command in between (typed ahead, or on a screen too small to show a text
+            // row) walks from a released record.
             for (Line* l = first->next; l; l = l->next) {
-                if (l == w->top) w->flags |= WIN_CENTRE;
-                if (l == w->point_line) w->flags |= WIN_RELOAD_POINT;
+                if (l == w->top) {
+                    w->flags |= WIN_CENTRE;
+                    w->top = first;
+                }
+                if (l == w->point_line) {
+                    w->flags |= WIN_RELOAD_POINT;
+                    w->point_line = first;
+                    w->point_char = 0;
+                }
                 if (l == last) break;
             }
         }

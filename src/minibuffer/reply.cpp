@@ -111,6 +111,9 @@ struct PromptSession {
                        : current_window                ? current_window->buffer
                                                        : buffer_list;
         set_current_buffer(back);
+        // A buffer switch inside the reply showed another buffer in the window; the asker's
+        // buffer comes back into it, so that window and current buffer agree again.
+        if (current_window && current_window->buffer != back) window_show_buffer(current_window, back);
     }
 };
 

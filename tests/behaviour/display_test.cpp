@@ -199,6 +199,29 @@ TEST(Display, RedrawInAPromptLeavesTheWindowOnItsBuffer) {
     }
 }
 
+// A window keeps hold of lines of its own buffer between redisplays: when the lines it starts
+// at are deleted, and when a buffer is switched to inside a prompt (Alt-1 is select-buffer-1).
+TEST(Display, WindowsNeverHoldLinesOfOtherListsBetweenRedisplays) {
+    const struct {
+        const char* keys;
+        bool typeahead;
+        const char* text;
+    } cases[] = {
+        {"^J^Z^?^Z", true, ""},
+        {"ab^Jcd^Z^A^?^Z", false, "abcd"},
+        {"ESC xtext-mode{#120}\r^X2x", false, "x"},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.args = {"a.txt"};
+        o.typeahead = c.typeahead;
+        RunResult r = run_tarn(c.keys, o);
+        EXPECT_EQ(r.exit_status, 0) << c.keys << r.output;
+        EXPECT_EQ(r.buffer().name, "a.txt") << c.keys;
+        EXPECT_EQ(r.buffer().text(), c.text) << c.keys;
+    }
+}
+
 TEST(Display, PagingCommands) {
     RunResult r = edit("^V");
     EXPECT_EQ(shown(r, 0), "line 22");
