@@ -47,6 +47,16 @@ struct Mark {
     Mark* next; // next mark of the same buffer, or next free record
 };
 
+// What a file looked like when a buffer last read or wrote it: the modification time to the
+// nanosecond and the size, so that a change made within the same second is still seen.
+struct FileStamp {
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = 0;
+    std::int64_t size = -1; // -1: no file
+    std::uint64_t device = 0, inode = 0; // which file it was
+    bool operator==(const FileStamp&) const = default;
+};
+
 struct Keymap;
 struct Variable;
 struct Macro;
@@ -70,7 +80,7 @@ struct Buffer {
     Buffer* next;
     char* name;      // owned, or the constant placeholder of a fresh buffer
     char* file_name; // owned canonical path, or none
-    std::int32_t file_time;
+    FileStamp file_time;
     Line* first;
     Line* point_line;
     Line* last;
@@ -83,6 +93,7 @@ struct Buffer {
     bool modified;
     bool diverged;
     bool crlf; // the file was read with CR LF line ends and is written back the same way
+    bool read_lossily; // the file held what a save will not give back: asked about once
     int major_mode;
     int minor_modes;
     Keymap* local_map;

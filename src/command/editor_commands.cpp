@@ -52,8 +52,7 @@ int run_shell() {
                             subprocess_environment());
     if (error == 0) {
         int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) term_act_on_termination();
     }
     return error;
 }

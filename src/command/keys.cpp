@@ -84,8 +84,8 @@ int read_key() {
     }
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
     if (modification_count >= sync_frequency) {
-        modification_count = 0;
-        recovery_sync(true);
+        const bool keys_waiting = macro_running() || input_pending();
+        if (recovery_sync(keys_waiting)) modification_count = 0;
     }
     if (pushed_key >= 0) {
         int key = pushed_key;

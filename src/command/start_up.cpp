@@ -25,6 +25,7 @@
 #include "extension/startup_file.h"
 #include "files/path.h"
 #include "files/recovery.h"
+#include "files/recovery_owner.h"
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
@@ -167,6 +168,8 @@ void start_up() {
     build_editor();
     read_start_up_files();
     cmd_version();
+    if (unrecovered_files_exist(tmp_file_pathname))
+        post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
     term_install_signal_handlers();
     mode_lines_changed = true;
     redraw_everything();

@@ -119,7 +119,10 @@ int ansi_colour(int console) { return (console & 2) | ((console & 1) << 2) | ((c
 bool write_all(const char* s, std::size_t n) {
     while (n > 0) {
         ssize_t w = write(tty_out, s, n);
-        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EINTR) {
+            term_act_on_termination();
+            continue;
+        }
         if (w < 0 && errno == EAGAIN) {
             pollfd p = {tty_out, POLLOUT, 0};
             poll(&p, 1, 100);

@@ -130,8 +130,9 @@ void install_terminal_signals() {
     handle(SIGWINCH, on_resize, SA_RESTART);
     handle(SIGCONT, on_continue, SA_RESTART);
     handle(SIGTSTP, on_stop, SA_RESTART);
-    handle(SIGHUP, on_hangup, SA_RESTART);
-    handle(SIGTERM, on_hangup, SA_RESTART);
+    // No SA_RESTART: a read or a wait that blocks must return, so the crash path can run.
+    handle(SIGHUP, on_hangup, 0);
+    handle(SIGTERM, on_hangup, 0);
     handle(SIGPIPE, SIG_IGN, 0);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL})
         handle(sig, on_fatal, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
@@ -142,14 +143,22 @@ void term_install_signal_handlers() {
     handle(SIGINT, on_interrupt, SA_RESTART);
 }
 
-void service_signals(bool may_ask) {
-    if (hangup_signal != 0 && !crash_in_progress) {
+void term_act_on_termination() {
+    static bool acting = false; // a second signal while leaving must not start leaving again
+    if (term_termination_pending() && !acting) {
+        acting = true;
         int sig = hangup_signal;
         hangup_signal = 0;
         // The crash lines are written even after a hang-up: a terminal that is really gone
         // fails the first write, and from then on nothing more is sent.
         leave_editor(sig);
     }
+}
+
+bool term_termination_pending() { return hangup_signal != 0 && !crash_in_progress; }
+
+void service_signals(bool may_ask) {
+    term_act_on_termination();
     if (continued) {
         continued = 0;
         if (raw_mode) {

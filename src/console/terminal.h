@@ -58,3 +58,9 @@ void term_child_interruptible(bool on);
 std::uint64_t term_physical_memory();
 // The interrupt, hang-up, termination, size-change and fatal signals (start-up installs them).
 void term_install_signal_handlers();
+// Takes the crash path now when a hang-up or termination signal has come. Such a signal breaks
+// any blocking system call, and every loop that retries an interrupted call (a read, a write, a
+// wait for a program) calls this first, so the editor acts on it wherever it is blocked.
+void term_act_on_termination();
+// Whether such a signal has come and is still to be acted on.
+bool term_termination_pending();

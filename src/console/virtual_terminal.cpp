@@ -241,6 +241,8 @@ void term_restore() { vterm.counts[Count::restores]++; }
 void term_suspend() { vterm.counts[Count::suspends]++; }
 void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}
+void term_act_on_termination() {}
+bool term_termination_pending() { return false; }
 
 // A fixed size, so that the defaults sized by it are the same on every machine.
 std::uint64_t term_physical_memory() {

@@ -15,6 +15,7 @@
 
 #include "command/format.h"
 #include "command/unwind.h"
+#include "console/terminal.h"
 #include "extension/variables.h"
 #include "process/environment.h"
 #include "process/subprocess.h"
@@ -203,8 +204,10 @@ int run_if_program(IfWords& w) {
         abort_command("[Spawn failed: IF]");
     int status = 0;
     InterruptibleWait interruptible; // a program that never ends must not hold the start-up
-    while (waitpid(child, &status, 0) < 0)
+    while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) abort_command("[Spawn failed: IF]");
+        term_act_on_termination();
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 

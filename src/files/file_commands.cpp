@@ -14,6 +14,7 @@
 #include "display/window.h"
 #include "extension/settings.h"
 #include "files/path.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -157,8 +158,10 @@ static void write_region_to(int mode) {
     if (mode == STREAM_WRITE) {
         check_overwrite(name);
         check_changed_on_disk(nullptr, name, "write-region");
-        if (make_backup_files) backup_file(name);
+        replace_file(name, SavedRange{from, point_position(), true}, nullptr, make_backup_files);
+        return;
     }
+    confirm_writing_through_link(name, nullptr);
     FileStream* s = open_file(name, mode | STREAM_TELL, true);
     write_range(s, from, point_position(), true);
     close_reporting(s);

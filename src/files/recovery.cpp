@@ -4,7 +4,6 @@
 // file is rewritten from offset 0 and never truncated.
 #include "files/recovery.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,6 +17,7 @@
 #include "console/terminal.h"
 #include "extension/settings.h"
 #include "files/recovery_format.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "text/buffer.h"
 #include "text/chars.h"
@@ -176,39 +176,26 @@ static bool write_changes() {
     return true;
 }
 
-// Refreshes put off since the last write, each worth sync-frequency changes.
-static long deferred_refreshes = 0;
-
-// Whether a full rewrite may wait: its cost grows with the lines written, so it comes at most
-// once per thousand lines' worth of changes (never later than sync-frequency for small files).
-static bool rewrite_may_wait() {
-    long lines = 0;
-    for (const WrittenBuffer& w : written) lines += w.line_count;
-    const long changes = (deferred_refreshes + 1) * std::max<long>(sync_frequency, 1);
-    return lines / 1000 > changes;
-}
-
-void recovery_sync(bool may_defer) {
+bool recovery_sync(bool may_defer) {
     std::uint32_t count = 0;
     for (const Buffer* b = buffer_list; b; b = b->next) count += counts_for_recovery(b);
     header.buffer_count = count;
-    if (count == 0) return;
+    if (count == 0) return true;
+    const bool in_place = same_layout(count);
+    // A full rewrite costs in proportion to the lines; while keys are pending it waits for the
+    // pause after them, when it costs the user nothing.
+    if (!in_place && may_defer && written_valid) return false;
     linebuf_flush();
     blocks_sync();
     if (!recovery_tried) recovery_create();
-    if (!recovery_stream || (recovery_stream->flags & STREAM_ERROR)) return;
-    const bool in_place = same_layout(count);
-    if (!in_place && may_defer && written_valid && rewrite_may_wait()) {
-        ++deferred_refreshes;
-        return;
-    }
+    if (!recovery_stream || (recovery_stream->flags & STREAM_ERROR)) return true;
     written_valid = false; // until this write has gone through
     if (!(in_place && write_changes())) write_everything(count);
     stream_flush(recovery_stream);
     written_valid = true;
-    deferred_refreshes = 0;
     recovery_changes = RecoveryChanges{};
     recovery_changes.full = false;
+    return true;
 }
 
 void recovery_close(bool remove) {
@@ -238,6 +225,7 @@ template <class F> static void without_unwinding(F work) {
         console_print("\r\nYou may have lost your work!\n");
     } else {
         crash_in_progress = true;
+        undo_interrupted_save();
         without_unwinding([] {
             linebuf_flush();
             recovery_sync();

@@ -3,11 +3,11 @@
 // all the recover program needs to rebuild the buffers.
 #pragma once
 
-// Refreshes the recovery file (nothing is written while no buffer is modified).
-// Brings the recovery file up to date. The key reader passes may_defer: a refresh that must lay
-// a very large file out anew then waits until the changes since the last one number at least
-// one per thousand of its lines, so that typing costs the same whatever the size of the buffer.
-void recovery_sync(bool may_defer = false);
+// Brings the recovery file up to date (nothing is written while no buffer is modified). With
+// may_defer, given while more keys are already waiting (a paste, a macro), a refresh that must
+// lay the file out anew is put off and false is given; the key reader then asks again before
+// it waits for a key, so no more than sync-frequency changes ever wait unrecorded for one.
+bool recovery_sync(bool may_defer = false);
 // Records the line-store file's base name for the header when that file is created.
 void recovery_note_store_name(const char* name);
 // Closes the recovery file when open and, with remove, deletes it.

@@ -1,12 +1,6 @@
-// Writing buffers and regions to files, backups, and the checks made before a write. A save
-// truncates the file and writes it in place, so the recovery file is brought up to date first,
-// and a save that fails after the truncation leaves the buffer modified: the text then still has
-// two homes, the editor and the recovery file, until a later save succeeds.
-#include <cerrno>
+// Writing buffers to files and the checks made before a write. A whole buffer replaces its file
+// through replace_file, so a failed save leaves the old file and the buffer still modified.
 #include <cstring>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "command/commands.h"
 #include "command/format.h"
@@ -17,7 +11,8 @@
 #include "display/typeout.h"
 #include "extension/settings.h"
 #include "files/path.h"
-#include "files/recovery.h"
+#include "files/file_system.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -44,40 +39,11 @@ void write_range(FileStream* s, Position p1, Position p2, bool order) {
     stream_flush(s);
 }
 
-static bool regular_file(const char* path, struct stat* st) {
-    return stat(path, st) == 0 && S_ISREG(st->st_mode);
-}
-
-// The backup of a/notes.txt is a/notes.bak; a name without an extension gets ".bak" added. A
-// leading dot starts a hidden name, not an extension, so ".profile" becomes ".profile.bak"
-// rather than a ".bak" that every hidden file would share.
-static bool backup_name(const char* path, char* result) {
-    const char* base = base_name(path);
-    const char* dot = base[0] ? std::strrchr(base + 1, '.') : nullptr;
-    if (dot && strcasecmp(dot, ".bak") == 0) return false;
-    const std::size_t keep = dot ? dot - path : std::strlen(path);
-    if (keep > PATH_SIZE - 5) abort_command("string too long");
-    copy_n(result, path, keep);
-    appendstr_checked(result, ".bak", PATH_SIZE);
-    return true;
-}
-
-void backup_file(const char* path) {
-    struct stat st;
-    if (stat(path, &st) != 0) return;
-    char backup[PATH_SIZE];
-    if (!backup_name(path, backup)) return;
-    unlink(backup);
-    if (rename(path, backup) != 0)
-        abort_command("[cannot rename to \"%s\": %s]", backup, std::strerror(errno));
-}
-
 // Ends with a fresh examination of path in every case, which check_changed_on_disk relies on.
 void check_overwrite(const char* path) {
-    struct stat st;
     const Buffer* b = current_buffer;
     const bool own = b->file_name && std::strcmp(b->file_name, path) == 0;
-    if (!own && regular_file(path, &st)) {
+    if (!own && file_status(path).kind == FileKind::regular) {
         ring_bell();
         confirm_or_abort("\"%s\" already exists; overwrite it? ", display_name(path, true));
     }
@@ -100,14 +66,6 @@ void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb) {
     buffer_for_file(path, buffer, 0);
 }
 
-// Refreshing the recovery file must not stop a save: a failure there has its own message.
-static void sync_before_truncating() {
-    try {
-        recovery_sync();
-    } catch (const Unwind&) {
-    }
-}
-
 static void end_with_newline(Buffer* b) {
     if (!files_should_end_with_newline || line_length(b->last) == 0) return;
     const Position point = point_position();
@@ -117,30 +75,21 @@ static void end_with_newline(Buffer* b) {
     move_to(point);
 }
 
-// The text of the buffer is in the truncated file only in part: it must not look saved.
-static void keep_modified_after_failure(Buffer* b) {
-    if (!b->modified) mark_modified();
-    sync_before_truncating();
-}
-
 void write_buffer_to_file(const char* name, bool append) {
     Buffer* b = current_buffer;
-    struct stat old;
-    const bool replacing = !append && regular_file(name, &old);
-    if (!append) {
-        sync_before_truncating();
-        if (make_backup_files) backup_file(name);
-    }
-    FileStream* s = open_file(name, (append ? STREAM_APPEND : STREAM_WRITE) | STREAM_TELL, true);
-    try {
-        // A file made anew after its backup keeps the permissions of the file it replaces.
-        if (replacing && make_backup_files) fchmod(s->fd, old.st_mode & 07777);
-        end_with_newline(b);
+    if (append) {
+        confirm_writing_through_link(name, &b->file_time);
+        FileStream* s = open_file(name, STREAM_APPEND | STREAM_TELL, true);
         write_range(s, Position{b->first, 0}, Position{b->last, line_length(b->last)}, false);
         close_reporting(s);
-    } catch (const Unwind&) {
-        keep_modified_after_failure(b);
-        throw;
+    } else {
+        if (b->read_lossily)
+            confirm_or_abort("\"%s\" held NUL bytes or mixed line ends that saving drops; save anyway? ",
+                             display_name(name, true));
+        b->read_lossily = false;
+        end_with_newline(b);
+        const SavedRange whole{Position{b->first, 0}, Position{b->last, line_length(b->last)}, false};
+        replace_file(name, whole, &b->file_time, make_backup_files);
     }
     buffer_for_file(name, b, 1);
     clear_modified();

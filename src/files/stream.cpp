@@ -13,7 +13,9 @@
 
 #include "command/format.h"
 #include "command/unwind.h"
+#include "console/terminal.h"
 #include "display/message.h"
+#include "files/file_system.h"
 #include "text/chars.h"
 
 FileStream stream_table[STREAM_SLOTS];
@@ -21,9 +23,19 @@ long io_chars = 0;
 long io_lines = 0;
 long io_nul_bytes = 0;
 int io_first_break_crlf = -1;
+bool io_mixed_line_ends = false;
 FileStream* debug_stream = nullptr;
 
+// A write that hits a file-size limit must be an ordinary write error, not the end of the
+// process (the signal's default action), so that a failed save leaves the editor running.
+static void ignore_file_size_signal() {
+    static bool done = false;
+    if (!done) std::signal(SIGXFSZ, SIG_IGN);
+    done = true;
+}
+
 FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, int size) {
+    if (flags & (STREAM_WRITE | STREAM_APPEND)) ignore_file_size_signal();
     FileStream* s = nullptr;
     for (FileStream& slot : stream_table)
         if (slot.flags == 0) {
@@ -46,17 +58,9 @@ FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, in
     return s;
 }
 
-// A write that hits a file-size limit must be an ordinary write error, not the end of the
-// process (the signal's default action), so that a failed save leaves the editor running.
-static void ignore_file_size_signal() {
-    static bool done = false;
-    if (!done) std::signal(SIGXFSZ, SIG_IGN);
-    done = true;
-}
-
 static int open_by_mode(const char* name, int mode) {
     switch (mode) {
-    case STREAM_READ: return open(name, O_RDONLY | O_CLOEXEC);
+    case STREAM_READ: return open_regular_for_reading(name);
     case STREAM_WRITE: return open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     case STREAM_APPEND: {
         int fd = open(name, O_WRONLY | O_CLOEXEC);
@@ -72,7 +76,6 @@ static int open_by_mode(const char* name, int mode) {
 
 FileStream* stream_open(const char* name, int flags, char* buffer, int size) {
     const int mode = flags & STREAM_MODE_MASK;
-    if (mode != STREAM_READ) ignore_file_size_signal();
     const int fd = open_by_mode(name, mode);
     if (fd < 0) return nullptr;
     try {
@@ -90,8 +93,7 @@ void stream_init_string(FileStream* stream, char* buf, int size) {
 int stream_fill(FileStream* s) {
     if (s->flags & (STREAM_EOF | STREAM_ERROR)) return -1;
     ssize_t n;
-    do n = read(s->fd, s->base, s->size);
-    while (n < 0 && errno == EINTR);
+    while ((n = read(s->fd, s->base, s->size)) < 0 && errno == EINTR) term_act_on_termination();
     if (n < 0) {
         console_print("[Read error: %s]", std::strerror(errno));
         s->flags |= STREAM_EOF | STREAM_ERROR;
@@ -125,7 +127,10 @@ void stream_flush(FileStream* s) {
     const char* p = s->base;
     while (p < s->ptr) {
         const ssize_t n = write(s->fd, p, s->ptr - p);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            term_act_on_termination();
+            continue;
+        }
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             s->flags |= STREAM_ERROR;

@@ -38,9 +38,14 @@ void stream_skip_line(FileStream* stream);
 extern long io_nul_bytes;
 // How the first line break since open_file ended: -1 none seen yet, 0 LF, 1 CR LF.
 extern int io_first_break_crlf;
+// Some later line break ended otherwise than the first: a save cannot give both kinds back.
+extern bool io_mixed_line_ends;
 // Notes the end of a line read by a line reader: the first one decides io_first_break_crlf.
 inline void io_note_line_break(bool crlf) {
-    if (io_first_break_crlf < 0) io_first_break_crlf = crlf ? 1 : 0;
+    if (io_first_break_crlf < 0)
+        io_first_break_crlf = crlf ? 1 : 0;
+    else if (io_first_break_crlf != (crlf ? 1 : 0))
+        io_mixed_line_ends = true;
 }
 
 // The debug log named with "-D": opened with STREAM_KEEP, none while there is no log. The

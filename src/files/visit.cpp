@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "command/format.h"
 #include "command/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
+#include "files/file_system.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "text/buffer.h"
@@ -34,9 +34,14 @@ static char* free_file_buffer() {
     return shared_file_buffer;
 }
 
-FileStream* open_file(const char* name, int mode, bool complain) {
+static void reset_io_counts() {
     io_chars = io_lines = io_nul_bytes = 0;
     io_first_break_crlf = -1;
+    io_mixed_line_ends = false;
+}
+
+FileStream* open_file(const char* name, int mode, bool complain) {
+    reset_io_counts();
     char shown[PATH_SIZE];
     copystr_checked(shown, display_name(name, false), sizeof shown);
     FileStream* s = stream_open(shown, mode, free_file_buffer(), FILE_BUFFER_SIZE);
@@ -54,10 +59,26 @@ FileStream* open_file(const char* name, int mode, bool complain) {
     return s;
 }
 
+FileStream* open_file_on(const char* name, int fd, int mode) {
+    reset_io_counts();
+    FileStream* s;
+    try {
+        s = stream_from_fd(display_name(name, false), mode, fd, free_file_buffer(), FILE_BUFFER_SIZE);
+    } catch (const Unwind&) {
+        close_descriptor(fd);
+        throw;
+    }
+    if (mode & STREAM_TELL) post_message_now("\"%s\"", display_name(name, true));
+    return s;
+}
+
 void close_reporting(FileStream* s) {
     if (s->flags & STREAM_TELL) {
         append_message(" %D lines, %D characters.", io_lines, io_chars);
-        if (io_nul_bytes > 0) append_message(" [%D NUL characters dropped]", io_nul_bytes);
+        // What a save of the text will not give back is said when it is read.
+        if (io_nul_bytes > 0) append_message(" [NUL bytes dropped: %D]", io_nul_bytes);
+        if (io_mixed_line_ends)
+            append_message(" [Mixed line ends: all saved as %s]", io_first_break_crlf == 1 ? "CR LF" : "LF");
     }
     stream_close(s);
 }
@@ -200,12 +221,14 @@ static char* begin_temporary_name(Buffer* b) {
     return real_name;
 }
 
-// Opens name for read_file; none (with the message set) when there is nothing to read. A
-// directory is refused before it is opened: reading one would only fail half-way.
+// Opens name for read_file; none (with the message set) when there is nothing to read. Only a
+// regular file is read: a directory would fail half-way, and a FIFO or a device such as
+// /dev/zero would wait or fill memory for ever.
 static FileStream* open_for_reading(const char* name, bool insert) {
-    struct stat st;
-    const bool found = stat(name, &st) == 0;
-    if (found && S_ISDIR(st.st_mode)) abort_command("[%s is a directory]", name);
+    const FileKind kind = file_status(name).kind;
+    const bool found = kind != FileKind::missing;
+    if (kind == FileKind::directory) abort_command("[%s is a directory]", name);
+    if (found && kind != FileKind::regular) abort_command("[%s is not a regular file]", name);
     FileStream* s = open_file(name, STREAM_READ | STREAM_TELL, false);
     if (!s && !insert && !found && errno == ENOENT)
         post_message("(new file)");
@@ -242,7 +265,10 @@ void read_file(const char* name, bool insert) {
     }
     move_to(start);
     const int flags = s->flags;
-    if (!insert) b->crlf = io_first_break_crlf == 1;
+    if (!insert) {
+        b->crlf = io_first_break_crlf == 1;
+        b->read_lossily = io_nul_bytes > 0 || io_mixed_line_ends;
+    }
     close_reporting(s);
     const bool failed = flags & (STREAM_ERROR | STREAM_LONGLINE);
     if (real_name) end_temporary_name(b, real_name, failed);

@@ -9,6 +9,8 @@
 // Opens the display form of name with the shared 32768-byte buffer. With complain, a failure
 // says "Couldn't open/create" and abandons the command; without it, gives none.
 FileStream* open_file(const char* name, int mode, bool complain);
+// The same for a descriptor already open on name (a file made for saving).
+FileStream* open_file_on(const char* name, int fd, int mode);
 // Appends the line and character counts for a STREAM_TELL stream, then closes it.
 void close_reporting(FileStream* stream);
 // Reads a file into the current buffer at point; insert false is the visiting behaviour.
@@ -16,7 +18,6 @@ void read_file(const char* name, bool insert);
 void read_into_point(FileStream* stream);
 void write_range(FileStream* stream, Position p1, Position p2, bool order);
 void write_buffer_to_file(const char* name, bool append);
-void backup_file(const char* path);
 void check_overwrite(const char* path);
 // buffer may be none (any buffer visiting path); verb names the action in the question.
 void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb);

@@ -162,7 +162,11 @@ int spawn_and_wait(const Program& p) {
         return -1;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    // A termination ends the wait; the caller takes the crash path once the editor's own
+    // descriptors are back, so the crash report reaches the terminal.
+    for (;;) {
+        if (term_termination_pending()) return -1;
+        if (waitpid(child, &status, 0) >= 0) break;
         if (errno != EINTR) return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -194,6 +198,7 @@ int run_redirected(const Program& p, const char* input_path, TempPath& output) {
             spawn_error = errno;
         }
     }
+    term_act_on_termination();
     if (failure.what)
         abort_command("[filter %s failed %s %d]", failure.what, std::strerror(failure.error),
                       failure.error);

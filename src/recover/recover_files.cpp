@@ -2,9 +2,10 @@
 // and no-symlink rules, rebuilding a buffer's text, and writing it out.
 #include "recover/recover_files.h"
 
+#include "files/recovery_owner.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,8 +64,7 @@ Recovery load_recovery(const std::string& path) {
     if (!read_owned_file(r.store_path, r.store, error)) return refused(r, error);
     if (r.contents.header.store_next > r.store.size())
         return refused(r, path + ": the line store is shorter than the recovery file says");
-    const pid_t pid = static_cast<pid_t>(r.contents.header.pid);
-    r.editor_running = pid > 0 && pid != getpid() && (kill(pid, 0) == 0 || errno == EPERM);
+    r.editor_running = editor_still_running(r.contents.header.pid, path.c_str());
     return r;
 }
 

@@ -3,7 +3,7 @@
 // writes the old point line back before the new one is loaded. A buffer always has a line.
 #include "text/buffer.h"
 
-#include <sys/stat.h>
+#include "files/file_system.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +30,8 @@ bool exists = false;
 const char UNNAMED_BUFFER[] = "Sans un nom!";
 
 // The modification time found by the last file examination.
-static std::int32_t examined_time = 0;
+static FileStamp examined_time;
+static FileKind examined_kind = FileKind::missing;
 
 // Windows keep their own place in a buffer; after an erase the old lines are gone.
 static void windows_to_line(Buffer* b, Line* line) {
@@ -62,7 +63,8 @@ void buffer_erase(Buffer* b) {
     if (b->modified) mode_lines_changed = true;
     b->not_read = false;
     b->modified = false;
-    b->file_time = 0;
+    b->read_lossily = false;
+    b->file_time = FileStamp{};
 }
 
 void buffer_set_name(Buffer* b, const char* name) {
@@ -101,7 +103,7 @@ void buffer_set_file(Buffer* b, const char* name) {
         throw;
     }
     std::free(old);
-    b->file_time = 0;
+    b->file_time = FileStamp{};
     set_diverged(b, false);
     if (saved && buffer_is_valid(saved)) set_current_buffer(saved);
 }
@@ -136,15 +138,19 @@ Buffer* buffer_for_file(const char* name, Buffer* b, int flags) {
     char canonical[PATH_SIZE];
     canonical_path(name, canonical);
     if (!(flags & 2)) {
-        struct stat st;
-        const bool found = stat(canonical, &st) == 0;
-        is_directory = found && S_ISDIR(st.st_mode);
-        exists = found && S_ISREG(st.st_mode);
-        examined_time = found ? static_cast<std::int32_t>(st.st_mtime) : 0;
+        const FileStatus st = file_status(canonical);
+        examined_kind = st.kind;
+        is_directory = st.kind == FileKind::directory;
+        exists = st.kind == FileKind::regular;
+        examined_time = st.kind == FileKind::missing ? FileStamp{} : st.stamp;
     }
     if (!(flags & 4) && is_directory) abort_command("[%s is a directory]", canonical);
+    // A FIFO or a device is never a buffer's file: reading one may never end, and a save
+    // would replace it by a plain file.
+    if (!(flags & 4) && examined_kind != FileKind::missing && !is_directory && !exists)
+        abort_command("[%s is not a regular file]", canonical);
     if (flags & 1) {
-        b->file_time = exists ? examined_time : 0;
+        b->file_time = exists ? examined_time : FileStamp{};
         set_diverged(b, false);
     }
     Buffer* result = nullptr;

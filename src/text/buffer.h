@@ -25,7 +25,8 @@ void buffer_set_file(Buffer* b, const char* name);
 Buffer* buffer_find(const char* name);
 bool buffer_is_valid(const Buffer* b);
 void set_current_buffer(Buffer* b);
-// flags: 1 records the file's time in b, 2 reuses the last examination, 4 allows a directory.
+// flags: 1 records the file's time in b, 2 reuses the last examination, 4 allows a directory
+// or another file that is not regular (refused otherwise).
 Buffer* buffer_for_file(const char* name, Buffer* b, int flags);
 Buffer* buffer_visit_new(Window* w, const char* name, bool read_now, bool run_queued);
 Buffer* buffer_select_by_name(Window* w, const char* name);

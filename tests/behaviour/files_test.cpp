@@ -37,12 +37,31 @@ TEST(Files, VisitAndSaveGiveBackTheSameBytes) {
         {"byte 0xFF", "a\xff" "b\n", "a\xff" "b\n"},
         {"empty", "", ""},
         {"no final newline: one is added", "a\nb", "a\nb\n"},
-        {"NUL bytes dropped", std::string("a\0b\n", 4), "ab\n"},
     };
     for (const auto& c : cases) {
         RunResult r = run_tarn("x^H^X^S", with_file("f", c.bytes));
         EXPECT_EQ(saved(r, "f"), c.written) << c.what << "\n" << r.message;
         EXPECT_FALSE(r.buffer().modified) << c.what;
+    }
+}
+
+// A file whose bytes a save would change is saved over only after one question.
+TEST(Files, SavingWhatWasReadLossilyAsksOnce) {
+    const struct {
+        std::string bytes, written;
+    } cases[] = {
+        {std::string("a\0b\n", 4), "ab\n"},
+        {"a\r\nb\n", "a\r\nb\r\n"},
+    };
+    const std::string question = "held NUL bytes or mixed line ends that saving drops; save anyway? ";
+    for (const auto& c : cases) {
+        RunResult asked = run_tarn("x^H^X^S", with_file("f", c.bytes));
+        EXPECT_NE(asked.message.find(question), std::string::npos) << asked.message;
+        RunResult refused = run_tarn("x^H^X^Sno\r", with_file("f", c.bytes));
+        EXPECT_EQ(saved(refused, "f"), c.bytes);
+        RunResult twice = run_tarn("x^H^X^Syes\rx^H^X^S", with_file("f", c.bytes));
+        EXPECT_EQ(saved(twice, "f"), c.written);
+        EXPECT_FALSE(twice.buffer().modified) << twice.message;
     }
 }
 
@@ -54,7 +73,9 @@ TEST(Files, VisitReportsWhatItRead) {
     } cases[] = {
         {"a\nb\n", "\"f\" 2 lines, 4 characters.", 3},
         {"a\nb", "\"f\" [Incomplete last line] 1 lines, 3 characters.", 2},
-        {std::string("a\0\0b\n", 5), "\"f\" 1 lines, 5 characters. [2 NUL characters dropped]", 2},
+        {std::string("a\0\0b\n", 5), "\"f\" 1 lines, 5 characters. [NUL bytes dropped: 2]", 2},
+        {"a\r\nb\nc\r\n", "\"f\" 3 lines, 8 characters. [Mixed line ends: all saved as CR LF]", 4},
+        {"a\nb\r\n", "\"f\" 2 lines, 5 characters. [Mixed line ends: all saved as LF]", 3},
     };
     for (const auto& c : cases) {
         RunResult r = run_tarn("", with_file("f", c.bytes));
@@ -83,6 +104,24 @@ TEST(Files, AnOverlongLineLeavesAScratchBufferUnderATemporaryName) {
     EXPECT_EQ(saved(r, "long"), "first\n" + line + "\nlast\n");
 }
 
+// A symbolic link planted where the buffer's file should be is not written through unasked.
+TEST(Files, APlantedSymbolicLinkIsWrittenThroughOnlyWhenTheUserSaysSo) {
+    RunOptions o = with_file("long", "first\n" + std::string(40000, 'x') + "\nlast\n");
+    o.files.push_back({"victim", "precious\n"});
+    // The link is a change on disk, warned of first; the question about the link comes after.
+    const std::string plant = "y^X!ln -s victim '#long+~'\r^Xblong\r^X^S yes\r";
+    RunResult asked = run_tarn(plant, o);
+    EXPECT_EQ(asked.message.rfind("\"#long+~\" is a symbolic link; write through it? ", 0), 0u)
+        << asked.message;
+    RunResult refused = run_tarn(plant + "no\r", o);
+    EXPECT_EQ(saved(refused, "victim"), "precious\n");
+    RunResult agreed = run_tarn(plant + "yes\r", o);
+    EXPECT_EQ(saved(agreed, "victim").substr(0, 6), "yfirst");
+    // Appending a region asks the same.
+    RunResult appended = run_tarn("^X!ln -s victim lnk\r^Xblong\r^@^EESC xappend-region\rlnk\rno\r", o);
+    EXPECT_EQ(saved(appended, "victim"), "precious\n") << appended.message;
+}
+
 TEST(Files, RefusalsNameTheirCause) {
     RunOptions o = with_file("f", "text\n");
     o.files.push_back({"sub/inner", "x\n"});
@@ -107,6 +146,34 @@ TEST(Files, RefusalsNameTheirCause) {
     // A failed write leaves the buffer modified, so nothing looks saved that is not.
     RunResult r = run_tarn("x^X^Wnodir/f\r", o);
     EXPECT_TRUE(r.buffer().modified);
+}
+
+// Neither reading nor saving waits on a FIFO with no writer or on a device that never ends.
+TEST(Files, OnlyRegularFilesAreReadOrWritten) {
+    RunOptions o = with_file("f", "text\n");
+    o.files.push_back({"fifo/.keep", ""});
+    const char* keys[] = {"^X^F/dev/zero\r", "^X^Ififo/p\r", "^X^Vfifo/p\r", "x^X^Wfifo/p\ry"};
+    for (const char* k : keys) {
+        RunResult r = run_tarn(std::string("^X!mkfifo fifo/p\r^Xbf\r") + k, o);
+        EXPECT_FALSE(r.timed_out) << k;
+        EXPECT_NE(r.message.find("is not a regular file]"), std::string::npos) << k << " gave " << r.message;
+        EXPECT_EQ(r.buffer().name, "f") << k;
+        EXPECT_FALSE(r.find_buffer("zero") || r.find_buffer("p")) << k;
+    }
+}
+
+// Saving into a file-size limit fails with the save's own error and keeps the old file; the
+// inserted text is killed again afterwards only to keep the editor's dump small.
+TEST(Files, ASaveThatRunsOutOfRoomKeepsTheOldFile) {
+    std::string big;
+    for (int i = 0; i < 6000; ++i) big += "a line of fifty characters, more or less, for room\n";
+    RunOptions o = with_file("a.txt", "old\n");
+    o.files.push_back({"big", big});
+    o.file_size_limit = 200000;
+    RunResult r = run_tarn("^X^Ibig\r^X^S^W", o);
+    EXPECT_EQ(r.message.rfind("[I/O error(File too large); file = a.txt, fd = ", 0), 0u) << r.message;
+    EXPECT_EQ(saved(r, "a.txt"), "old\n");
+    EXPECT_EQ(r.files.size(), 2u) << "no new file is left beside the old one";
 }
 
 TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
@@ -202,4 +269,17 @@ TEST(Files, SavingOverAFileChangedOnDiskAsksFirst) {
     EXPECT_TRUE(refused.find_buffer("a.txt") && refused.find_buffer("a.txt")->modified);
     RunResult accepted = run_tarn(changed + " yes\r", o);
     EXPECT_EQ(saved(accepted, "a.txt"), "xold\n");
+}
+
+// A change within the same second, or one that keeps the time, is still a change.
+TEST(Files, AChangeTheSecondsDoNotShowIsSeen) {
+    const char* changes[] = {
+        "touch -d @$(stat -c %Y a.txt).5 a.txt",                          // nanoseconds only
+        "cp -p a.txt t; echo changed > a.txt; touch -r t a.txt; rm t",    // size only
+    };
+    for (const char* change : changes) {
+        RunResult r = run_tarn(std::string("x^X!") + change + "\r^Xba.txt\r^X^S no\r",
+                               with_file("a.txt", "old\n"));
+        EXPECT_NE(saved(r, "a.txt"), "xold\n") << change;
+    }
 }

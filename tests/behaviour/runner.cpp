@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,7 +68,11 @@ std::vector<std::string> child_environment(const fs::path& root, const RunOption
     };
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
-    for (const auto& [name, value] : o.env) env.push_back(name + "=" + value);
+    // An extra variable replaces one of the same name (getenv would find the first).
+    for (const auto& [name, value] : o.env) {
+        std::erase_if(env, [&name](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        env.push_back(name + "=" + value);
+    }
     return env;
 }
 
@@ -84,6 +89,10 @@ std::vector<std::string> child_environment(const fs::path& root, const RunOption
     int in = open("/dev/null", O_RDONLY);
     int out = open((root / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || chdir((root / "home").c_str()) != 0) _exit(126);
+    if (o.file_size_limit > 0) {
+        const rlimit limit{static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);

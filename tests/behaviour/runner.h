@@ -17,6 +17,7 @@ struct RunOptions {
     int cols = 80;
     bool typeahead = false; // all keys pending at once: redisplay only when the script ends
     int timeout_seconds = 30;
+    long file_size_limit = 0; // the editor's RLIMIT_FSIZE in bytes; 0 none
 };
 
 struct BufferState {

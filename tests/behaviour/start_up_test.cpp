@@ -63,6 +63,41 @@ TEST(StartUp, VersionMessageIsShownAtStart) {
     EXPECT_EQ(r.message.rfind("Tarn (", 0), 0u) << r.message;
 }
 
+// The 280-byte header of a recovery file: signature, process id, buffer count.
+std::string recovery_header(unsigned pid, unsigned buffers) {
+    std::string h(280, '\0');
+    auto put = [&h](int at, unsigned v) {
+        for (int i = 0; i < 4; ++i) h[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put(0, 0x54284420u);
+    put(8, pid);
+    put(16, buffers);
+    return h;
+}
+
+// Files that a crashed editor left are mentioned at start, and left as they are.
+TEST(StartUp, RecoveryFilesOfAnEditorNoLongerRunningAreMentionedAtStart) {
+    const std::string word = "[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]";
+    const struct {
+        const char* what;
+        std::string header;
+        bool mentioned;
+    } cases[] = {
+        {"a process id nobody has", recovery_header(0x7ffffff0u, 1), true},
+        {"a process that is no editor", recovery_header(1, 1), true},
+        {"no buffers listed", recovery_header(0x7ffffff0u, 0), false},
+        {"not a recovery file", std::string(280, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = {{"t/trABCDEF", c.header}};
+        o.env = {{"TEMP", "t"}};
+        RunResult r = run_tarn("", o);
+        EXPECT_EQ(r.message == word, c.mentioned) << c.what << ": " << r.message;
+        EXPECT_EQ(r.files["t/trABCDEF"], c.header) << c.what;
+    }
+}
+
 TEST(StartUp, DebugLogRecordsSizesAndCommands) {
     RunOptions o;
     o.args = {"-D", "debug.log"};

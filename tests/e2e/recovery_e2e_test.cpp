@@ -14,15 +14,9 @@
 #include <unistd.h>
 
 #include "e2e/pty_terminal.h"
+#include "e2e/recover_run.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int count_prefixed(const std::vector<std::string>& names, const char* prefix) {
     int n = 0;
@@ -94,6 +88,24 @@ TEST(CrashRecovery, SignalsKeepBothBuffersForTarnR) {
     }
 }
 
+// The editor blocked in a wait for a program still takes the crash path at once.
+TEST(CrashRecovery, ASignalDuringAWaitForAProgramSavesTheBuffers) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtySession s;
+        ASSERT_TRUE(start_and_edit(s, "one ", "two "));
+        pty_send(s, "\x18!sleep 30\r"); // ^X ! sleep 30
+        ASSERT_TRUE(pty_wait_for(s, "Starting up...")) << pty_dump(s);
+        pty_settle(s, 300);
+        kill(s.pid, sig);
+        ASSERT_TRUE(pty_wait_exit(s, 5000)) << pty_dump(s);
+        EXPECT_NE(pty_dump(s).find("Your buffers have been saved."), std::string::npos) << pty_dump(s);
+        recover_all(s, 2);
+        EXPECT_EQ(read_file(s.root + "/home/a.txt"), "one alpha\n");
+        pty_close(s);
+    }
+}
+
 TEST(CrashRecovery, AConfirmedInterruptSavesTheBuffers) {
     PtySession s;
     ASSERT_TRUE(start_and_edit(s, "one ", "two "));
@@ -123,6 +135,38 @@ TEST(CrashRecovery, AfterSigkillTheLastRefreshComesBack) {
     pty_close(s);
 }
 
+// However big the buffer, no more than sync-frequency changes wait unrecorded for a key: keys
+// sent in one go may put the full rewrite off, but only until the editor waits for the next.
+TEST(CrashRecovery, AfterSigkillABigBufferLosesAtMostSyncFrequencyChanges) {
+    std::string big;
+    for (int i = 0; i < 200000; ++i) big += "line " + std::to_string(i) + "\n";
+    PtyOptions o;
+    o.args = {"big.txt"};
+    o.files = {{"big.txt", big}};
+    PtySession s;
+    ASSERT_TRUE(pty_start(s, o));
+    ASSERT_TRUE(pty_wait_for(s, "line 0")) << pty_dump(s);
+    std::string lines;
+    for (int i = 0; i < 70; ++i) lines += "x\r"; // two changes a line: 140 changes
+    pty_send(s, lines.substr(0, 50));
+    pty_settle(s, 250);
+    pty_send(s, lines.substr(50));
+    pty_settle(s, 250);
+    kill(s.pid, SIGKILL);
+    ASSERT_TRUE(pty_wait_exit(s));
+    std::string out;
+    const std::string into = s.root + "/out";
+    ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+    ASSERT_EQ(run_recover("-d " + s.root + "/tmp --all " + into, out), 0) << out;
+    const std::string got = read_file(into + "/big.txt");
+    int kept = 0;
+    while (got.compare(2 * kept, 2, "x\n") == 0) ++kept;
+    EXPECT_GE(140 - 2 * kept, 0);
+    EXPECT_LT(140 - 2 * kept, 50) << kept << " typed lines came back";
+    EXPECT_EQ(got.substr(2 * kept), big);
+    pty_close(s);
+}
+
 TEST(CrashRecovery, NormalExitLeavesNoTemporaryFile) {
     PtySession s;
     ASSERT_TRUE(start_and_edit(s, std::string(70, 'z'), ""));
@@ -133,25 +177,6 @@ TEST(CrashRecovery, NormalExitLeavesNoTemporaryFile) {
     EXPECT_TRUE(pty_files(s, "tmp").empty());
     pty_close(s);
 }
-
-namespace {
-
-std::string recover_program() {
-    const std::string tarn = TARN_BINARY;
-    return tarn.substr(0, tarn.rfind('/') + 1) + "recover";
-}
-
-// Runs the recover program with arguments; gives its exit status and fills output (both streams).
-int run_recover(const std::string& arguments, std::string& output) {
-    FILE* p = popen((recover_program() + " " + arguments + " 2>&1 </dev/null").c_str(), "r");
-    output.clear();
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
 
 TEST(RecoverProgram, WritesEveryBufferWithoutATerminal) {
     PtySession s;
@@ -190,4 +215,52 @@ TEST(RecoverProgram, ExplainsItselfAndRefusesWhatItCannotTrust) {
         EXPECT_NE(out.find("trOTHERS: belongs to another user"), std::string::npos) << out;
     }
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+namespace {
+
+std::string recovery_file_of(const PtySession& s) {
+    for (const std::string& name : pty_files(s, "tmp"))
+        if (name.rfind("tr", 0) == 0) return s.root + "/tmp/" + name;
+    return "";
+}
+
+// Puts pid in the header, as when the editor's process id has been given to another program.
+void set_header_pid(const std::string& path, pid_t pid) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(8);
+    for (int i = 0; i < 4; ++i) f.put(static_cast<char>(static_cast<unsigned>(pid) >> (8 * i)));
+}
+
+} // namespace
+
+// "Still running" means the editor itself holds the file, not that some process has its id.
+TEST(RecoverProgram, AProcessIdGivenToAnotherProgramIsNotTheEditor) {
+    PtySession s;
+    ASSERT_TRUE(start_and_edit(s, std::string(60, 'k'), ""));
+    const std::string tmp = s.root + "/tmp";
+    const std::string into = s.root + "/out";
+    ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+    std::string out;
+    run_recover("-d " + tmp + " --list", out);
+    EXPECT_NE(out.find("(still running)"), std::string::npos) << out;
+    run_recover("-d " + tmp + " --all " + into + " --delete", out);
+    EXPECT_NE(out.find("is still running; its files stay"), std::string::npos) << out;
+    kill(s.pid, SIGKILL);
+    ASSERT_TRUE(pty_wait_exit(s));
+
+    const pid_t other = fork();
+    if (other == 0) {
+        execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    set_header_pid(recovery_file_of(s), other);
+    run_recover("-d " + tmp + " --list", out);
+    EXPECT_EQ(out.find("(still running)"), std::string::npos) << out;
+    ASSERT_EQ(system(("mkdir " + into + "2").c_str()), 0);
+    EXPECT_EQ(run_recover("-d " + tmp + " --all " + into + "2 --delete", out), 0) << out;
+    EXPECT_TRUE(pty_files(s, "tmp").empty());
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    pty_close(s);
 }

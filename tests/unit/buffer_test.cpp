@@ -97,12 +97,12 @@ TEST(Buffer, EraseLeavesOneEmptyLineAndClearsTheFlags) {
         set_text({"a", "b", "c"});
         mark_modified();
         current_buffer->diverged = true;
-        current_buffer->file_time = 7;
+        current_buffer->file_time = FileStamp{7, 1, 2};
         buffer_erase(current_buffer);
         EXPECT_EQ(buffer_lines(current_buffer), std::vector<std::string>{""});
         EXPECT_FALSE(current_buffer->modified || current_buffer->diverged ||
                      current_buffer->not_read);
-        EXPECT_EQ(current_buffer->file_time, 0);
+        EXPECT_EQ(current_buffer->file_time, FileStamp{});
         EXPECT_STREQ(linebuf, "");
         EXPECT_FALSE(linebuf_dirty);
     });
@@ -155,7 +155,7 @@ TEST(Buffer, VisitingRefusesDirectoriesAndNamelessFiles) {
         Buffer* fresh = buffer_visit_new(nullptr, missing.c_str(), true, false);
         EXPECT_FALSE(exists);
         EXPECT_STREQ(fresh->name, "new.c");
-        EXPECT_EQ(fresh->file_time, 0);
+        EXPECT_EQ(fresh->file_time, FileStamp{});
     });
 }
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,13 +107,14 @@ TEST_F(InEditor, WithoutTheNewlineSettingAFileWithoutFinalNewlineRoundTrips) {
     EXPECT_FALSE(current_buffer->modified);
 }
 
-TEST_F(InEditor, BackupsRenameTheOldFileAndTheNewOneKeepsItsPermissions) {
+TEST_F(InEditor, BackupsKeepTheOldFileUnderItsWholeNameAndTheNewOneKeepsItsPermissions) {
     make_backup_files = 1;
     const struct {
         const char* name;
         const char* backup; // none: no backup is made
     } cases[] = {
-        {"notes.txt", "notes.bak"},
+        {"notes.txt", "notes.txt.bak"},
+        {"notes.c", "notes.c.bak"}, // never the backup of notes.txt or notes.h
         {"script", "script.bak"},
         {".profile", ".profile.bak"},
         {"old.BAK", nullptr},
@@ -157,6 +160,98 @@ TEST_F(InEditor, HittingTheFileSizeLimitIsAWriteErrorAndTheBufferStaysModified) 
     EXPECT_TRUE(current_buffer->modified);
     write_buffer_to_file((dir + "/big").c_str(), false); // with room again, the save completes
     EXPECT_EQ(slurp(dir + "/big"), text);
+}
+
+namespace {
+
+// Saves the current buffer under a file-size limit too small for it; true when the save failed.
+bool save_under_limit(const std::string& path, rlim_t limit) {
+    rlimit before;
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool failed = false;
+    try {
+        write_buffer_to_file(path.c_str(), false);
+    } catch (const Unwind&) {
+        failed = true;
+        streams_close_all();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    return failed;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (const dirent* e = readdir(d))
+        if (e->d_name[0] != '.' || std::strncmp(e->d_name, ".tarn", 5) == 0) names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// Whichever way the file is replaced (renamed over, or rewritten in place because it has a
+// second name), a save that fails half-way leaves the old text whole and no stray file.
+TEST_F(InEditor, AFailedSaveLeavesTheOldFileWhole) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "a line of text that goes on\n";
+    for (bool hard_linked : {false, true}) {
+        SCOPED_TRACE(hard_linked ? "hard-linked" : "single name");
+        const std::string path = dir + "/f";
+        put(path, text);
+        visit(path);
+        blocks_sync();
+        put(path, "old text\n", 0640);
+        if (hard_linked) {
+            ASSERT_EQ(link(path.c_str(), (dir + "/g").c_str()), 0);
+        }
+        buffer_for_file(path.c_str(), current_buffer, 1); // the change on disk is known
+        EXPECT_TRUE(save_under_limit(path, 16384));
+        EXPECT_NE(std::strstr(message_text, "File too large"), nullptr) << message_text;
+        EXPECT_EQ(slurp(path), "old text\n");
+        EXPECT_TRUE(current_buffer->modified);
+        const std::vector<std::string> want =
+            hard_linked ? std::vector<std::string>{"f", "g"} : std::vector<std::string>{"f"};
+        EXPECT_EQ(names_in(dir), want);
+        write_buffer_to_file(path.c_str(), false);
+        EXPECT_EQ(slurp(hard_linked ? dir + "/g" : path), text); // a hard link stays one file
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        unlink((dir + "/g").c_str());
+    }
+}
+
+// A file of another owner keeps its owner and group (only root may save one and keep them).
+TEST_F(InEditor, ASavedFileKeepsItsOwner) {
+    if (getuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    put(dir + "/theirs", "old\n", 0664);
+    ASSERT_EQ(chown((dir + "/theirs").c_str(), 65534, 65534), 0);
+    visit(dir + "/theirs");
+    write_buffer_to_file((dir + "/theirs").c_str(), false);
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/theirs").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
+// Saving a file visited through a symbolic link writes the file it leads to and keeps the link.
+TEST_F(InEditor, ASymbolicLinkVisitedIsWrittenThrough) {
+    put(dir + "/real", "old\n");
+    ASSERT_EQ(symlink("real", (dir + "/link").c_str()), 0);
+    visit(dir + "/link");
+    insert_chars('x', 1);
+    write_buffer_to_file((dir + "/link").c_str(), false);
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(slurp(dir + "/real"), "xold\n");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"link", "real"}));
 }
 
 TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {

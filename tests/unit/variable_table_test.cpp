@@ -126,7 +126,9 @@ TEST(SetVariable, KeyFromAStartUpLine) {
         pending_input_string = nullptr;
         EXPECT_EQ(aborted, c.value < 0) << c.line;
         EXPECT_EQ(abort_char, c.value < 0 ? 7 : c.value) << c.line;
-        if (aborted) EXPECT_STREQ(message_text, "[no key for abort-char]");
+        if (aborted) {
+            EXPECT_STREQ(message_text, "[no key for abort-char]");
+        }
     }
     abort_char = saved;
 }

@@ -1,0 +1,143 @@
+// The POSIX forms of the file-system services of file_system.h.
+#include "files/file_system.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "command/format.h"
+#include "text/chars.h"
+
+static FileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISLNK(mode)) return FileKind::link;
+    if (S_ISFIFO(mode)) return FileKind::fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::device;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    return FileKind::other;
+}
+
+static FileStatus status_of(const struct stat& st) {
+    FileStatus s;
+    s.kind = kind_of(st.st_mode);
+    s.stamp = FileStamp{static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                        static_cast<std::int32_t>(st.st_mtim.tv_nsec),
+                        static_cast<std::int64_t>(st.st_size), st.st_dev, st.st_ino};
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.mode = st.st_mode & 07777;
+    s.owner = st.st_uid;
+    s.group = st.st_gid;
+    s.links = st.st_nlink;
+    return s;
+}
+
+FileStatus file_status(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+FileStatus link_status(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+FileStatus descriptor_status(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? status_of(st) : FileStatus{};
+}
+
+// O_NONBLOCK keeps the open itself from waiting for a FIFO's writer; the descriptor's own
+// status then decides, so a file swapped in between the two looks is refused as well.
+int open_regular_for_reading(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (descriptor_status(fd).kind != FileKind::regular) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int create_exclusive_temp(const char* dir, const char* prefix, char* path) {
+    format_message(path, PATH_SIZE, "%s%sXXXXXX", dir, prefix);
+    return mkostemp(path, O_CLOEXEC); // O_EXCL: never an existing name, nor a link
+}
+
+void copy_file_identity(int fd, const FileStatus& status) {
+    // Another owner can be kept only with the rights to do so; the mode is set after, because
+    // changing the owner may clear the set-id bits.
+    [[maybe_unused]] int ignored = fchown(fd, status.owner, status.group);
+    fchmod(fd, status.mode);
+}
+
+int sync_descriptor(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+// The directory part of path with its slash ("" for a bare name) into dir (PATH_SIZE bytes).
+static const char* directory_of(const char* path, char* dir) {
+    const std::size_t n = base_name(path) - path;
+    copy_n(dir, path, n);
+    return n ? dir : ".";
+}
+
+void sync_directory_of(const char* path) {
+    char dir[PATH_SIZE];
+    const int fd = open(directory_of(path, dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+bool directory_writable(const char* path) {
+    char dir[PATH_SIZE];
+    return access(directory_of(path, dir), W_OK | X_OK) == 0;
+}
+
+int copy_file_contents(int from_fd, int to_fd) {
+    if (lseek(from_fd, 0, SEEK_SET) < 0 || ftruncate(to_fd, 0) != 0 || lseek(to_fd, 0, SEEK_SET) < 0)
+        return errno;
+    char chunk[32768];
+    for (;;) {
+        ssize_t n = read(from_fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = write(to_fd, chunk + done, n - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return w < 0 ? errno : ENOSPC;
+            done += w;
+        }
+    }
+    return sync_descriptor(to_fd);
+}
+
+bool resolve_link(const char* path, char* result) {
+    char* full = realpath(path, nullptr);
+    if (!full) return false;
+    const bool fits = std::strlen(full) < PATH_SIZE;
+    if (fits) copy_n(result, full, std::strlen(full));
+    std::free(full);
+    return fits;
+}
+
+int link_file(const char* existing, const char* name) { return link(existing, name) == 0 ? 0 : errno; }
+
+int rename_file(const char* from, const char* to) { return rename(from, to) == 0 ? 0 : errno; }
+
+void remove_file(const char* path) { unlink(path); }
+
+int open_for_rewriting(const char* path) {
+    return open(path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+}
+
+void close_descriptor(int fd) { close(fd); }
+
+std::uint32_t user_id() { return getuid(); }

@@ -1,0 +1,208 @@
+// Writing a file so that a failure at any moment (a full disk, a size limit, a signal) leaves
+// either the old file or the whole new text, never less. The new text goes to a fresh file
+// made exclusively beside the old one, is synced, and is renamed over it, keeping the old
+// file's mode and owner. Where a rename would change what the name means to others (a file
+// with other hard links, one owned by someone else, a directory the user may not write in),
+// the old text is copied aside first, the file is rewritten in place, and the copy is put back
+// when the writing fails. A symbolic link is written through, to the file it leads to, only
+// when that is the file the buffer came from or the user says so.
+#include "files/replace_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+
+#include "command/format.h"
+#include "command/loop.h"
+#include "command/unwind.h"
+#include "extension/settings.h"
+#include "files/file_system.h"
+#include "files/path.h"
+#include "files/stream.h"
+#include "files/visit.h"
+#include "text/buffer.h"
+#include "text/chars.h"
+#include "text/line_store.h"
+
+namespace {
+
+// The save under way, for the crash path: the new file to remove, or the copy to put back.
+struct PendingSave {
+    const char* temp = nullptr; // a new file not yet renamed over the target
+    const char* copy = nullptr; // the old text of a file being rewritten in place ...
+    const char* target = nullptr;
+    int copy_fd = -1; // ... and a descriptor on it
+};
+PendingSave pending;
+
+// Names what the crash path must undo while the object lives.
+struct PendingGuard {
+    explicit PendingGuard(const PendingSave& p) { pending = p; }
+    PendingGuard(const PendingGuard&) = delete;
+    PendingGuard& operator=(const PendingGuard&) = delete;
+    ~PendingGuard() { pending = PendingSave{}; }
+};
+
+// The file a save really writes.
+struct SaveTarget {
+    char path[PATH_SIZE]; // name itself, or the file its symbolic link leads to
+    FileStatus status;    // that file's; kind missing for a new file
+    bool in_place;        // rewritten where it is, with a copy kept aside
+};
+
+// The directory part of path, with its slash, into dir.
+void directory_part(const char* path, char* dir) { copy_n(dir, path, base_name(path) - path); }
+
+// Follows a symbolic link at name, asking first unless it leads to the file known.
+void resolve_target(const char* name, const FileStamp* known, SaveTarget& t) {
+    copystr_checked(t.path, name, sizeof t.path);
+    if (confirm_writing_through_link(name, known) && !resolve_link(name, t.path))
+        abort_command("[%s is a symbolic link to nowhere]", name);
+    t.status = file_status(t.path);
+    const FileKind kind = t.status.kind;
+    if (kind == FileKind::directory) abort_command("[%s is a directory]", t.path);
+    if (kind != FileKind::missing && kind != FileKind::regular)
+        abort_command("[%s is not a regular file]", t.path);
+    const bool other_owner = t.status.owner != user_id() && user_id() != 0;
+    t.in_place = kind == FileKind::regular &&
+                 (t.status.links > 1 || other_owner || !directory_writable(t.path));
+}
+
+// The backup of a/notes.txt is a/notes.txt.bak: the whole name, so that notes.c and notes.h
+// never share one. A name that already ends in ".bak" is not backed up.
+bool backup_name(const char* path, char* result) {
+    const char* base = base_name(path);
+    const std::size_t n = std::strlen(base);
+    if (n >= 4 && strcasecmp(base + n - 4, ".bak") == 0) return false;
+    if (std::strlen(path) > PATH_SIZE - 5) abort_command("string too long");
+    format_message(result, PATH_SIZE, "%s.bak", path);
+    return true;
+}
+
+[[noreturn]] void write_failed(const char* name, int fd, int error) {
+    abort_command_reload("[I/O error(%s); file = %s, fd = %d]", std::strerror(error),
+                         display_name(name, false), fd);
+}
+
+// Writes the range to an open descriptor through a stream, syncs and closes it.
+void write_and_close(const char* name, int fd, const SavedRange& range) {
+    FileStream* s = open_file_on(name, fd, STREAM_WRITE | STREAM_TELL);
+    write_range(s, range.from, range.to, range.order);
+    if (const int error = sync_descriptor(fd)) {
+        s->flags |= STREAM_ERROR;
+        write_failed(name, fd, error);
+    }
+    close_reporting(s);
+}
+
+// A new file beside path, made exclusively; its name goes to temp.
+int create_beside(const char* path, char* temp) {
+    char dir[PATH_SIZE];
+    directory_part(path, dir);
+    const int fd = create_exclusive_temp(dir, ".tarn", temp);
+    if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(path, false));
+    return fd;
+}
+
+// The hard link that keeps the old file as its backup while the new text takes its name.
+void link_backup(const char* path) {
+    char backup[PATH_SIZE];
+    if (!backup_name(path, backup)) return;
+    remove_file(backup);
+    if (const int error = link_file(path, backup))
+        abort_command("[cannot rename to \"%s\": %s]", backup, std::strerror(error));
+}
+
+void replace_by_rename(const char* name, const SaveTarget& t, const SavedRange& range, bool backup) {
+    char temp[PATH_SIZE];
+    const int fd = create_beside(t.path, temp);
+    PendingGuard guard(PendingSave{temp, nullptr, nullptr, -1});
+    try {
+        if (t.status.kind == FileKind::regular) copy_file_identity(fd, t.status);
+        write_and_close(name, fd, range);
+        if (backup && t.status.kind == FileKind::regular) link_backup(t.path);
+        if (const int error = rename_file(temp, t.path))
+            abort_command("[cannot rename to \"%s\": %s]", t.path, std::strerror(error));
+    } catch (const Unwind&) {
+        remove_file(temp);
+        throw;
+    }
+    sync_directory_of(t.path);
+}
+
+// A copy of the old text, beside it when its directory allows, else in the temporary one.
+int keep_copy(const SaveTarget& t, char* copy) {
+    char dir[PATH_SIZE];
+    if (directory_writable(t.path))
+        directory_part(t.path, dir);
+    else
+        path_join(dir, sizeof dir, tmp_file_pathname, "");
+    const int fd = create_exclusive_temp(dir, ".tarn", copy);
+    const int old = fd < 0 ? -1 : open_regular_for_reading(t.path);
+    const int error = fd < 0 || old < 0 ? errno : copy_file_contents(old, fd);
+    if (old >= 0) close_descriptor(old);
+    if (error) {
+        if (fd >= 0) {
+            close_descriptor(fd);
+            remove_file(copy);
+        }
+        abort_command("[cannot keep a copy of \"%s\": %s]", display_name(t.path, false),
+                      std::strerror(error));
+    }
+    return fd;
+}
+
+// Puts the kept copy back after a failed rewrite; the copy stays where it is if that fails too.
+void put_copy_back(const char* target, int copy_fd, const char* copy) {
+    const int fd = open_for_rewriting(target);
+    const int error = fd < 0 ? errno : copy_file_contents(copy_fd, fd);
+    if (fd >= 0) close_descriptor(fd);
+    close_descriptor(copy_fd);
+    if (error == 0)
+        remove_file(copy);
+    else
+        append_message(" [old text kept in %s]", copy);
+}
+
+void rewrite_in_place(const char* name, const SaveTarget& t, const SavedRange& range, bool backup) {
+    char copy[PATH_SIZE];
+    const int copy_fd = keep_copy(t, copy);
+    PendingGuard guard(PendingSave{nullptr, copy, t.path, copy_fd});
+    try {
+        const int fd = open_for_rewriting(t.path);
+        if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(t.path, false));
+        write_and_close(name, fd, range);
+    } catch (const Unwind&) {
+        put_copy_back(t.path, copy_fd, copy);
+        throw;
+    }
+    close_descriptor(copy_fd);
+    char backup_path[PATH_SIZE];
+    const bool keep = backup && directory_writable(t.path) && backup_name(t.path, backup_path);
+    if (!keep || rename_file(copy, backup_path) != 0) remove_file(copy);
+}
+
+} // namespace
+
+void undo_interrupted_save() {
+    if (pending.temp) remove_file(pending.temp);
+    if (pending.copy) put_copy_back(pending.target, pending.copy_fd, pending.copy);
+    pending = PendingSave{};
+}
+
+bool confirm_writing_through_link(const char* name, const FileStamp* known) {
+    if (link_status(name).kind != FileKind::link) return false;
+    const FileStatus to = file_status(name);
+    if (!known || known->inode != to.inode || known->device != to.device)
+        confirm_or_abort("\"%s\" is a symbolic link; write through it? ", display_name(name, true));
+    return true;
+}
+
+void replace_file(const char* name, const SavedRange& range, const FileStamp* known, bool backup) {
+    SaveTarget t;
+    resolve_target(name, known, t);
+    if (t.in_place)
+        rewrite_in_place(name, t, range, backup);
+    else
+        replace_by_rename(name, t, range, backup);
+}

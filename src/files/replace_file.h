@@ -1,0 +1,22 @@
+// Saving text over a file without ever leaving less than the old file or the whole new text.
+#pragma once
+
+#include "types.h"
+
+// The text a save writes: from one position to another, ordered first when order is set.
+struct SavedRange {
+    Position from, to;
+    bool order;
+};
+
+// Writes range to the file name, replacing it whole; with backup the old file is kept under
+// its name and ".bak". known is what the buffer last read or wrote there (none for a region):
+// a symbolic link at name that leads elsewhere is written through only when the user agrees.
+// A failure abandons the command with the save's own error and leaves the old file as it was.
+void replace_file(const char* name, const SavedRange& range, const FileStamp* known, bool backup);
+// The crash path's part: a save cut short by a signal leaves the old file as it was (and no
+// half-written new file) before the editor ends.
+void undo_interrupted_save();
+// Whether name is a symbolic link; when it leads elsewhere than the file known (none: always),
+// the user is asked first and a no abandons the command.
+bool confirm_writing_through_link(const char* name, const FileStamp* known);
