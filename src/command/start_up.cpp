@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -180,7 +181,15 @@ void start_up() {
 
 } // namespace
 
+// Memory that cannot be had for a C++ container ends the editor through the crash path, so that
+// every modified buffer is kept, rather than through an exception nothing is there to catch.
+[[noreturn]] static void memory_exhausted() {
+    console_print("\r\nOut of memory\r\n");
+    leave_editor(-1);
+}
+
 int tarn_main(int argc, char** argv) {
+    std::set_new_handler(memory_exhausted);
     saved_argc = argc;
     saved_argv = argv;
     open_debug_log();
