@@ -1,6 +1,8 @@
 // Tests on text, display columns, and editing a text buffer in place. The in-place editors
 // check the whole length before they move anything, so a line that would grow past LINE_MAX
 // is left exactly as it was.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "command/unwind.h"
@@ -57,10 +59,18 @@ static int char_width(unsigned char c, int column) {
     return c < 128 ? 2 : 4;
 }
 
+// Columns add up in a wider type and stop at half the largest int, far past any screen and with
+// room left for the display's own sums: with a tab-width as large as an int they would
+// overflow after two tabs.
+static int add_width(int column, unsigned char c) {
+    constexpr long long COLUMN_LIMIT = INT_MAX / 2;
+    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + char_width(c, column)));
+}
+
 int display_width(const char* text, int n) {
     int column = 0;
     for (int i = 0; i < n && text[i]; ++i)
-        column += char_width(static_cast<unsigned char>(text[i]), column);
+        column = add_width(column, static_cast<unsigned char>(text[i]));
     return column;
 }
 
@@ -69,7 +79,7 @@ int char_at_column(Line* line, int col) {
     int column = 0;
     int i = 0;
     for (; text[i]; ++i) {
-        column += char_width(static_cast<unsigned char>(text[i]), column);
+        column = add_width(column, static_cast<unsigned char>(text[i]));
         if (column > col) break;
     }
     return i;

@@ -106,6 +106,17 @@ TEST(Insert, LongestLine) {
     }
 }
 
+// Columns as large as an int: indentation that no line can hold is refused whole, and tab
+// stops that far apart still add up.
+TEST(Insert, HugeColumns) {
+    expect_cases({
+        {"  x", "^@^EESC 2147483647ESC xshift-region-right\r", "  x"},
+        {"  x", "^@^EESC -2147483648ESC xshift-region-left\r", "x"},
+        {"", "ESC xset\rtab-width\r2147483647\r^I^Ia^B", "\t\ta", 0, 2},
+    });
+    EXPECT_EQ(edit("  x", "^@^EESC 2147483647ESC xshift-region-right\r").message, "[line too long]");
+}
+
 // Line records are bounded by max-lines: a change that would pass it is refused whole.
 TEST(Insert, CountsOfLinesBeyondMaxLinesAreRefused) {
     const std::string limit = "ESC xset\rmax-lines\r12\r";
