@@ -41,9 +41,10 @@ LineSet buffer_lines(const Buffer* b) {
     return lines;
 }
 
-void check_buffer(const Buffer* b, const LineSet& lines) {
+void check_buffer(Buffer* b, const LineSet& lines) {
     if (!lines.contains(b->point_line)) broken(b, "point is not on a line of the buffer");
-    if (b->point_char < 0 || b->point_char > LINE_MAX) broken(b, "point is outside its line");
+    if (b->point_char < 0 || b->point_char > line_length(b->point_line))
+        broken(b, "point is outside its line");
     for (const Mark* m = b->marks; m; m = m->next) {
         if (!lines.contains(m->line)) broken(b, "a mark is not on a line of the buffer");
         if (m->chr < 0 || m->chr > LINE_MAX) broken(b, "a mark is outside its line");
@@ -68,7 +69,7 @@ void check_windows() {
 
 void check_consistency() {
     if (const char* problem = check_free_lines()) broken(nullptr, problem);
-    for (const Buffer* b = buffer_list; b; b = b->next)
+    for (Buffer* b = buffer_list; b; b = b->next)
         check_buffer(b, buffer_lines(b));
     check_windows();
 }
