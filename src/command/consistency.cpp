@@ -1,6 +1,6 @@
 // The consistency check. A buffer's lines run from first to last linked both ways, each a live
-// record (addr not 0, so never also on the free list); its point line, marks and the lines of
-// the windows showing it are among them.
+// record (addr not 0, so never also on the free list) counted in use; its point line, marks and
+// the lines of the windows showing it are among them.
 #include "command/consistency.h"
 
 #include <cstdio>
@@ -69,7 +69,12 @@ void check_windows() {
 
 void check_consistency() {
     if (const char* problem = check_free_lines()) broken(nullptr, problem);
-    for (Buffer* b = buffer_list; b; b = b->next)
-        check_buffer(b, buffer_lines(b));
+    long lines = 0;
+    for (Buffer* b = buffer_list; b; b = b->next) {
+        const LineSet of_buffer = buffer_lines(b);
+        check_buffer(b, of_buffer);
+        lines += static_cast<long>(of_buffer.size());
+    }
+    if (lines > line_records_in_use()) broken(nullptr, "more lines are linked than are counted in use");
     check_windows();
 }

@@ -52,6 +52,7 @@ void mark_modified_in_line();
 // Records and lists. At most max-lines records are in use at once: beyond that an allocation,
 // or a reservation made before a change of many lines, fails with "[Out of lines] ".
 void reserve_lines(long n);
+long line_records_in_use(); // by buffers, the kill ring and chains being moved
 Line* line_alloc();
 Line* line_insert_after(Buffer* buffer, Line* after);
 void lines_release(Line* first, Line* last);

@@ -62,6 +62,10 @@ LineGroup* group_alloc() {
 
 void (*purge_error_list_hook)() = nullptr;
 
+long line_records_in_use() {
+    return lines_in_use;
+}
+
 void reserve_lines(long n) {
     if (n > max_lines - lines_in_use) abort_command("[Out of lines] ");
 }
