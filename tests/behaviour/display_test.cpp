@@ -231,6 +231,9 @@ TEST(Display, PagingCommands) {
     EXPECT_EQ(shown(end, 0), "line 1");
     EXPECT_EQ(shown(edit("^V^U2^Z"), 0), "line 24"); // scroll-up by the argument
     EXPECT_EQ(shown(edit("^VESC v"), 0), "line 1");
+    // counts as large as an int go as far as the buffer goes
+    EXPECT_EQ(edit("^VESC -2147483647ESC xbeginning-of-window\r").buffer().point_line, 0);
+    EXPECT_EQ(edit("ESC -2147483647ESC xend-of-window\r").buffer().point_line, 100);
     RunResult redraw = edit("ESC ^L");
     EXPECT_EQ(redraw.counts["clear_screens"].since_last_key, 1);
     EXPECT_EQ(shown(redraw, 0), "line 1");
