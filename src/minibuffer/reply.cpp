@@ -7,6 +7,7 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
+#include "command/consistency.h"
 #include "command/keymap.h"
 #include "command/loop.h"
 #include "command/unwind.h"
@@ -209,6 +210,7 @@ Step edit_once(const ReplyState& s) {
     show_prompt(s);
     Step step = handle_key(s, read_key());
     if (step == Step::edit) back_to_reply();
+    if (consistency_checks) check_consistency(); // as after every command of the command loop
     return step;
 }
 
