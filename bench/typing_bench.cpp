@@ -3,8 +3,9 @@
 // into the middle of a buffer of a million lines. Every 70 characters a ^M ends the line, so no
 // line grows past what a screen row shows. The cost of starting and of visiting the file is
 // measured by a run without the typing and taken off, so the figures are per typed key; the
-// ratio of the two says whether typing gets dearer as the buffer grows. Beside them, the same
-// keys written to cat, the cheapest way a terminal program can take them in.
+// ratio of the two says whether typing gets dearer as the buffer grows, and a third run in the
+// big buffer with undo switched off says what recording undo adds. Beside them, the same keys
+// written to cat, the cheapest way a terminal program can take them in.
 //   typing_bench [lines]     (default 1000000)
 #include <chrono>
 #include <cstdio>
@@ -82,7 +83,10 @@ int main(int argc, char** argv) {
     const Editor empty{dir, dir + "/empty.txt"};
     const double empty_key = empty.per_key("", typing);
     const Editor big{dir, make_big_file(dir, lines)};
-    const double big_key = big.per_key("^U" + std::to_string(lines / 2) + "^N", typing);
+    const std::string to_middle = "^U" + std::to_string(lines / 2) + "^N";
+    const double big_key = big.per_key(to_middle, typing);
+    // The same with undo switched off: what recording undo adds to a key.
+    const double unrecorded_key = big.per_key("ESC xset\rundo-limit\r0\r" + to_middle, typing);
 
     std::printf("typing %ld keys, one at a time, with a redisplay after each\n", KEYS);
     std::printf("%-40s %9.2f us per key\n", "cat (the bytes through a pipe)", cat * 1e6);
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
     std::printf("%-40s %9.2f us per key  (%.2fx the empty buffer)\n",
                 ("tarn: middle of " + std::to_string(lines) + " lines").c_str(), big_key * 1e6,
                 big_key / empty_key);
+    std::printf("%-40s %9.2f us per key  (undo adds %+.1f%%)\n", "tarn: the same, undo-limit 0",
+                unrecorded_key * 1e6, 100 * (big_key / unrecorded_key - 1));
     std::system(("rm -rf " + dir).c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then builds and runs every test twice: a normal build and
-# one under AddressSanitizer and UndefinedBehaviorSanitizer.
+# one under AddressSanitizer and UndefinedBehaviorSanitizer. Then the Windows console programs
+# are cross-built with MinGW-w64 and, where Wine is installed, tested under it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" test
@@ -13,3 +14,13 @@ for kind in release asan; do
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 done
+
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  dir="$top/build-test-windows"
+  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  if command -v wine >/dev/null; then
+    bash "$top/tests/wine/console_probe_test.sh" "$dir"
+  fi
+fi

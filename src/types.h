@@ -60,6 +60,7 @@ struct FileStamp {
 struct Keymap;
 struct Variable;
 struct Macro;
+struct UndoHistory;
 
 enum BufferKind { KIND_SCRATCH = 1, KIND_FILE = 2, KIND_PROCESS = 3 };
 enum MajorMode { MAJOR_FUNDAMENTAL = 0, MAJOR_TEXT = 1, MAJOR_C = 2, MAJOR_LISP = 3 };
@@ -97,6 +98,7 @@ struct Buffer {
     int major_mode;
     int minor_modes;
     Keymap* local_map;
+    UndoHistory* undo; // owned; none until the first change (text/undo)
 };
 
 // Kind codes of this_cmd and last_cmd (command/loop).

@@ -156,6 +156,7 @@
     MODE("read-only-mode", 0x1011) \
     COMMAND("read-word-abbrev-file", cmd_read_word_abbrev_file, 0x001) \
     COMMAND("recursive-edit", cmd_recursive_edit, 0x001) \
+    COMMAND("redo", cmd_redo, 0x021) \
     COMMAND("redraw-display", cmd_redraw_display, 0x001) \
     COMMAND("rename-buffer", cmd_rename_buffer, 0x001) \
     COMMAND("replace-in-region", cmd_replace_in_region, 0x021) \
@@ -203,6 +204,7 @@
     COMMAND("transpose-characters", cmd_transpose_characters, 0x021) \
     COMMAND("transpose-lines", cmd_transpose_lines, 0x021) \
     COMMAND("unbound", cmd_unbound, 0x001) \
+    COMMAND("undo", cmd_undo, 0x021) \
     COMMAND("version", cmd_version, 0x001) \
     COMMAND("visible-spaces-in-window", cmd_visible_spaces_in_window, 0x001) \
     COMMAND("visit-file", cmd_visit_file, 0x001) \

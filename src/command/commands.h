@@ -12,7 +12,7 @@ TARN_COMMANDS(TARN_DECLARE_HANDLER, TARN_NO_HANDLER)
 #undef TARN_DECLARE_HANDLER
 #undef TARN_NO_HANDLER
 
-constexpr int COMMAND_COUNT = 210;
+constexpr int COMMAND_COUNT = 212;
 
 // All commands in ascending byte order of their names, then an entry with no name.
 extern Command command_table[COMMAND_COUNT + 1];

@@ -34,7 +34,8 @@ constexpr DefaultBinding global_bindings[] = {
     {ctl('V'), "next-page"},           {ctl('W'), "kill-region"},
     {ctl('Y'), "yank"},                {ctl('Z'), "scroll-up"},
     {ctl('\\'), "search-forward"},     {ctl(']'), "find-tag-at-point"},
-    {ctl('^'), "quoted-insert"},       {ctl('?'), "delete-previous-character"},
+    {ctl('^'), "quoted-insert"},       {ctl('_'), "undo"},
+    {ctl('?'), "delete-previous-character"},
     {')', "paren-flash"}, {']', "paren-flash"}, {'}', "paren-flash"},
 };
 
@@ -62,6 +63,7 @@ constexpr DefaultBinding esc_bindings[] = {
     {'X', "execute-named-command"},   {'Y', "yank-pop"},
     {'Z', "scroll-down"},             {'[', "backward-paragraph"},
     {'\\', "delete-white-space"},     {']', "forward-paragraph"},
+    {'_', "redo"},
     {'~', "make-buffer-unmodified"},  {ctl('?'), "kill-previous-word"},
 };
 
@@ -82,6 +84,7 @@ constexpr DefaultBinding ctlx_bindings[] = {
     {'K', "delete-buffer"},           {'N', "next-window"},
     {'O', "previous-window"},         {'P', "previous-window"},
     {'S', "save-file"},               {'T', "find-tag"},
+    {'U', "undo"},
     {'^', "grow-window"},             {ctl('?'), "kill-to-beginning-of-sentence"},
 };
 

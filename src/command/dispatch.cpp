@@ -2,6 +2,7 @@
 // map, then the global map) in parallel; the first map that reaches something other than a
 // keymap runs it. A prefix found in an earlier map never hides a later map's command.
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "command/argument.h"
@@ -15,6 +16,7 @@
 #include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/chars.h"
+#include "text/undo.h"
 
 namespace {
 
@@ -32,6 +34,39 @@ void report_unbound() {
     keep_message = false;
 }
 
+// Each command is a change group of its own, except that a run of one typing or deleting
+// command groups up to RUN_CHARS characters, and every command of a running macro joins the
+// group of the command that started it.
+constexpr int RUN_CHARS = 20;
+
+struct ChangeRun {
+    const NamedObject* command = nullptr;
+    const Buffer* buffer = nullptr;
+    std::uint32_t serial = 0;
+    int chars = 0;
+};
+ChangeRun change_run;
+
+bool runs_in_groups(const NamedObject* object) {
+    if ((object->kind_word & KIND_MASK) != OBJ_COMMAND) return false;
+    const CommandHandler h = static_cast<const Command*>(object)->handler;
+    return h == cmd_self_insert || h == cmd_delete_previous_character ||
+           h == cmd_delete_next_character;
+}
+
+void begin_change_group(const NamedObject* object) {
+    if (macro_running()) return;
+    const int chars = arg_count > 0 ? arg_count : 1;
+    ChangeRun& run = change_run;
+    if (object == run.command && runs_in_groups(object) && run.buffer == current_buffer &&
+        run.serial == undo_serial() && chars <= RUN_CHARS - run.chars) {
+        run.chars += chars;
+        return;
+    }
+    undo_boundary();
+    run = ChangeRun{object, current_buffer, undo_serial(), chars};
+}
+
 } // namespace
 
 void dispatch_key(int key) {
@@ -45,6 +80,7 @@ void dispatch_key(int key) {
             if (!map) continue;
             NamedObject* object = lookup_key(map, key);
             if (object && !is_keymap(object)) {
+                begin_change_group(object);
                 ExecCmd(object);
                 return;
             }

@@ -14,6 +14,7 @@
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 Window* first_window;
 Window* current_window;
@@ -211,22 +212,24 @@ int line_row_in_window(Window* w, Line* line) {
     return -1;
 }
 
-void flag_windows_on_lines(Line* first, Line* last) {
-    if (!first_window || !first || first == last) return;
+// Windows of the current buffer that show or hold point on first..last find their place again
+// at the next redisplay. Until then they hold the line beside the run that stays (the one
+// before it, or after it at the buffer's start), so that no command in between (typed ahead,
+// or on a screen too small to show a text row) walks from a released record.
+static void flag_windows_on_run(Line* first, Line* last) {
+    if (!first_window) return;
+    Line* const kept = first->prev ? first->prev : last->next;
     Window* w = first_window;
     do {
         if (w->buffer == current_buffer) {
-            // first stays: the window holds on to it until the next redisplay places it, so
-            // that no command in between (typed ahead, or on a screen too small to show a text
-            // row) walks from a released record.
-            for (Line* l = first->next; l; l = l->next) {
+            for (Line* l = first; l; l = l->next) {
                 if (l == w->top) {
                     w->flags |= WIN_CENTRE;
-                    w->top = first;
+                    w->top = kept;
                 }
                 if (l == w->point_line) {
                     w->flags |= WIN_RELOAD_POINT;
-                    w->point_line = first;
+                    w->point_line = kept;
                     w->point_char = 0;
                 }
                 if (l == last) break;
@@ -235,6 +238,16 @@ void flag_windows_on_lines(Line* first, Line* last) {
         w = w->next;
     } while (w != first_window);
 }
+
+void flag_windows_on_lines(Line* first, Line* last) {
+    if (!first || first == last) return;
+    flag_windows_on_run(first->next, last);
+}
+
+[[maybe_unused]] static const bool undo_hook_installed = [] {
+    undo_lines_leaving_hook = flag_windows_on_run;
+    return true;
+}();
 
 // After a size change: a window that would keep 1 row or less is deleted (never the last one),
 // then every height scales with the rows and the current window takes what rounding left over.

@@ -30,7 +30,7 @@ void delete_text(Position p1, Position p2) {
     else
         text_put(linebuf, p1.chr, line_text(p2.line) + p2.chr);
     // The joined line is exactly p2's line: it takes over that text without storing it anew.
-    if (p1.line != p2.line && p1.chr == 0 && p2.chr == 0) p1.line->addr = p2.line->addr;
+    if (p1.line != p2.line && p1.chr == 0 && p2.chr == 0) line_set_text(b, p1.line, p2.line->addr);
     marks_after_delete(p1.line, p1.chr, p2.line, p2.chr);
     b->point_line->addr |= ADDR_CHANGED;
 }
@@ -38,15 +38,7 @@ void delete_text(Position p1, Position p2) {
 // Takes the lines after `after` through last out of the current buffer; they stay linked to
 // each other and last ends their chain. Gives the first of them.
 static Line* unlink_lines(Line* after, Line* last) {
-    Buffer* b = current_buffer;
-    Line* first = after->next;
-    after->next = last->next;
-    if (last->next != nullptr)
-        last->next->prev = after;
-    else
-        b->last = after;
-    last->next = nullptr;
-    return first;
+    return lines_unlink(current_buffer, after->next, last);
 }
 
 Line* delete_region(Position p1, Position p2) {
@@ -63,7 +55,7 @@ Line* delete_region(Position p1, Position p2) {
     if (p1.line != p2.line) {
         line_copy_out(p2.line, workbuf);
         workbuf[p2.chr] = '\0';
-        p2.line->addr = line_store(workbuf);
+        line_set_text(current_buffer, p2.line, line_store(workbuf));
         chain->next = unlink_lines(p1.line, p2.line);
         chain->next->prev = chain;
     }

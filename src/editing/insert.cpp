@@ -79,14 +79,14 @@ void split_lines(int n) {
     if (c != 0) {
         char kept = linebuf[c];
         linebuf[c] = '\0';
-        line->addr = line_store(linebuf);
+        line_set_text(b, line, line_store(linebuf));
         linebuf[c] = kept;
         std::memmove(linebuf, linebuf + c, std::strlen(linebuf + c) + 1);
     } else {
         // The whole text moves down unstored: the last new line takes over the address, and
         // linebuf (dirty or not) already holds exactly its text.
         last->addr = line->addr;
-        line->addr = empty;
+        line_set_text(b, line, empty);
     }
     line->addr |= ADDR_CHANGED;
     last->addr |= ADDR_CHANGED;
@@ -181,8 +181,10 @@ bool lines_copy_fits(Position from, Position to, Position at) {
     return at.chr + (line_length(from.line) - from.chr) <= LINE_MAX && to.chr + tail <= LINE_MAX;
 }
 
-// Gives line the text assembled in workbuf as a new stored text.
-static void store_workbuf(Line* line) { line->addr = line_store(workbuf) | ADDR_CHANGED; }
+// Gives line, of buffer (or of no buffer), the text assembled in workbuf as a new stored text.
+static void store_workbuf(Buffer* buffer, Line* line) {
+    line_set_text(buffer, line, line_store(workbuf) | ADDR_CHANGED);
+}
 
 Position insert_lines_copy(Position from, Position to, Position at, Buffer* buffer) {
     linebuf_flush();
@@ -199,10 +201,10 @@ Position insert_lines_copy(Position from, Position to, Position at, Buffer* buff
         end.chr = at.chr + (to.chr - from.chr);
         text_put(workbuf, at.chr, copy_piece + from.chr);
         text_put(workbuf, end.chr, copy_tail);
-        store_workbuf(at.line);
+        store_workbuf(buffer, at.line);
     } else {
         text_put(workbuf, at.chr, copy_piece + from.chr);
-        store_workbuf(at.line);
+        store_workbuf(buffer, at.line);
         Line* placed = at.line;
         for (Line* l = from.line->next;; l = l->next) {
             placed = line_insert_after(buffer, placed);
@@ -211,7 +213,7 @@ Position insert_lines_copy(Position from, Position to, Position at, Buffer* buff
         }
         line_copy_out(to.line, workbuf);
         text_put(workbuf, to.chr, copy_tail);
-        store_workbuf(placed);
+        store_workbuf(buffer, placed);
         end = Position{placed, to.chr};
     }
     if (buffer != nullptr) {

@@ -4,7 +4,6 @@
 // only one that moves line texts, transpose-lines, exchanges stored addresses without storing
 // any text anew.
 #include <cstring>
-#include <utility>
 
 #include "command/argument.h"
 #include "command/commands.h"
@@ -107,9 +106,9 @@ void cmd_transpose_lines() {
     if (line == b->first) return;
     linebuf_flush();
     // The repaint flag goes with both texts: each row now shows another text.
-    std::swap(line->addr, line->prev->addr);
-    line->addr |= ADDR_CHANGED;
-    line->prev->addr |= ADDR_CHANGED;
+    const DiskAddress above = line->prev->addr;
+    line_set_text(b, line->prev, line->addr | ADDR_CHANGED);
+    line_set_text(b, line, above | ADDR_CHANGED);
     linebuf_reload();
     clamp_marks(line);
     clamp_marks(line->prev);

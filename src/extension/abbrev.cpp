@@ -19,6 +19,7 @@
 #include "text/buffer.h"
 #include "text/chars.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 std::array<AbbrevTable, ABBREV_TABLE_COUNT> abbrev_tables{};
 
@@ -119,6 +120,8 @@ void expand_abbrev() {
     word[length] = '\0';
     Abbrev* a = lookup_for_buffer(word);
     if (!a) return;
+    // The expansion undoes on its own, back to the word as typed (a macro's replay stays one).
+    if (!macro_running()) undo_boundary();
     delete_chars(-1, length, false);
     insert_phrase(a->phrase, capitals);
     if (a->macro) ExecCmd(a->macro);

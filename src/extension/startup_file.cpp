@@ -27,6 +27,7 @@
 #include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
+#include "text/undo.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ void execute_line(const char* line) {
     static Command* const digit = command_named("digit");
     static Command* const named = command_named("execute-named-command");
     const char* end = line + std::strlen(line);
+    undo_boundary(); // each line's changes undo as one
     for (;;) {
         begin_command();
         this_cmd = CMD_OTHER;

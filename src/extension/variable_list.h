@@ -1,4 +1,4 @@
-// The 54 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 55 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -64,6 +64,7 @@
     TEXT("tarn-linked-with", tarn_linked_with, 6, 0x400, 512, TARN_LINKED_WITH) \
     NUMBER("text-attribute", text_attribute, 3, 0x40, 7) \
     TEXT("tmp-file-pathname", tmp_file_pathname, 8, 0, 256, "/var/tmp") \
+    NUMBER("undo-limit", undo_limit, 3, 0, 100000) \
     NUMBER("visible-bell", visible_bell, 5, 0, 0) \
     NUMBER("wrap-process-lines", wrap_process_lines, 5, 0, 0) \
     NUMBER("wrap-search", wrap_search, 5, 0, 0) \

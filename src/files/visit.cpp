@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 #include "command/format.h"
@@ -23,6 +24,7 @@
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
+#include "text/undo.h"
 
 static char shared_file_buffer[FILE_BUFFER_SIZE];
 
@@ -242,6 +244,7 @@ void read_file(const char* name, bool insert) {
     if (!insert) {
         b->not_read = false;
         b->crlf = false; // a new file gets LF line ends
+        undo_forget(b);  // visiting, or visiting again, forgets what went before
     }
     FileStream* s = open_for_reading(name, insert);
     if (!s) return;
@@ -253,6 +256,9 @@ void read_file(const char* name, bool insert) {
     const int kind = b->kind;
     char* real_name = begin_temporary_name(b);
     if (!insert) b->kind = KIND_SCRATCH;
+    // A file read into its buffer is where undo begins; a file inserted is a change like any.
+    std::optional<UndoSuspended> fresh;
+    if (!insert) fresh.emplace(b);
     try {
         read_into_point(s);
     } catch (const Unwind&) {

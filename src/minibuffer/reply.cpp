@@ -3,6 +3,7 @@
 // of its own: a command that fails while the reply is edited leaves the prompt open. Whatever
 // way the prompt ends, the asker's buffer, numeric argument and running command come back.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "command/argument.h"
@@ -25,6 +26,7 @@
 #include "minibuffer/reply_layout.h"
 #include "text/buffer.h"
 #include "text/chars.h"
+#include "text/undo.h"
 
 bool minibuffer_active;
 char reply_text[LINEBUF_SIZE];
@@ -85,6 +87,8 @@ struct PromptSession {
     int saved_arg_kind = arg_kind;
     NamedObject* saved_command = running_command;
     Buffer* saved_buffer = current_buffer;
+    // The reply's keys end change groups of their own; the asker's changes go on in its group.
+    std::uint32_t saved_serial = undo_serial();
     bool open = true;
 
     PromptSession() { minibuffer_active = true; }
@@ -115,6 +119,7 @@ struct PromptSession {
         // A buffer switch inside the reply showed another buffer in the window; the asker's
         // buffer comes back into it, so that window and current buffer agree again.
         if (current_window && current_window->buffer != back) window_show_buffer(current_window, back);
+        undo_resume_serial(saved_serial);
     }
 };
 
@@ -221,6 +226,7 @@ void start_reply() {
     move_to(b->first, 0);
     linebuf[0] = '\0';
     reply_changed();
+    undo_forget(b); // undo in a reply goes back to the empty reply, no further
     // Offsets left by an earlier, longer prompt would cut this one.
     view = ReplyView{0, 0};
 }

@@ -101,7 +101,7 @@ void skip_match(Replace& r) {
 void undo_line(Replace& r) {
     Line* line = r.undo_line;
     move_to(line, 0);
-    line->addr = r.undo_addr | ADDR_CHANGED;
+    line_set_text(current_buffer, line, r.undo_addr | ADDR_CHANGED);
     mark_modified(); // the line's text changed back: the recovery file must hear of it
     linebuf_reload();
     r.count = r.undo_count;

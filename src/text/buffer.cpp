@@ -21,6 +21,7 @@
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
+#include "text/undo.h"
 
 Buffer* buffer_list = nullptr;
 Buffer* current_buffer = nullptr;
@@ -47,11 +48,15 @@ static void windows_to_line(Buffer* b, Line* line) {
 }
 
 void buffer_erase(Buffer* b) {
+    // What undo records as taken out must be the text as it is.
+    if (b == current_buffer && undo_enabled()) linebuf_flush();
     const DiskAddress empty = line_store("");
-    Line* line = line_alloc();
+    // The new line comes in before the old ones go, so the buffer is never without a line,
+    // neither here nor while undo takes the erasing back.
+    Line* line = line_insert_after(b, nullptr);
     line->addr = empty;
-    if (b->first) lines_release(b->first);
-    b->first = b->last = b->point_line = line;
+    if (line->next) lines_release(lines_unlink(b, line->next, b->last));
+    b->point_line = line;
     b->point_char = 0;
     marks_reset(b, line);
     windows_to_line(b, line);

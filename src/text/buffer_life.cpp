@@ -12,6 +12,7 @@
 #include "text/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/undo.h"
 
 void (*buffer_kill_hook)(Buffer* b) = nullptr;
 
@@ -86,7 +87,9 @@ Buffer* buffer_new() {
     b->major_mode = MAJOR_TEXT;
     try {
         buffer_erase(b);
+        undo_free(b); // a new buffer's first line is where its history starts
     } catch (...) {
+        undo_free(b);
         b->next = free_buffers;
         free_buffers = b;
         throw;
@@ -108,6 +111,7 @@ void buffer_kill(Buffer* b) {
     unlink_buffer(b);
     if (buffer_kill_hook) buffer_kill_hook(b);
     lines_release(b->first);
+    undo_free(b);
     if (b->name != UNNAMED_BUFFER) std::free(b->name);
     std::free(b->file_name);
     marks_free_all(b);

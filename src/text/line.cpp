@@ -11,6 +11,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
+#include "text/undo.h"
 
 char linebuf[LINEBUF_SIZE];
 bool linebuf_dirty = false;
@@ -43,7 +44,7 @@ void linebuf_flush() {
     if (!current_buffer || !linebuf_dirty) return;
     Line* line = current_buffer->point_line;
     if (std::strcmp(linebuf, block_lookup(line->addr & ADDR_MASK, false)) != 0)
-        line->addr = line_store(linebuf);
+        line_set_text(current_buffer, line, line_store(linebuf));
     linebuf_dirty = false;
 }
 
@@ -107,6 +108,7 @@ void mark_modified_in_line() {
 
 void clear_modified() {
     Buffer* b = current_buffer;
+    undo_note_unmodified(b);
     if (!b->modified) return;
     b->modified = false;
     mode_lines_changed = true;

@@ -55,6 +55,12 @@ void reserve_lines(long n);
 long line_records_in_use(); // by buffers, the kill ring and chains being moved
 Line* line_alloc();
 Line* line_insert_after(Buffer* buffer, Line* after);
+// Takes first..last (linked through next) out of buffer; last ends their chain. Gives first.
+Line* lines_unlink(Buffer* buffer, Line* first, Line* last);
+// Gives a line that is already in buffer (none: a chain outside every buffer) the text at addr,
+// ADDR_CHANGED included as given. A line just made by line_insert_after needs no call: its
+// coming in is the change.
+void line_set_text(Buffer* buffer, Line* line, DiskAddress addr);
 void lines_release(Line* first, Line* last);
 void lines_release(Line* first);
 // Drops the compile-error entries that point at released records; run before those records

@@ -4,11 +4,13 @@
 #include <climits>
 
 #include "text/line.h"
+#include "text/undo.h"
 
 int line_gap = 0;
 
 Line* line_insert_after(Buffer* buffer, Line* after) {
     Line* l = line_alloc();
+    undo_note_linking(buffer, after);
     if (after) {
         l->next = after->next;
         l->prev = after;
@@ -23,6 +25,27 @@ Line* line_insert_after(Buffer* buffer, Line* after) {
         if (!buffer->point_line) buffer->point_line = l;
     }
     return l;
+}
+
+Line* lines_unlink(Buffer* buffer, Line* first, Line* last) {
+    undo_note_unlinking(buffer, first, last);
+    Line* before = first->prev;
+    if (before)
+        before->next = last->next;
+    else
+        buffer->first = last->next;
+    if (last->next)
+        last->next->prev = before;
+    else
+        buffer->last = before;
+    first->prev = nullptr;
+    last->next = nullptr;
+    return first;
+}
+
+void line_set_text(Buffer* buffer, Line* line, DiskAddress addr) {
+    undo_note_text(buffer, line);
+    line->addr = addr;
 }
 
 Line* last_of_chain(Line* line) {

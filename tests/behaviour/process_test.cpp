@@ -139,6 +139,7 @@ TEST(FilterRegion, ReplacesTheRegionAndYankPopGivesItBack) {
     EXPECT_EQ(sorted.message, "[sort: completed successfully]");
     EXPECT_EQ(sorted.buffer().name, "s.txt");
     EXPECT_EQ(text_of(run(filter + "ESC Y", o), "s.txt"), "top\nc\nb\na\n");
+    EXPECT_EQ(text_of(run(filter + "^_", o), "s.txt"), "top\nc\nb\na\n"); // one undo
     // no temporary file is left behind
     EXPECT_EQ(sorted.files.size(), 2u);
     EXPECT_EQ(sorted.files.count("t/keep"), 1u);

@@ -30,7 +30,7 @@ TEST(CommandTable, KindWordsAndLetterIndex) {
     }
     EXPECT_EQ(command_table[COMMAND_COUNT].name, nullptr);
     EXPECT_EQ(modes, 10);
-    EXPECT_EQ(changing, 41);
+    EXPECT_EQ(changing, 43); // 41, and undo and redo
     for (int letter = 0; letter < 27; letter++) {
         int first = command_letter_index[letter];
         char c = static_cast<char>('a' + letter);

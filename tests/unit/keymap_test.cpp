@@ -108,12 +108,13 @@ TEST(DefaultKeymaps, ChainOrderAndPrefixes) {
     EXPECT_FALSE(is_prefix_key('a'));
 }
 
-TEST(DefaultKeymaps, GlobalMapLeavesOnlyCtrlCGAndUnderscoreUnbound) {
+TEST(DefaultKeymaps, GlobalMapLeavesOnlyCtrlCAndGUnbound) {
     build_default_keymaps();
     std::vector<int> unbound;
     for (int k = 0; k < KEYMAP_SIZE; k++)
         if (!lookup_key(global_map, k)) unbound.push_back(k);
-    EXPECT_EQ(unbound, (std::vector<int>{3, 7, 31}));
+    EXPECT_EQ(unbound, (std::vector<int>{3, 7}));
+    EXPECT_EQ(lookup_key(global_map, 31), cmd("undo"));
     for (int k : {')', ']', '}'})
         EXPECT_EQ(lookup_key(global_map, k), cmd("paren-flash"));
     for (int k : {32, 97, 126, 128, 254})
@@ -149,11 +150,14 @@ TEST(DefaultKeymaps, SampleBindingsAndSizes) {
         {&non_ascii_map, 129, "select-buffer-10"},
         {&non_ascii_map, 132, "previous-window"},
         {&non_ascii_map, 82, "over-write-mode"},
+        {&esc_map, '_', "redo"},
+        {&ctlx_map, 'u', "undo"},
+        {&ctlx_map, 'U', "undo"},
     };
     for (const Binding& b : samples)
         EXPECT_EQ(lookup_key(*b.map, b.key), cmd(b.command)) << (*b.map)->name << " " << b.key;
-    EXPECT_EQ(bound_keys(esc_map).size(), 71u);
-    EXPECT_EQ(bound_keys(ctlx_map).size(), 43u);
+    EXPECT_EQ(bound_keys(esc_map).size(), 72u);
+    EXPECT_EQ(bound_keys(ctlx_map).size(), 45u);
     EXPECT_EQ(bound_keys(non_ascii_map).size(), 45u);
     EXPECT_EQ(lookup_key(esc_map, 'h'), nullptr);
     EXPECT_EQ(lookup_key(ctlx_map, 'z'), nullptr);

@@ -1,0 +1,62 @@
+// State shared by the files of the Windows console layer (windows_*.cpp) and nothing else: the
+// console handles, the driver's cursor and window size, the failure reports, and the lock that
+// keeps the editor's thread off the buffers while the control handler saves them. Invariant:
+// while conout is open it is the active screen buffer and the process's standard output.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+struct Buffer;
+
+// The console set-up (windows_setup.cpp). conout and conerr are null before the first set-up
+// and after the restore; console_input is the standard input while set up.
+extern HANDLE conout;
+extern HANDLE conerr;
+extern HANDLE console_input;
+
+// The driver's view of the screen (windows_output.cpp): the cursor as the console will have it
+// once the pending bytes are written, and the console window's size.
+extern COORD curpos;
+extern COORD maxpos;
+
+void console_open();
+void console_close();
+// A new screen buffer's attribute is unknown: the next term_set_attribute is made in any case.
+void forget_console_attribute();
+
+// Failure reports (windows_error.cpp). console_error shows the failed call in a box: OK goes
+// on as if it had succeeded, Cancel ends the process at once.
+void console_error(const char* call);
+const char* system_error_text();
+
+// The control handler and the interrupt (windows_control.cpp).
+BOOL WINAPI control_handler(DWORD event);
+// Set by the handler when an interrupt comes from outside (the editor's thread asks about it),
+// and when the console closes after the buffers were offered (the editor's thread leaves).
+extern std::atomic<bool> interrupt_requested;
+extern std::atomic<bool> close_requested;
+// A program the editor waits for shares the console: its Ctrl-C is its own.
+extern std::atomic<bool> child_running;
+// On the editor's thread: leaves through the crash path after a close, and asks the interrupt
+// question if one is pending (Yes leaves through the crash path too).
+void service_console_events();
+// 'y' for Yes, 'n' for anything else (also when no box can be shown).
+char ask_yes_no_box(const char* text);
+void ask_save_on_exit(Buffer* b);
+
+// The editor's thread holds the buffer lock from the first set-up on and lets go of it only
+// while it waits for input or for a program it runs, so the control handler saves only when
+// the editor is idle. Other threads (the handler itself, when a save asks a question) leave the
+// lock alone: release_buffer_lock is false for them and does nothing.
+void take_buffer_lock();
+bool release_buffer_lock();
+void retake_buffer_lock();
+struct WaitingForInput {
+    WaitingForInput();
+    ~WaitingForInput();
+    WaitingForInput(const WaitingForInput&) = delete;
+    WaitingForInput& operator=(const WaitingForInput&) = delete;
+    bool released;
+};

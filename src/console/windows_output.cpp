@@ -1,0 +1,158 @@
+// The terminal operations on the editor's own console screen buffer. Bytes collect in
+// displaybuf and go out with one WriteConsoleA per flush; every operation that puts the console
+// cursor somewhere else or works on cells directly (moves, scrolls, the attribute) flushes
+// first, so the text always lands where the screen image expects it. Fills start at curpos,
+// which already counts the pending bytes, so clearing to the end of a line needs no flush.
+#include <algorithm>
+#include <array>
+
+#include "console/terminal.h"
+#include "console/windows_console.h"
+#include "console/windows_core.h"
+#include "console/windows_rules.h"
+#include "types.h"
+
+int screen_lines;
+int CO;
+int message_row;
+volatile bool screen_size_changed;
+std::uint16_t c_attr = 7;
+
+COORD curpos;
+COORD maxpos;
+
+namespace {
+
+std::array<char, 1024> displaybuf;
+DWORD bufpos;
+int console_attribute = -1; // the attribute the console writes with now; -1 unknown
+
+// After the restore (the crash path's messages) output goes to the old screen buffer.
+HANDLE out() {
+    return conout != nullptr ? conout : GetStdHandle(STD_OUTPUT_HANDLE);
+}
+
+void fill_row(COORD from, DWORD cells, const char* char_call, const char* attr_call) {
+    DWORD written;
+    if (!FillConsoleOutputCharacterA(out(), ' ', cells, from, &written)) console_error(char_call);
+    if (!FillConsoleOutputAttribute(out(), c_attr, cells, from, &written)) console_error(attr_call);
+}
+
+} // namespace
+
+void term_put_char(int c) {
+    if (bufpos == displaybuf.size()) term_flush();
+    displaybuf[bufpos++] = static_cast<char>(c);
+    int row = curpos.Y, col = curpos.X;
+    advance_cursor(c & 0xFF, row, col);
+    curpos = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
+    if ((c & 0xFF) == 7) MessageBeep(1);
+}
+
+void term_flush() {
+    if (bufpos == 0) return;
+    DWORD written;
+    if (!WriteConsoleA(out(), displaybuf.data(), bufpos, &written, nullptr))
+        console_error("WriteConsole(conout, displaybuf, bufpos, &written, NULL)");
+    bufpos = 0;
+}
+
+void term_move_cursor(int row, int col) {
+    term_flush();
+    curpos = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
+    if (!SetConsoleCursorPosition(out(), curpos))
+        console_error("SetConsoleCursorPosition(conout, curpos)");
+}
+
+void term_clear_to_eol() {
+    if (curpos.X >= CO) return;
+    fill_row(curpos, static_cast<DWORD>(CO - curpos.X),
+             "FillConsoleOutputCharacter(conout, ' ', CO-c_col, curpos, &written)",
+             "FillConsoleOutputAttribute(conout, c_attr, CO-c_col, curpos, &written)");
+}
+
+void term_clear_screen() {
+    term_flush(); // bytes sent before the clear must not land on the cleared screen
+    set_mode_line_layer(0);
+    curpos = {0, 0};
+    if (!SetConsoleCursorPosition(out(), curpos))
+        console_error("SetConsoleCursorPosition(conout, curpos)");
+    fill_row(curpos, static_cast<DWORD>(maxpos.X) * static_cast<DWORD>(maxpos.Y),
+             "FillConsoleOutputCharacter(conout, ' ', maxpos.X*maxpos.Y, curpos, &written)",
+             "FillConsoleOutputAttribute(conout, c_attr, maxpos.X*maxpos.Y, curpos, &written)");
+}
+
+// The rows left over are blanked in the fill cell's attribute as well: a row that showed a mode
+// line would otherwise keep its colours under the blanks.
+void term_scroll(int top, int bottom, int n) {
+    const ScrollPlan plan = plan_scroll(top, bottom, n);
+    term_flush();
+    const SHORT right = static_cast<SHORT>(CO - 1);
+    if (plan.move) {
+        const SMALL_RECT r = {0, static_cast<SHORT>(plan.source_top), right,
+                              static_cast<SHORT>(plan.source_bottom)};
+        const SMALL_RECT clip = {0, static_cast<SHORT>(top), right, static_cast<SHORT>(bottom)};
+        const COORD whereto = {0, static_cast<SHORT>(plan.destination_top)};
+        CHAR_INFO charinfo;
+        charinfo.Char.AsciiChar = ' ';
+        charinfo.Attributes = c_attr;
+        if (!ScrollConsoleScreenBufferA(out(), &r, &clip, whereto, &charinfo))
+            console_error("ScrollConsoleScreenBuffer(conout, &r, &clip, whereto, &charinfo)");
+    }
+    for (int row = plan.fill_first; row <= plan.fill_last; row++)
+        fill_row({0, static_cast<SHORT>(row)}, static_cast<DWORD>(CO),
+                 "FillConsoleOutputCharacter(conout, ' ', lrc-ulc+1, whereto, &written)",
+                 "FillConsoleOutputAttribute(conout, c_attr, lrc-ulc+1, whereto, &written)");
+}
+
+// The console writes every byte in the attribute set when it is written: the pending bytes
+// go out first, and an unchanged attribute costs nothing.
+void term_set_attribute(std::uint16_t attr) {
+    c_attr = attr;
+    if (attr == console_attribute) return;
+    term_flush();
+    console_attribute = attr;
+    if (!SetConsoleTextAttribute(out(), c_attr))
+        console_error("SetConsoleTextAttribute(conout, c_attr)");
+}
+
+void term_beep(int kind) {
+    MessageBeep(static_cast<UINT>(kind));
+}
+
+// A failed query leaves the size as it was (80 x 25 at first) rather than shrinking the
+// buffer to the empty window of a zeroed answer.
+void term_size(int* rows, int* cols) {
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    if (GetConsoleScreenBufferInfo(out(), &info)) {
+        const ScreenFit fit =
+            fit_to_window(info.dwSize.X, info.dwSize.Y, info.srWindow.Left, info.srWindow.Top,
+                          info.srWindow.Right, info.srWindow.Bottom);
+        maxpos = {static_cast<SHORT>(fit.columns), static_cast<SHORT>(fit.rows)};
+        if (fit.resize_buffer) {
+            if (!SetConsoleScreenBufferSize(out(), maxpos))
+                console_error("SetConsoleScreenBufferSize(conout, maxpos)");
+            curpos = {0, 0};
+        } else {
+            curpos = info.dwCursorPosition;
+        }
+    } else if (maxpos.X <= 0 || maxpos.Y <= 0) {
+        maxpos = {80, 25};
+    }
+    CO = std::min<int>(maxpos.X, MAXCOLS);
+    screen_lines = maxpos.Y;
+    message_row = maxpos.Y - 1;
+    *rows = maxpos.Y;
+    *cols = maxpos.X;
+}
+
+void term_fit_window() {
+    const SMALL_RECT whole = {0, 0, static_cast<SHORT>(maxpos.X - 1),
+                              static_cast<SHORT>(maxpos.Y - 1)};
+    SetConsoleWindowInfo(out(), TRUE, &whole);
+}
+
+// The console set-up forgets the attribute it wrote with: the first one is sent in any case.
+void forget_console_attribute() {
+    console_attribute = -1;
+}

@@ -1,0 +1,58 @@
+// A wrong replace-string over a big file, taken back with one ^_ and put back with ESC _ in the
+// real editor; each time the buffer is written out and compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+constexpr int LINES = 100000;
+
+std::string file_text(bool replaced) {
+    std::string text;
+    const char* the = replaced ? "THE" : "the";
+    for (int i = 0; i < LINES; i++)
+        text += std::to_string(i) + " " + the + " quick fox, " + the + " lazy dog\n";
+    return text;
+}
+
+std::string read_back(const PtySession& s, const std::string& name) {
+    std::ifstream in(s.root + "/home/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Writes the buffer to name with write-file and waits for the report.
+void write_as(PtySession& s, const std::string& name) {
+    pty_send(s, "\x18\x17" + name + "\r");
+    ASSERT_TRUE(pty_wait_for(s, "characters", 20000)) << pty_dump(s);
+    pty_settle(s);
+}
+
+TEST(UndoEndToEnd, OneUndoTakesBackAReplaceOverABigFileAndRedoPutsItBack) {
+    PtySession s;
+    PtyOptions o;
+    o.files = {{"big.txt", file_text(false)}};
+    o.args = {"big.txt"};
+    ASSERT_TRUE(pty_start(s, o));
+    ASSERT_TRUE(pty_wait_for(s, "quick fox")) << pty_dump(s);
+    pty_send(s, "\x1brthe\rTHE\r");
+    ASSERT_TRUE(pty_wait_for(s, "200000 substitutions", 60000)) << pty_dump(s);
+    pty_send(s, "\x1f");
+    ASSERT_TRUE(pty_wait_for(s, "[Undo!]", 60000)) << pty_dump(s);
+    EXPECT_NE(pty_row(s, 0).find("0 the quick fox"), std::string::npos) << pty_dump(s);
+    write_as(s, "undone.txt");
+    EXPECT_TRUE(read_back(s, "undone.txt") == file_text(false)) << "the undone text differs";
+    pty_send(s, "\x1b_");
+    ASSERT_TRUE(pty_wait_for(s, "[Redo!]", 60000)) << pty_dump(s);
+    write_as(s, "redone.txt");
+    EXPECT_TRUE(read_back(s, "redone.txt") == file_text(true)) << "the redone text differs";
+    pty_close(s);
+}
+
+} // namespace

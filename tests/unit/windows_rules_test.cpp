@@ -1,0 +1,144 @@
+// The console layer's decisions: the rows a scroll leaves over, the cut of the screen buffer
+// to the window, the control handler's answers and walk, and the texts of its boxes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/windows_rules.h"
+#include "types.h"
+
+namespace {
+
+TEST(WindowsRules, ScrollMovesTheRowsThatStayAndBlanksTheRowsLeftOver) {
+    const struct {
+        int top, bottom, n;
+        ScrollPlan plan;
+    } cases[] = {
+        // Up by 2 in rows 0 to 9: rows 2-9 go to 0; the scroll blanks 8-9 itself.
+        {0, 9, 2, {true, 2, 9, 0, 8, 1}},
+        // Up by 7: rows 7-9 go to 0-2; rows 3 to 6 are neither source nor destination.
+        {0, 9, 7, {true, 7, 9, 0, 3, 6}},
+        // Down by 7 in rows 5 to 14: rows 5-7 go to 12-14; rows 8 to 11 are left over.
+        {5, 14, -7, {true, 5, 7, 12, 8, 11}},
+        {5, 14, -3, {true, 5, 11, 8, 12, 7}},
+        // Nothing stays: no move (its source would be empty), every row is blanked.
+        {0, 9, 10, {false, 0, -1, 0, 0, 9}},
+        {3, 4, -30, {false, 0, -1, 0, 3, 4}},
+        {0, 9, 0, {false, 0, -1, 0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        ScrollPlan p = plan_scroll(c.top, c.bottom, c.n);
+        const std::string what =
+            std::to_string(c.top) + ".." + std::to_string(c.bottom) + " by " + std::to_string(c.n);
+        EXPECT_EQ(p.move, c.plan.move) << what;
+        if (p.move) {
+            EXPECT_EQ(p.source_top, c.plan.source_top) << what;
+            EXPECT_EQ(p.source_bottom, c.plan.source_bottom) << what;
+            EXPECT_EQ(p.destination_top, c.plan.destination_top) << what;
+        }
+        EXPECT_EQ(p.fill_first, c.plan.fill_first) << what;
+        EXPECT_EQ(p.fill_last, c.plan.fill_last) << what;
+    }
+}
+
+TEST(WindowsRules, TheScreenIsTheWindowAndTheBufferIsCutToIt) {
+    // A 120x300 buffer behind an 80x25 window scrolled down to row 100.
+    ScreenFit cut = fit_to_window(120, 300, 0, 100, 79, 124);
+    EXPECT_EQ(cut.columns, 80);
+    EXPECT_EQ(cut.rows, 25);
+    EXPECT_TRUE(cut.resize_buffer);
+    EXPECT_EQ(cut.co, 80);
+    ScreenFit exact = fit_to_window(80, 25, 0, 0, 79, 24);
+    EXPECT_FALSE(exact.resize_buffer);
+    // Wider than the widest screen line: the columns in use stop there.
+    ScreenFit wide = fit_to_window(600, 50, 0, 0, 599, 49);
+    EXPECT_EQ(wide.columns, 600);
+    EXPECT_EQ(wide.co, MAXCOLS);
+}
+
+TEST(WindowsRules, ControlEvents) {
+    const struct {
+        unsigned event;
+        bool walk_running;
+        ControlAction action;
+        bool handled;
+    } cases[] = {
+        {CONTROL_C, false, ControlAction::interrupt, true},
+        {CONTROL_BREAK, false, ControlAction::nothing, false},
+        {CONTROL_CLOSE, false, ControlAction::offer_saves, false},
+        {CONTROL_LOGOFF, false, ControlAction::offer_saves, false},
+        {CONTROL_SHUTDOWN, false, ControlAction::offer_saves, false},
+        // A second close is not offered again, and waits for the first to end the editor.
+        {CONTROL_CLOSE, true, ControlAction::wait_for_walk, false},
+        {CONTROL_SHUTDOWN, true, ControlAction::wait_for_walk, false},
+        {3, false, ControlAction::nothing, false},
+    };
+    for (const auto& c : cases) {
+        ControlDecision d = decide_control_event(c.event, c.walk_running);
+        EXPECT_EQ(d.action, c.action) << c.event << " " << c.walk_running;
+        EXPECT_EQ(d.handled, c.handled) << c.event << " " << c.walk_running;
+    }
+}
+
+std::vector<std::string> offered;
+void record_offer(Buffer* b) {
+    EXPECT_EQ(handler_walk, b);
+    offered.push_back(b->name);
+}
+
+TEST(WindowsRules, TheHandlerWalkOffersOnlyModifiedFileBuffers) {
+    const struct {
+        const char* name;
+        int kind;
+        bool modified;
+    } list[] = {{"Main", KIND_FILE, true},
+                {"clean.c", KIND_FILE, false},
+                {"scratch", KIND_SCRATCH, true},
+                {"Shell output", KIND_PROCESS, true},
+                {"notes", KIND_FILE, true}};
+    std::vector<Buffer> buffers(std::size(list)); // value-initialised: no file, no lines
+    for (std::size_t i = 0; i < buffers.size(); i++) {
+        buffers[i].name = const_cast<char*>(list[i].name);
+        buffers[i].kind = list[i].kind;
+        buffers[i].modified = list[i].modified;
+        buffers[i].next = i + 1 < buffers.size() ? &buffers[i + 1] : nullptr;
+    }
+    offered.clear();
+    walk_buffers_to_save(&buffers[0], record_offer);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Main", "notes"}));
+    EXPECT_EQ(handler_walk, nullptr);
+}
+
+TEST(WindowsRules, TextsOfTheBoxes) {
+    char caption[ERROR_CAPTION_SIZE];
+    format_error_caption(caption, "SetConsoleActiveScreenBuffer(conout)", "The handle is invalid.");
+    EXPECT_STREQ(
+        caption,
+        "Console function \"SetConsoleActiveScreenBuffer(conout)\" failed: The handle is invalid.");
+    format_error_caption(caption, std::string(300, 'x').c_str(), "text");
+    EXPECT_EQ(std::strlen(caption), ERROR_CAPTION_SIZE - 1);
+
+    const struct {
+        const char* text;
+        const char* cut;
+    } texts[] = {{"Access is denied.\r\n", "Access is denied."},
+                 {"one\ntwo\rthree", "one\ntwo"},
+                 {"line feed only\n", "line feed only"},
+                 {"", ""}};
+    for (const auto& t : texts) {
+        char buf[64];
+        std::strcpy(buf, t.text);
+        cut_system_text(buf);
+        EXPECT_STREQ(buf, t.cut);
+    }
+
+    char save[64];
+    format_save_caption(save, sizeof save, "a.c", true);
+    EXPECT_STREQ(save, "Save Tarn buffer `a.c'?");
+    format_save_caption(save, sizeof save, "Main", false);
+    EXPECT_STREQ(save, "Save Tarn buffer `Main' as:");
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// Stand-ins for what the console layer takes from the editor's core, so that the layer can be
+// run under Wine before the core builds for Windows. Each one shows on the screen or in the
+// log file (TARN_PROBE_LOG) that it was called, which is what the Wine tests look for.
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/terminal.h"
+#include "console/windows_console.h"
+#include "console/windows_core.h"
+
+namespace {
+
+void log_line(const char* what, const char* detail) {
+    const char* path = std::getenv("TARN_PROBE_LOG");
+    if (path == nullptr) return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s %s\n", what, detail);
+        std::fclose(f);
+    }
+}
+
+char probe_name[] = "probe.txt";
+char probe_file[] = "C:/probe.txt";
+Buffer probe_buffer = [] {
+    Buffer b{};
+    b.name = probe_name;
+    b.file_name = probe_file;
+    b.kind = KIND_FILE;
+    b.modified = true;
+    return b;
+}();
+
+} // namespace
+
+Buffer* buffer_list = &probe_buffer;
+Buffer* current_buffer = &probe_buffer;
+
+[[noreturn]] void leave_editor(int code) {
+    char detail[16];
+    std::snprintf(detail, sizeof detail, "%d", code);
+    log_line("leave_editor", detail);
+    console_close();
+    std::exit(code == 0 ? 0 : 3);
+}
+
+void redisplay() {
+    static int count;
+    char text[32];
+    std::snprintf(text, sizeof text, "redisplay %d", ++count);
+    term_move_cursor(3, 0);
+    for (const char* p = text; *p; ++p)
+        term_put_char(*p);
+    term_clear_to_eol();
+    term_flush();
+    log_line("redisplay", text);
+}
+
+void set_mode_line_layer(int on) {
+    term_set_attribute(on ? 0x70 : 0x07);
+}
+
+void set_current_buffer(Buffer* b) {
+    current_buffer = b;
+}
+void buffer_set_file(Buffer*, const char* name) {
+    log_line("buffer_set_file", name);
+}
+void cmd_save_file() {
+    log_line("save-file", current_buffer->name);
+}
+
+[[noreturn]] void abort_command_v(UnwindLevel level, const char* format, FormatArgs) {
+    log_line("abort_command", format != nullptr ? format : "");
+    throw Unwind{level};
+}
