@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "extension/settings.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "base/settings.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/chars.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 

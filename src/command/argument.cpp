@@ -5,21 +5,10 @@
 
 #include <cstdint>
 
+#include "base/unwind.h"
 #include "command/commands.h"
+#include "command/keys.h"
 #include "command/loop.h"
-#include "command/unwind.h"
-
-int arg_kind = ARG_NONE;
-int arg_count = 1;
-
-void reset_argument() {
-    arg_kind = ARG_NONE;
-    arg_count = 1;
-}
-
-void negate_argument() {
-    arg_count = -arg_count;
-}
 
 namespace {
 

@@ -2,11 +2,12 @@
 // touches a keymap, so a sequence that is refused leaves every keymap as it was.
 #include <array>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "command/keys.h"
+#include "display/message.h"
 #include "extension/macro.h"
 #include "text/buffer.h"
 

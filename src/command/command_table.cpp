@@ -1,4 +1,5 @@
 // The command table and its first-letter index, both fixed when the program is built.
+#include "base/chars.h"
 #include "command/commands.h"
 
 #include <array>
@@ -10,47 +11,11 @@ Command command_table[COMMAND_COUNT + 1] = {TARN_COMMANDS(TARN_COMMAND_ROW, TARN
 #undef TARN_COMMAND_ROW
 #undef TARN_MODE_ROW
 
-namespace {
+static_assert(names_ascending(command_names, COMMAND_COUNT),
+              "the command list must be in ascending byte order");
 
-#define TARN_COMMAND_NAME(name, handler, kind) name,
-#define TARN_MODE_NAME(name, kind) name,
-constexpr const char* command_names[] = {TARN_COMMANDS(TARN_COMMAND_NAME, TARN_MODE_NAME)};
-#undef TARN_COMMAND_NAME
-#undef TARN_MODE_NAME
-
-static_assert(sizeof command_names / sizeof command_names[0] == COMMAND_COUNT);
-
-constexpr bool names_ascending() {
-    for (int i = 1; i < COMMAND_COUNT; i++) {
-        const char* a = command_names[i - 1];
-        const char* b = command_names[i];
-        while (*a && *a == *b)
-            a++, b++;
-        if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b)) return false;
-    }
-    return true;
-}
-
-constexpr int first_in_table(const char* name, int from) {
-    for (int i = from; i < COMMAND_COUNT; i++)
-        if (command_names[i][0] == name[0]) return i;
-    return -1;
-}
-
-constexpr std::array<int, 27> build_letter_index() {
-    std::array<int, 27> index{};
-    for (int letter = 0; letter < 27; letter++) {
-        const char first[2] = {static_cast<char>('a' + letter), 0};
-        index[letter] = first_in_table(first, 0);
-    }
-    return index;
-}
-
-} // namespace
-
-static_assert(names_ascending(), "the command list must be in ascending byte order");
-
-constexpr std::array<int, 27> command_letter_index = build_letter_index();
+constexpr std::array<int, 27> command_letter_index =
+    first_letter_index(command_names, COMMAND_COUNT);
 
 Command* command_for_handler(CommandHandler handler) {
     for (Command* c = command_table; c->name; c++)

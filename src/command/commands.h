@@ -3,8 +3,9 @@
 
 #include <array>
 
+#include "base/chars.h"
+#include "base/types.h"
 #include "command/command_list.h"
-#include "types.h"
 
 #define TARN_DECLARE_HANDLER(name, handler, kind) void handler();
 #define TARN_NO_HANDLER(name, kind)
@@ -13,6 +14,23 @@ TARN_COMMANDS(TARN_DECLARE_HANDLER, TARN_NO_HANDLER)
 #undef TARN_NO_HANDLER
 
 constexpr int COMMAND_COUNT = 212;
+
+// Every command's name in table order, then none: what completion offers, and what the checks
+// made when the program is built look names up in.
+#define TARN_COMMAND_NAME(name, handler, kind) name,
+#define TARN_MODE_NAME(name, kind) name,
+inline constexpr const char* command_names[] = {TARN_COMMANDS(TARN_COMMAND_NAME, TARN_MODE_NAME)
+                                                    nullptr};
+#undef TARN_COMMAND_NAME
+#undef TARN_MODE_NAME
+static_assert(sizeof command_names / sizeof command_names[0] == COMMAND_COUNT + 1);
+
+// True when name is a command's: a table of default bindings checks every name with it.
+constexpr bool is_command_name(const char* name) {
+    for (int i = 0; i < COMMAND_COUNT; i++)
+        if (compare_bytes(command_names[i], name) == 0) return true;
+    return false;
+}
 
 // All commands in ascending byte order of their names, then an entry with no name.
 extern Command command_table[COMMAND_COUNT + 1];
@@ -24,9 +42,6 @@ extern const std::array<int, 27> command_letter_index;
 Command* command_for_handler(CommandHandler handler);
 // The entry with exactly this name, or none.
 Command* command_named(const char* name);
-
-// The object last given to ExecCmd; %f prints its name, the echo and prompts use it.
-extern NamedObject* running_command;
 
 // Reads a command name: from the start-up file line being executed, or interactively with
 // completion. Unknown and ambiguous names abort.

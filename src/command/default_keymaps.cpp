@@ -116,6 +116,18 @@ constexpr DefaultBinding non_ascii_bindings[] = {
 };
 // clang-format on
 
+template <std::size_t N> constexpr bool names_commands(const DefaultBinding (&bindings)[N]) {
+    for (const DefaultBinding& b : bindings)
+        if (!is_command_name(b.command)) return false;
+    return true;
+}
+// A misspelt command name in a table fails the build, not the first use of the key.
+static_assert(names_commands(global_bindings), "a global binding names no command");
+static_assert(names_commands(esc_bindings), "an ESC binding names no command");
+static_assert(names_commands(ctlx_bindings), "a ^X binding names no command");
+static_assert(names_commands(non_ascii_bindings), "a special-key binding names no command");
+static_assert(is_command_name("self-insert"));
+
 std::array<NamedObject*, KEYMAP_SIZE> global_table, esc_table, ctlx_table, non_ascii_table;
 
 template <std::size_t N>

@@ -4,14 +4,13 @@
 // Windows build's and are ordinary characters here.
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
-#include "command/format.h"
-#include "command/loop.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
 #include "files/path.h"
-#include "text/chars.h"
+#include "system/program_path.h"
 
 namespace {
 
@@ -19,10 +18,10 @@ constexpr std::size_t LONGEST_DIRECTORY = 240;
 
 // The directory of the running executable, its final '/' kept, into base (PATH_SIZE bytes).
 void executable_directory(char* base) {
-    ssize_t n = readlink("/proc/self/exe", base, PATH_SIZE);
-    if (n < 0 || n >= PATH_SIZE)
-        abort_command("GetModuleFileNameA failed: %s", n < 0 ? std::strerror(errno) : "too long");
-    base[n] = '\0';
+    const long n = program_path(base, PATH_SIZE);
+    if (n < 0)
+        abort_command("GetModuleFileNameA failed: %s",
+                      errno == ENAMETOOLONG ? "too long" : std::strerror(errno));
     if (n == 0 && saved_argv && saved_argv[0]) {
         if (std::strlen(saved_argv[0]) >= PATH_SIZE) abort_command("base string too long!");
         std::strcpy(base, saved_argv[0]);

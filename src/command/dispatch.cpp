@@ -5,17 +5,19 @@
 #include <cstdint>
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
+#include "command/keys.h"
 #include "command/loop.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "extension/complete.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/undo.h"
 
 namespace {

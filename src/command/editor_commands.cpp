@@ -1,21 +1,18 @@
 // Commands about the editor itself: its version, and handing the terminal to a shell. The
 // terminal is always given back and taken again around a shell, whatever the shell does.
-#include <cerrno>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
 #include "console/terminal.h"
+#include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "process/environment.h"
-#include "process/subprocess.h"
-
+#include "system/process.h"
 
 void cmd_version() {
     post_message("Tarn (%s)", TARN_VERSION);
@@ -46,14 +43,8 @@ struct TerminalLoan {
 int run_shell() {
     TerminalLoan loan;
     char* args[] = {shell, nullptr};
-    pid_t child;
-    SpawnAttributes attributes;
-    int error = posix_spawn(&child, shell, nullptr, &attributes.attr, args,
-                            subprocess_environment());
-    if (error == 0) {
-        int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) term_act_on_termination();
-    }
+    int error = 0;
+    run_program({shell, args, subprocess_environment()}, &error);
     return error;
 }
 
@@ -66,6 +57,7 @@ void cmd_push_shell() {
     if (running_command && running_command->name &&
         std::strcmp(running_command->name, "pause-tarn") == 0) {
         term_suspend();
+        screen_size_changed = true; // read the size again: the terminal may be another size now
         redraw_everything();
         return;
     }

@@ -8,20 +8,21 @@
 #include <array>
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/scope.h"
+#include "base/settings.h"
 #include "command/commands.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/typeout.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "extension/variables.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -96,18 +97,12 @@ template <class F> void for_each_binding(Keymap* map, bool single, F visit) {
 }
 
 // Marks a keymap as on the walk's path for as long as the walk is inside it.
-struct Visiting {
-    Keymap* map;
-    explicit Visiting(Keymap* m) : map(m) { map->visiting = true; }
-    ~Visiting() { map->visiting = false; }
-    Visiting(const Visiting&) = delete;
-    Visiting& operator=(const Visiting&) = delete;
-};
+using Visiting = Restore<bool>;
 
 // The keys behind 255: each one singly, by its name.
 void walk_extended(Keymap* map, const char* prefix) {
     if (map->visiting) return;
-    Visiting on_path(map);
+    Visiting on_path(map->visiting, true);
     for_each_binding(map, true, [&](int key, int, NamedObject* object) {
         char text[KEY_TEXT_SIZE];
         extended_text(text, sizeof text, listing_forms, prefix, key);
@@ -134,7 +129,7 @@ void key_list_add(KeyList& list, const char* text) {
 
 void key_list_walk(KeyList& list, Keymap* map, const char* prefix, bool extended) {
     if (map->visiting) return;
-    Visiting on_path(map);
+    Visiting on_path(map->visiting, true);
     for_each_binding(map, extended, [&](int key, int last, NamedObject* object) {
         char text[APROPOS_TEXT_SIZE];
         if (object == list.target) {
@@ -244,7 +239,7 @@ void list_macros(const char* keyword, bool listed) {
 
 void describe_bindings_walk(Keymap* map, const char* prefix) {
     if (map->visiting) return;
-    Visiting on_path(map);
+    Visiting on_path(map->visiting, true);
     for_each_binding(map, false, [&](int key, int last, NamedObject* object) {
         char text[KEY_TEXT_SIZE];
         keys_text(text, sizeof text, listing_forms, prefix, key, last);

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
+#include "base/types.h"
 #include "command/keymap.h"
-#include "types.h"
 
 // One typeout line per binding of map, recursing into keymaps; a keymap already on the path
 // being walked is skipped (its visiting flag).

@@ -2,18 +2,17 @@
 // no handler: their kind word alone says which mode they set, so ExecCmd applies it here.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/macro.h"
 #include "minibuffer/command_prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 
-NamedObject* running_command;
 
 namespace {
 
@@ -99,7 +98,7 @@ void ExecCmd(NamedObject* object) {
         current_buffer->major_mode = kind_word >> 8;
         mode_lines_changed = true;
     } else if (kind_word & KIND_MINOR_MODE) {
-        toggle_minor_mode(kind_word >> 8);
+        toggle_minor_mode(kind_word >> 8, arg_kind != ARG_NONE, arg_count);
         mode_lines_changed = true;
     } else if ((kind_word & KIND_MASK) == OBJ_COMMAND) {
         auto* command = static_cast<Command*>(object);

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/chars.h"
+#include "base/chars.h"
+#include "text/memory.h"
 
 Keymap* keymap_chain;
 Keymap* global_map;

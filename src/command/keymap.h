@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 // One binding of a sparse keymap.
 struct KeyPair {

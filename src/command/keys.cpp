@@ -4,28 +4,29 @@
 // never recorded twice however often it is pushed back and read again.
 #include <cstring>
 
-#include "command/argument.h"
+#include "command/keys.h"
+
+#include "base/argument.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
-#include "command/unwind.h"
+#include "command/terminal_events.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "files/recovery.h"
 #include "minibuffer/prompt.h"
+#include "text/buffer.h"
 #include "text/line.h"
 
-int last_key;
 int key_record[KEY_RECORD_SIZE];
 int key_record_count;
 bool echo_shown;
 bool echo_names_command;
-const char* pending_input_string;
-int start_up_file_depth;
-bool input_pending_flag;
 
 namespace {
 
@@ -156,7 +157,7 @@ int read_raw_key() {
             redisplay();
             term_flush();
         }
-        typeahead_count = term_read_keys(typeahead, TYPEAHEAD_SIZE);
+        typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;
     }
     int key = typeahead[typeahead_position++];
@@ -172,7 +173,7 @@ bool take_typed_abort_char() {
     typeahead_count -= typeahead_position;
     typeahead_position = 0;
     while (typeahead_count < TYPEAHEAD_SIZE && term_input_available(0)) {
-        int n = term_read_keys(typeahead + typeahead_count, TYPEAHEAD_SIZE - typeahead_count);
+        int n = read_terminal_keys(typeahead + typeahead_count, TYPEAHEAD_SIZE - typeahead_count);
         if (n == 0) break;
         typeahead_count += n;
     }
@@ -207,30 +208,11 @@ bool wait_for_input(int tenths) {
     return term_input_available(tenths * 100) != 0;
 }
 
-namespace {
-
-// What run_queued_keys must give back to the command that called it, even when one of the
-// queued commands unwinds.
-struct QueuedRunGuard {
-    int saved_this_cmd = this_cmd;
-    int saved_last_cmd = last_cmd;
-    int saved_kind = arg_kind;
-    int saved_count = arg_count;
-    bool saved_barred = console_barred;
-    QueuedRunGuard() { console_barred = true; }
-    ~QueuedRunGuard() {
-        this_cmd = saved_this_cmd;
-        last_cmd = saved_last_cmd;
-        arg_kind = saved_kind;
-        arg_count = saved_count;
-        console_barred = saved_barred;
-    }
-};
-
-} // namespace
-
 void run_queued_keys() {
-    QueuedRunGuard guard;
+    // What the command that called must get back, even when one of the queued commands
+    // unwinds; the terminal is barred meanwhile.
+    Restore<int> this_kind(this_cmd), last_kind(last_cmd), kind(arg_kind), count(arg_count);
+    Restore<bool> barred(console_barred, true);
     this_cmd = CMD_OTHER;
     while (pushed_key >= 0 || macro_running()) {
         begin_command();

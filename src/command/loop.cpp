@@ -3,19 +3,37 @@
 // puts the editor back in a consistent state before it reads the next key. A nested loop
 // (recursive-edit) catches its own arrivals, so the enclosing loop's target is kept by the
 // C++ call stack itself.
+//
+// The road of one typed character. The terminal layer reads the bytes and decodes them into
+// key codes (term_read_keys, decode_key in console/); read_terminal_keys hands the core the
+// keys and acts on any event that came instead (command/terminal_events.cpp); read_raw_key
+// keeps them as typeahead, and read_key takes a key from a start-up line, a pushed-back key,
+// a running macro or that typeahead (command/keys.cpp). command_loop gives it to dispatch_key,
+// which follows the keymaps with lookup_key to a command (command/dispatch.cpp, keymap.cpp);
+// ExecCmd refuses a buffer-changing command in a read-only buffer and calls the handler
+// (command/invoke.cpp). cmd_self_insert types the key: insert_chars puts it into linebuf,
+// marks the buffer modified and moves the marks (editing/insert.cpp, text/line.cpp,
+// text/mark.cpp). When point leaves the line, linebuf_flush writes it back as a new text
+// with line_store, into the block cache and, when a block is pushed out, the store file
+// (text/line.cpp, text/line_store.cpp, fd_write in system/). The next read_raw_key finds no
+// typeahead and runs redisplay, which compares the desired rows with the screen image and
+// sends only the changed cells through write_string and term_put_char; term_flush writes
+// them to the terminal in one go (display/redisplay.cpp, display/screen.cpp, console/).
 #include "command/loop.h"
-#include "command/argument.h"
+
+#include "base/argument.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/consistency.h"
 #include "command/keymap.h"
+#include "command/keys.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
+#include "display/consistency.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -23,9 +41,6 @@
 #include "text/line.h"
 #include "text/mark.h"
 
-int this_cmd = CMD_OTHER;
-int last_cmd = CMD_OTHER;
-int recursive_edit_depth;
 
 namespace {
 
@@ -75,6 +90,7 @@ bool arrive(UnwindLevel level) {
             }
             return false;
         } catch (const Unwind& u) {
+            show_unwind(u);
             level = u.level;
         }
     }
@@ -98,6 +114,7 @@ void command_loop(bool process_arguments) {
                 if (consistency_checks) check_consistency();
             }
         } catch (const Unwind& u) {
+            show_unwind(u);
             level = u.level;
         }
         if (arrive(level)) return;

@@ -8,37 +8,37 @@
 #include <cstring>
 #include <ctime>
 #include <new>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include "command/start_up.h"
+
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
-#include "command/start_up.h"
-#include "command/unwind.h"
+#include "command/terminal_events.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "extension/startup_file.h"
 #include "files/path.h"
 #include "files/recovery.h"
+#include "files/stream.h"
+#include "files/visit.h"
+#include "system/files.h"
+#include "system/memory.h"
+#include "system/process.h"
 #include "files/recovery_owner.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
-extern char** environ;
-
 int saved_argc;
 char** saved_argv;
-bool crash_in_progress;
-char home_directory[PATH_SIZE];
-int home_directory_length;
 
 namespace {
 
@@ -114,15 +114,11 @@ void set_temporary_directory() {
     path_join(path, sizeof path, lib_dir_pathname, "recover");
     char* args[] = {const_cast<char*>("recover"), const_cast<char*>("-d"), tmp_file_pathname,
                     nullptr};
-    pid_t child;
-    int error = posix_spawn(&child, path, nullptr, nullptr, args, environ);
-    if (error != 0) {
+    int error = 0;
+    if (run_program({path, args}, &error) < 0) {
         std::printf("%s: execl failed! %s\n", path, std::strerror(error));
         std::fflush(stdout);
         std::exit(-1);
-    }
-    int status;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     std::exit(0);
 }
@@ -143,6 +139,9 @@ void read_start_up_files() {
 
 // Steps that make the editor's screen, first window, first buffer and keymaps.
 void build_editor() {
+    // The fatal and termination signals are caught from term_setup on.
+    term_set_crash_paths({leave_editor, act_on_termination});
+    on_interrupted_call = act_on_termination;
     term_setup();
     read_screen_size();
     line_store_init();
@@ -159,6 +158,9 @@ void build_editor() {
 
 void start_up() {
     if (std::getenv("METAKEY")) meta_key = 1;
+    // Sized here rather than where it is stored, which asks nothing of the system; a start-up
+    // file may set it again.
+    if (max_lines == 0) max_lines = max_lines_for_memory(physical_memory());
     cwd_refresh();
     set_home_directory();
     set_directories();
@@ -195,7 +197,8 @@ int tarn_main(int argc, char** argv) {
     open_debug_log();
     try {
         start_up();
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         term_restore();
         std::printf("\nAck! I can't deal with error \"%s\" now.\n", message_text);
         std::fflush(stdout);

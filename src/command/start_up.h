@@ -1,6 +1,9 @@
-// Start-up pieces that the command loop and tests reach: the switch pass over the command line
+// The process (start_up.cpp and its neighbours): start-up, the end of the process, and the
+// start-up pieces that the command loop and tests reach: the switch pass over the command line
 // and the two ways start-up fills a setting from outside.
 #pragma once
+
+#include "base/loop_state.h"
 
 #include <cstddef>
 
@@ -20,3 +23,10 @@ void set_directory_variable(const char* value, char* variable, const char* label
 // Copies an environment value into a variable of the given capacity. Unset, empty or too long
 // values change nothing (the last two say so in the message line) and give false.
 bool take_environment_value(char* variable, std::size_t size, const char* value, const char* name);
+
+
+// The final exit: 0 is a normal exit, any other value the crash path.
+[[noreturn]] void leave_editor(int code);
+
+// The whole process: start-up, the outermost loop, and the exit.
+int tarn_main(int argc, char** argv);

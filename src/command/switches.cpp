@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstring>
 
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
 #include "display/window.h"
-#include "extension/settings.h"
+#include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "search/tags.h"

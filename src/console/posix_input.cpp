@@ -1,8 +1,8 @@
 // Key input from the terminal: bytes are read as they come, decoded greedily into key codes
 // (key_decoder.cpp), and handed out in batches. The reader waits about 50 ms only when the
 // bytes end inside a possible escape sequence, so a lone ESC (the Meta prefix) costs that
-// little and no more. A wait for keys also wakes for the signals (the wake pipe), and a read
-// that finds the terminal gone takes the crash path.
+// little and no more. A wait for keys also wakes for the signals (the wake pipe), which are
+// reported as events; a read that finds the terminal gone reports it lost.
 #include <poll.h>
 #include <unistd.h>
 
@@ -11,11 +11,9 @@
 #include <csignal>
 #include <cstring>
 
-#include "command/loop.h"
 #include "console/key_decoder.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
-#include "display/screen.h"
 
 namespace {
 
@@ -27,10 +25,8 @@ std::array<unsigned char, 64> codes;  // decoded, not yet handed out
 std::size_t code_start, code_end;
 bool first_check = true;
 
-[[noreturn]] void hung_up() {
-    terminal_gone = true;
-    leave_editor(SIGHUP);
-}
+// A read that finds the terminal gone; the reader then reports it lost.
+void hung_up() { terminal_gone = true; }
 
 void drain_wake_pipe() {
     char sink[64];
@@ -41,7 +37,7 @@ void drain_wake_pipe() {
 // Waits up to timeout_ms (-1: for ever) for bytes; true when some were added. A signal's
 // wake-up ends the wait early with false.
 bool wait_for_bytes(int timeout_ms) {
-    if (byte_count == bytes.size()) return false;
+    if (byte_count == bytes.size() || terminal_gone) return false;
     pollfd fds[2] = {{tty_in, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
     int ready = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
     if (ready <= 0) return false;
@@ -49,7 +45,10 @@ bool wait_for_bytes(int timeout_ms) {
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
     ssize_t n = read(tty_in, bytes.data() + byte_count, bytes.size() - byte_count);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-    if (n <= 0) hung_up();
+    if (n <= 0) {
+        hung_up();
+        return false;
+    }
     byte_count += static_cast<std::size_t>(n);
     return true;
 }
@@ -79,27 +78,16 @@ bool decode_bytes(bool at_end) {
     return true;
 }
 
-// The terminal may show anything after a stop: the image is blanked with it, so the next
-// redisplay draws every row. Only here, outside any redisplay pass.
-void repaint_everything() {
-    repaint_pending = 0;
-    if (screen_rows != nullptr) clear_screen_image(true);
-}
-
 void compact_codes() {
     if (code_start == code_end) code_start = code_end = 0;
 }
 
 } // namespace
 
-int term_read_keys(unsigned char* buffer, int size) {
+TermInput term_read_keys(unsigned char* buffer, int size) {
     for (;;) {
-        service_signals(true);
-        if (resize_pending) { // the size event itself carries no key code
-            resize_pending = 0;
-            if (repaint_pending) repaint_everything();
-            return 0;
-        }
+        if (terminal_gone) return {TermEvent::lost, 0, SIGHUP};
+        if (const TermInput e = take_signal_event(); e.event != TermEvent::keys) return e;
         compact_codes();
         if (code_start == code_end && byte_count > 0 && !decode_bytes(false) && code_start == code_end) {
             term_flush();
@@ -109,7 +97,7 @@ int term_read_keys(unsigned char* buffer, int size) {
         if (code_start < code_end) {
             int n = 0;
             while (n < size && code_start < code_end) buffer[n++] = codes[code_start++];
-            return n;
+            return {TermEvent::keys, n, 0};
         }
         term_flush();
         wait_for_bytes(-1);
@@ -121,10 +109,10 @@ int term_input_available(int timeout_ms) {
         first_check = false;
         return 0;
     }
-    service_signals(false);
-    if (code_start < code_end || byte_count > 0 || resize_pending || interrupt_requested) return 1;
+    settle_signals();
+    if (code_start < code_end || byte_count > 0 || terminal_gone || signal_event_pending()) return 1;
     if (timeout_ms > 0) term_flush();
     bool got = wait_for_bytes(timeout_ms);
-    service_signals(false);
-    return got || resize_pending || interrupt_requested ? 1 : 0;
+    settle_signals();
+    return got || terminal_gone || signal_event_pending() ? 1 : 0;
 }

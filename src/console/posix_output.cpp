@@ -2,7 +2,8 @@
 // escape sequences of the terminal operations and the attribute words as SGR. Nothing here
 // writes on its own accord except when the buffer is full: a redisplay pass goes out at the
 // display's flushes, and a sequence is appended whole or not at all, so it is never split
-// across writes. A write that fails because the terminal went away takes the crash path.
+// across writes. A write that fails because the terminal went away marks it gone, and the next
+// read reports it lost.
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -11,27 +12,19 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
-#include "command/loop.h"
+#include "base/types.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
-#include "display/screen.h"
-#include "extension/settings.h"
-
-int screen_lines;
-int CO;
-int message_row;
-volatile bool screen_size_changed;
-std::uint16_t c_attr = 7;
 
 namespace {
 
 std::array<char, 1024> buffer;
 std::size_t used;
 int track_row, track_col;
+int rows_in_use = 24, columns_in_use = 80; // the last size term_size gave
 int sent_attribute = -1; // the word whose SGR the terminal has now; -1 unknown
 
 // The glyphs of code page 437 for the codes that are not ASCII: 1 to 31, 127, 128 to 255.
@@ -105,10 +98,6 @@ namespace {
 void lost_terminal() {
     terminal_gone = true;
     used = 0;
-    static bool leaving;
-    if (leaving || crash_in_progress) return;
-    leaving = true;
-    leave_editor(SIGHUP);
 }
 
 // The console layout has blue in bit 0 and red in bit 2; ANSI numbers them the other way.
@@ -120,7 +109,7 @@ bool write_all(const char* s, std::size_t n) {
     while (n > 0) {
         ssize_t w = write(tty_out, s, n);
         if (w < 0 && errno == EINTR) {
-            term_act_on_termination();
+            act_on_termination_now();
             continue;
         }
         if (w < 0 && errno == EAGAIN) {
@@ -165,7 +154,7 @@ void forget_attribute() { sent_attribute = -1; }
 void term_put_char(int c) {
     char bytes[4];
     out_bytes(bytes, glyph_bytes(c, bytes));
-    advance_cursor(c, track_row, track_col);
+    advance_cursor(c, track_row, track_col, columns_in_use);
 }
 
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.
@@ -180,41 +169,39 @@ void term_clear_to_eol() {
 }
 
 void term_clear_screen() {
-    set_mode_line_layer(0);
     track_row = track_col = 0;
     if (raw_mode) out_cap(caps.clear);
 }
 
 // The region is scrolled with a scroll region and line feeds or reverse index, else with
 // delete and insert line; the cursor goes back where the display believes it is. A terminal
-// with neither is repainted: the size-change path redraws every row.
-void term_scroll(int top, int bottom, int n) {
-    if (!raw_mode || n == 0 || top > bottom) return;
+// with neither says so, and the display redraws every row.
+bool term_scroll(int top, int bottom, int n) {
+    if (!raw_mode || n == 0 || top > bottom) return true;
     int m = std::min(n > 0 ? n : -n, bottom - top + 1);
     if (caps.csr != nullptr && caps.ri != nullptr) {
         out_cap2(caps.csr, top, bottom);
         out_cap2(caps.cup, n > 0 ? bottom : top, 0);
         for (int i = 0; i < m; i++) out_cap(n > 0 ? caps.ind : caps.ri);
-        out_cap2(caps.csr, 0, std::max(screen_lines, 1) - 1);
+        out_cap2(caps.csr, 0, std::max(rows_in_use, 1) - 1);
     } else if (caps.il != nullptr && caps.dl != nullptr) {
         out_cap2(caps.cup, n > 0 ? top : bottom - m + 1, 0);
         out_cap(tiparm(caps.dl, m));
         out_cap2(caps.cup, n > 0 ? bottom - m + 1 : top, 0);
         out_cap(tiparm(caps.il, m));
     } else {
-        screen_size_changed = true;
-        return;
+        return false;
     }
     out_cap2(caps.cup, track_row, track_col);
+    return true;
 }
 
 // text-attribute is the terminal's own colours, and with its colours swapped reverse video, so
 // the editor looks native in any colour scheme; every other word is its ANSI colours.
-void term_set_attribute(std::uint16_t attr) {
-    c_attr = attr;
+void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr) {
     if (!raw_mode || attr == sent_attribute) return;
     sent_attribute = attr;
-    int text = text_attribute & 0xFF;
+    int text = text_attr & 0xFF;
     int swapped = ((text & 0x0F) << 4) | ((text & 0xF0) >> 4);
     char sgr[32];
     if ((attr & 0xFF) == text) {
@@ -246,9 +233,8 @@ void term_size(int* rows, int* cols) {
     c = std::max(c, 2);
     *rows = r;
     *cols = c;
-    screen_lines = r;
-    CO = std::min(c, MAXCOLS);
-    message_row = r - 1;
+    rows_in_use = r;
+    columns_in_use = std::min(c, MAXCOLS);
 }
 
 // A terminal always shows its whole screen from (0, 0).

@@ -180,13 +180,5 @@ void term_suspend() {
     kill(0, SIGTSTP);
     sigaction(SIGTSTP, &old, nullptr);
     continued = 0;
-    term_setup();
-    screen_size_changed = true; // the caller redraws everything
-}
-
-std::uint64_t term_physical_memory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page_size <= 0) return std::uint64_t{1} << 30; // unknown: assume 1 GiB
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+    term_setup(); // the caller reads the size again and redraws everything
 }

@@ -1,32 +1,31 @@
 // The signals of the POSIX layer. Handlers only set a flag and write a byte to the wake pipe,
-// which interrupts the key reader's poll; the reader then does the work in ordinary context:
-// the interrupt question, the crash path for a hang-up or a termination request, raw mode
-// again after a stop. The fatal signals are the exception: they cannot wait, so their handler
-// gives the terminal back with the prepared bytes and plain write calls, then crashes.
+// which interrupts the key reader's poll; the reader then reports them as events in ordinary
+// context (an interrupt, a hang-up or a termination request, a size change, running again
+// after a stop), and the core decides what they mean. The fatal signals are the exception:
+// they cannot wait, so their handler gives the terminal back with the prepared bytes and plain
+// write calls, then takes the core's crash path.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
-#include "command/loop.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
-#include "display/message.h"
-#include "display/redisplay.h"
-#include "display/screen.h"
 
 volatile std::sig_atomic_t interrupt_requested;
 volatile std::sig_atomic_t hangup_signal;
 volatile std::sig_atomic_t resize_pending;
 volatile std::sig_atomic_t continued;
-volatile std::sig_atomic_t repaint_pending;
+volatile std::sig_atomic_t continued_pending;
 int wake_pipe[2] = {-1, -1};
 
 namespace {
 
 volatile std::sig_atomic_t stopped_by_signal;
+CrashPaths crash_paths = {nullptr, nullptr};
 alignas(16) char alternate_stack[256 * 1024];
 
 void wake() {
@@ -51,7 +50,6 @@ void on_hangup(int sig) {
 }
 
 void on_resize(int) {
-    screen_size_changed = true;
     resize_pending = 1;
     wake();
 }
@@ -80,9 +78,11 @@ void on_stop(int) {
     errno = saved;
 }
 
+// Without a crash path the handler returns, and the signal, reset to its default, ends the
+// process when the fault happens again.
 void on_fatal(int sig) {
     restore_from_signal();
-    leave_editor(sig);
+    if (crash_paths.fatal) crash_paths.fatal(sig);
 }
 
 void handle(int sig, void (*handler)(int), int flags) {
@@ -91,24 +91,6 @@ void handle(int sig, void (*handler)(int), int flags) {
     sa.sa_flags = flags;
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
-}
-
-// The interrupt question on the message line, answered with y or n.
-void ask_interrupt() {
-    static const char question[] = "Fatal interrupt encountered. Abort?";
-    set_write_position(message_row, 0);
-    write_string(question, nullptr, false);
-    clear_to_eol();
-    move_cursor(message_row, static_cast<int>(sizeof question - 1));
-    term_flush();
-    for (;;) {
-        unsigned char key;
-        if (term_read_keys(&key, 1) != 1) continue; // a size change: keep asking
-        if (key == 'y' || key == 'Y') leave_editor(SIGINT);
-        if (key == 'n' || key == 'N' || key == 7) break;
-    }
-    message_changed = true;
-    redisplay();
 }
 
 } // namespace
@@ -143,36 +125,52 @@ void term_install_signal_handlers() {
     handle(SIGINT, on_interrupt, SA_RESTART);
 }
 
-void term_act_on_termination() {
-    static bool acting = false; // a second signal while leaving must not start leaving again
-    if (term_termination_pending() && !acting) {
-        acting = true;
-        int sig = hangup_signal;
-        hangup_signal = 0;
-        // The crash lines are written even after a hang-up: a terminal that is really gone
-        // fails the first write, and from then on nothing more is sent.
-        leave_editor(sig);
-    }
+void term_set_crash_paths(CrashPaths paths) { crash_paths = paths; }
+
+int term_termination_pending() { return hangup_signal; }
+
+void act_on_termination_now() {
+    if (hangup_signal != 0 && crash_paths.termination) crash_paths.termination();
 }
 
-bool term_termination_pending() { return hangup_signal != 0 && !crash_in_progress; }
+void settle_signals() {
+    if (!continued) return;
+    continued = 0;
+    if (raw_mode) {
+        enter_raw_mode(); // stopped without a word: the shell may have reset the modes
+    } else if (stopped_by_signal) {
+        stopped_by_signal = 0;
+        term_setup();
+    }
+    continued_pending = 1;
+}
 
-void service_signals(bool may_ask) {
-    term_act_on_termination();
-    if (continued) {
-        continued = 0;
-        if (raw_mode) {
-            enter_raw_mode(); // stopped without a word: the shell may have reset the modes
-        } else if (stopped_by_signal) {
-            stopped_by_signal = 0;
-            term_setup();
-        }
-        screen_size_changed = true;
-        repaint_pending = 1;
-        resize_pending = 1;
+bool signal_event_pending() {
+    return hangup_signal != 0 || continued_pending || resize_pending ||
+           (interrupt_requested && raw_mode && !terminal_gone);
+}
+
+TermInput take_signal_event() {
+    settle_signals();
+    if (hangup_signal != 0) {
+        const int sig = hangup_signal;
+        hangup_signal = 0;
+        // A terminal that is really gone fails the first write of the crash path, and from
+        // then on nothing more is sent.
+        return {TermEvent::hang_up, 0, sig};
     }
-    if (interrupt_requested && may_ask && raw_mode && !terminal_gone) {
+    if (continued_pending) {
+        continued_pending = 0;
+        resize_pending = 0;
+        return {TermEvent::continued, 0, 0};
+    }
+    if (resize_pending) {
+        resize_pending = 0;
+        return {TermEvent::size_changed, 0, 0};
+    }
+    if (interrupt_requested && raw_mode && !terminal_gone) {
         interrupt_requested = 0;
-        ask_interrupt();
+        return {TermEvent::interrupt, 0, 0};
     }
+    return {TermEvent::keys, 0, 0};
 }

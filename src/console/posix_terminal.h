@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/terminal.h"
+
 // Capability strings in terminfo syntax: the terminal's own, or the ANSI forms when TERM
 // names no terminal that terminfo knows. A null string is a capability the terminal lacks.
 struct TerminalCaps {
@@ -40,7 +42,7 @@ extern volatile std::sig_atomic_t interrupt_requested;
 extern volatile std::sig_atomic_t hangup_signal;  // SIGHUP or SIGTERM, 0 when none
 extern volatile std::sig_atomic_t resize_pending; // a size change not yet reported as an event
 extern volatile std::sig_atomic_t continued;      // SIGCONT after a stop from outside
-extern volatile std::sig_atomic_t repaint_pending; // the terminal must be drawn afresh
+extern volatile std::sig_atomic_t continued_pending; // a continue not yet reported as an event
 extern int wake_pipe[2];
 
 // Output: bytes are appended whole (an escape sequence is never split across writes).
@@ -57,6 +59,11 @@ void enter_raw_mode();
 void restore_from_signal();
 // Catches the signals that must leave the terminal usable (term_setup does it first thing).
 void install_terminal_signals();
-// Runs what the handlers asked for: the crash path, raw mode again after a stop, and, when
-// may_ask (never in the middle of drawing), the interrupt question.
-void service_signals(bool may_ask);
+// A hang-up or termination broke a call the layer blocks in: the core's crash path, now.
+void act_on_termination_now();
+// Raw mode again after a stop; the continue is then reported as an event.
+void settle_signals();
+// True when take_signal_event has an event to give.
+bool signal_event_pending();
+// The next event the handlers raised (hang-up first), else one of kind keys and no count.
+TermInput take_signal_event();

@@ -1,29 +1,24 @@
-// The contract between the display and whichever terminal layer is linked: the POSIX
-// terminal (posix_*) in tarn, a virtual terminal (virtual_*) in tarn-headless. Exactly one
-// layer defines these; nothing outside a layer knows which. Rows and columns are 0-based.
+// The contract between the core and whichever terminal layer is linked: the POSIX terminal
+// (posix_*) in tarn, a virtual terminal (virtual_*) in tarn-headless. Exactly one layer
+// defines these; nothing outside a layer knows which. A layer is a leaf: it draws what it is
+// told, reports keys and events, and decides nothing. The display keeps the sizes it lays out
+// and the attribute it draws with; the core decides what an event means. Rows and columns
+// are 0-based.
 #pragma once
 
 #include <cstdint>
 
-// Screen size and attribute. The linked layer defines them; term_size sets the three sizes and
-// the display sets them again from term_size's answer at start and after every size change.
-extern int screen_lines;
-extern int CO;          // columns in use: the terminal's, at most MAXCOLS
-extern int message_row; // screen_lines - 1
-extern volatile bool screen_size_changed;
-extern std::uint16_t c_attr; // attribute of all output and fills (console layout)
-
-// Where the terminal cursor goes after the byte c, as every layer must track it: a backspace
-// moves left, a carriage return to column 0, a line feed down, a bell nowhere, and any other
-// byte right, wrapping from the last column to the next row.
-inline void advance_cursor(int c, int& row, int& col) {
+// Where the terminal cursor goes after the byte c on a terminal `width` columns wide, as every
+// layer must track it: a backspace moves left, a carriage return to column 0, a line feed
+// down, a bell nowhere, and any other byte right, wrapping from the last column to the next row.
+inline void advance_cursor(int c, int& row, int& col, int width) {
     switch (c) {
     case 8: if (col > 0) col--; break;
     case 13: col = 0; break;
     case 10: row++; break;
     case 7: break;
     default:
-        if (++col > CO - 1) {
+        if (++col > width - 1) {
             col = 0;
             row++;
         }
@@ -36,15 +31,32 @@ void term_flush();
 void term_move_cursor(int row, int col);
 void term_clear_to_eol();
 void term_clear_screen();
-void term_scroll(int top, int bottom, int n); // n > 0 moves rows up, n < 0 down
-void term_set_attribute(std::uint16_t attr); // in order with the bytes already buffered
+// n > 0 moves rows up, n < 0 down; false when the terminal cannot scroll (redraw instead).
+bool term_scroll(int top, int bottom, int n);
+// The attribute (console layout) of what follows, in order with the bytes already buffered.
+// text_attr is the attribute of ordinary text, which a terminal may show in its own colours.
+void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr);
 void term_beep(int kind); // 1 the ordinary bell, 2 the redisplay alarm
-void term_size(int* rows, int* cols);
+void term_size(int* rows, int* cols); // the terminal's size as it is now (at least 2 columns)
 void term_fit_window();
 
-// Input: 8-bit key codes, special keys as 255 and an extended code.
-int term_read_keys(unsigned char* buffer, int size); // blocks until at least one event
-int term_input_available(int timeout_ms);            // 1 when a key is pending
+// Input: 8-bit key codes (special keys as 255 and an extended code), and beside them the
+// events the terminal or the system reports.
+enum class TermEvent {
+    keys,         // count key codes were read
+    size_changed, // the terminal may have a new size: ask term_size again
+    interrupt,    // the interrupt key or signal, while the editor has the terminal
+    hang_up,      // the terminal hung up or the process was asked to end (code: the signal)
+    lost,         // the terminal can be neither read nor written any more (code: the signal)
+    continued,    // the editor runs again after a stop: the screen may show anything
+};
+struct TermInput {
+    TermEvent event;
+    int count; // key codes in the buffer (keys only)
+    int code;  // the system's number for what ended the terminal (hang_up, lost)
+};
+TermInput term_read_keys(unsigned char* buffer, int size); // blocks until a key or an event
+int term_input_available(int timeout_ms); // 1 when a key or an event is pending
 
 // Console set-up and restoration around the editor's run and around subprocesses.
 void term_setup();   // raw mode, alternate screen; refuses terminals it cannot drive
@@ -54,13 +66,18 @@ void term_suspend(); // pause-tarn: restore, stop the process, set up again on c
 // leaves the editor alone, as Ctrl+C does on a console the two share; off gives the key back
 // to the editor. Calls pair up; nothing happens when the terminal is not set up.
 void term_child_interruptible(bool on);
-// The machine's physical memory in bytes, the base of the defaults sized by it.
-std::uint64_t term_physical_memory();
 // The interrupt, hang-up, termination, size-change and fatal signals (start-up installs them).
 void term_install_signal_handlers();
-// Takes the crash path now when a hang-up or termination signal has come. Such a signal breaks
-// any blocking system call, and every loop that retries an interrupted call (a read, a write, a
-// wait for a program) calls this first, so the editor acts on it wherever it is blocked.
-void term_act_on_termination();
-// Whether such a signal has come and is still to be acted on.
-bool term_termination_pending();
+// What cannot wait for the next read goes straight to the core, which gives these at start-up.
+// fatal: a fatal signal, or a console closed under the editor (the layer gives the terminal
+// back first); it does not return. termination: a hang-up or termination signal broke a call
+// the layer was blocked in (a write to a terminal that takes nothing).
+struct CrashPaths {
+    void (*fatal)(int code);
+    void (*termination)();
+};
+void term_set_crash_paths(CrashPaths paths);
+// The hang-up or termination signal that has come and is still to be acted on (0: none). Such
+// a signal breaks any blocking system call, so the core looks at it wherever it tries one
+// again (a read, a write, a wait for a program) and takes the crash path wherever it blocks.
+int term_termination_pending();

@@ -8,17 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/virtual_terminal.h"
+
+#include "base/types.h"
 #include "console/key_codes.h"
 #include "console/terminal.h"
-#include "console/virtual_terminal.h"
-#include "display/screen.h"
-#include "types.h"
-
-int screen_lines;
-int CO;
-int message_row;
-volatile bool screen_size_changed;
-std::uint16_t c_attr = 7;
 
 VirtualTerminal vterm;
 
@@ -34,6 +28,8 @@ bool first_input_check = true;
 
 // The cursor as term_put_char tracks it: where the terminal will be once the buffer is sent.
 int track_row, track_col;
+std::uint16_t current_attr = 7; // the attribute of output and fills
+int columns_in_use() { return std::min(vterm.cols, MAXCOLS); }
 
 void note_exhausted() {
     std::fputs("tarn-headless: the key script is exhausted\n", stderr);
@@ -49,7 +45,7 @@ void scroll_grid(int top, int bottom, int n) {
     };
     auto blank_row = [&](int r) {
         std::fill_n(vterm.cells.begin() + row_at(r), width, ' ');
-        std::fill_n(vterm.attrs.begin() + row_at(r), width, c_attr);
+        std::fill_n(vterm.attrs.begin() + row_at(r), width, current_attr);
     };
     int height = bottom - top + 1;
     int m = std::min(n > 0 ? n : -n, height);
@@ -122,9 +118,9 @@ void term_flush() {
 void term_put_char(int c) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();
-    out_buffer[out_count++] = {static_cast<unsigned char>(c), c_attr};
+    out_buffer[out_count++] = {static_cast<unsigned char>(c), current_attr};
     vterm.counts[Count::bytes]++;
-    advance_cursor(c, track_row, track_col);
+    advance_cursor(c, track_row, track_col, columns_in_use());
 }
 
 void term_move_cursor(int row, int col) {
@@ -137,31 +133,31 @@ void term_move_cursor(int row, int col) {
 void term_clear_to_eol() {
     vterm.counts[Count::clear_eols]++;
     std::size_t at = static_cast<std::size_t>(vterm.cursor_row) * vterm.cols;
-    for (int c = vterm.cursor_col; c < CO && c < vterm.cols; c++) {
+    for (int c = vterm.cursor_col; c < columns_in_use(); c++) {
         vterm.cells[at + c] = ' ';
-        vterm.attrs[at + c] = c_attr;
+        vterm.attrs[at + c] = current_attr;
     }
 }
 
 void term_clear_screen() {
     vterm.counts[Count::clear_screens]++;
-    set_mode_line_layer(0);
     term_move_cursor(0, 0);
     vterm.counts[Count::moves]--; // part of the clear, not a move of its own
     std::fill(vterm.cells.begin(), vterm.cells.end(), ' ');
-    std::fill(vterm.attrs.begin(), vterm.attrs.end(), c_attr);
+    std::fill(vterm.attrs.begin(), vterm.attrs.end(), current_attr);
 }
 
-void term_scroll(int top, int bottom, int n) {
+bool term_scroll(int top, int bottom, int n) {
     term_flush();
     vterm.counts[Count::scrolls]++;
-    if (n == 0 || top < 0 || bottom >= vterm.rows || top > bottom) return;
+    if (n == 0 || top < 0 || bottom >= vterm.rows || top > bottom) return true;
     scroll_grid(top, bottom, n);
+    return true;
 }
 
-void term_set_attribute(std::uint16_t attr) {
+void term_set_attribute(std::uint16_t attr, std::uint16_t) {
     vterm.counts[Count::attributes]++;
-    c_attr = attr;
+    current_attr = attr;
 }
 
 void term_beep(int) { vterm.counts[Count::beeps]++; }
@@ -170,9 +166,6 @@ void term_size(int* rows, int* cols) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     *rows = vterm.rows;
     *cols = vterm.cols;
-    screen_lines = vterm.rows;
-    CO = std::min(vterm.cols, MAXCOLS);
-    message_row = screen_lines - 1;
 }
 
 void term_fit_window() { vterm.counts[Count::fits]++; }
@@ -201,7 +194,7 @@ int term_input_available(int timeout_ms) {
     return vterm.typeahead || vterm.arrived || timeout_ms > 0 ? 1 : 0;
 }
 
-int term_read_keys(unsigned char* buffer, int size) {
+TermInput term_read_keys(unsigned char* buffer, int size) {
     VirtualTerminal& t = vterm;
     // A key still to arrive during output is typed now that the editor waits for it.
     while (t.script_pos < t.script.size() && (t.script[t.script_pos].kind == ScriptEvent::Kind::pause ||
@@ -220,8 +213,7 @@ int term_read_keys(unsigned char* buffer, int size) {
         virtual_terminal_reset(rows, cols);
         t.counts = keep;
         t.counts_at_last_key = keep_last;
-        screen_size_changed = true;
-        return 0;
+        return {TermEvent::size_changed, 0, 0};
     }
     int n = 0;
     int room = std::max(1, size - 5);
@@ -233,7 +225,7 @@ int term_read_keys(unsigned char* buffer, int size) {
         if (!t.typeahead) break;
     }
     t.counts_at_last_key = t.counts;
-    return n;
+    return {TermEvent::keys, n, 0};
 }
 
 void term_setup() { vterm.counts[Count::setups]++; }
@@ -241,10 +233,5 @@ void term_restore() { vterm.counts[Count::restores]++; }
 void term_suspend() { vterm.counts[Count::suspends]++; }
 void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}
-void term_act_on_termination() {}
-bool term_termination_pending() { return false; }
-
-// A fixed size, so that the defaults sized by it are the same on every machine.
-std::uint64_t term_physical_memory() {
-    return std::uint64_t{4} << 30;
-}
+void term_set_crash_paths(CrashPaths) {}
+int term_termination_pending() { return 0; }

@@ -42,6 +42,8 @@ extern std::atomic<bool> child_running;
 // On the editor's thread: leaves through the crash path after a close, and asks the interrupt
 // question if one is pending (Yes leaves through the crash path too).
 void service_console_events();
+// Takes the crash path now when the console was closed under the editor.
+void term_act_on_termination();
 // 'y' for Yes, 'n' for anything else (also when no box can be shown).
 char ask_yes_no_box(const char* text);
 void ask_save_on_exit(Buffer* b);

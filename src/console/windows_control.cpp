@@ -138,9 +138,13 @@ void term_act_on_termination() {
     if (close_requested) leave_editor(SIGTERM);
 }
 
-bool term_termination_pending() {
-    return close_requested;
+int term_termination_pending() {
+    return close_requested ? SIGTERM : 0;
 }
+
+// The console layer still takes the crash path itself (windows_core.h) until it reports its
+// events to the core.
+void term_set_crash_paths(CrashPaths) {}
 
 void service_console_events() {
     term_act_on_termination();

@@ -4,8 +4,8 @@
 // can be built (and its test program linked against stand-ins) without the core.
 #pragma once
 
-#include "command/unwind.h" // Unwind, abort_command
-#include "types.h"          // Buffer, KIND_FILE
+#include "base/unwind.h" // Unwind, abort_command
+#include "base/types.h"          // Buffer, KIND_FILE
 
 // command/start_up.cpp: the final exit; a non-zero code is the crash path, which keeps every
 // modified buffer for the recovery program.

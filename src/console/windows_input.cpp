@@ -66,8 +66,9 @@ void read_records() {
 
 } // namespace
 
-int term_read_keys(unsigned char* buffer, int size) {
+TermInput term_read_keys(unsigned char* buffer, int size) {
     service_console_events();
+    bool size_changed = false;
     if (code_start == code_end) {
         if (event_position == event_count) read_records();
         service_console_events(); // the handler wakes the read with a record of its own
@@ -75,15 +76,16 @@ int term_read_keys(unsigned char* buffer, int size) {
                                         codes.data(), KEY_BATCH);
         if (batch.size_changed) {
             maxpos = {static_cast<SHORT>(batch.new_columns), static_cast<SHORT>(batch.new_rows)};
-            screen_size_changed = true;
+            size_changed = true; // the keys of the batch come with the next read
         }
         code_start = 0;
         code_end = batch.stored;
     }
+    if (size_changed) return {TermEvent::size_changed, 0, 0};
     const int n = std::min(size, code_end - code_start);
     std::memcpy(buffer, codes.data() + code_start, static_cast<std::size_t>(n));
     code_start += n;
-    return n;
+    return {TermEvent::keys, n, 0};
 }
 
 int term_input_available(int timeout_ms) {

@@ -10,13 +10,7 @@
 #include "console/windows_console.h"
 #include "console/windows_core.h"
 #include "console/windows_rules.h"
-#include "types.h"
-
-int screen_lines;
-int CO;
-int message_row;
-volatile bool screen_size_changed;
-std::uint16_t c_attr = 7;
+#include "base/types.h"
 
 COORD curpos;
 COORD maxpos;
@@ -26,6 +20,8 @@ namespace {
 std::array<char, 1024> displaybuf;
 DWORD bufpos;
 int console_attribute = -1; // the attribute the console writes with now; -1 unknown
+std::uint16_t c_attr = 7;    // the attribute of output and fills
+int CO = 80;                 // the columns in use, from the last term_size
 
 // After the restore (the crash path's messages) output goes to the old screen buffer.
 HANDLE out() {
@@ -44,7 +40,7 @@ void term_put_char(int c) {
     if (bufpos == displaybuf.size()) term_flush();
     displaybuf[bufpos++] = static_cast<char>(c);
     int row = curpos.Y, col = curpos.X;
-    advance_cursor(c & 0xFF, row, col);
+    advance_cursor(c & 0xFF, row, col, CO);
     curpos = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
     if ((c & 0xFF) == 7) MessageBeep(1);
 }
@@ -84,7 +80,7 @@ void term_clear_screen() {
 
 // The rows left over are blanked in the fill cell's attribute as well: a row that showed a mode
 // line would otherwise keep its colours under the blanks.
-void term_scroll(int top, int bottom, int n) {
+bool term_scroll(int top, int bottom, int n) {
     const ScrollPlan plan = plan_scroll(top, bottom, n);
     term_flush();
     const SHORT right = static_cast<SHORT>(CO - 1);
@@ -103,11 +99,13 @@ void term_scroll(int top, int bottom, int n) {
         fill_row({0, static_cast<SHORT>(row)}, static_cast<DWORD>(CO),
                  "FillConsoleOutputCharacter(conout, ' ', lrc-ulc+1, whereto, &written)",
                  "FillConsoleOutputAttribute(conout, c_attr, lrc-ulc+1, whereto, &written)");
+    return true;
 }
 
 // The console writes every byte in the attribute set when it is written: the pending bytes
-// go out first, and an unchanged attribute costs nothing.
-void term_set_attribute(std::uint16_t attr) {
+// go out first, and an unchanged attribute costs nothing. A console shows every attribute word
+// as it is, ordinary text's included.
+void term_set_attribute(std::uint16_t attr, std::uint16_t) {
     c_attr = attr;
     if (attr == console_attribute) return;
     term_flush();
@@ -140,8 +138,6 @@ void term_size(int* rows, int* cols) {
         maxpos = {80, 25};
     }
     CO = std::min<int>(maxpos.X, MAXCOLS);
-    screen_lines = maxpos.Y;
-    message_row = maxpos.Y - 1;
     *rows = maxpos.Y;
     *cols = maxpos.X;
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "types.h"
+#include "base/types.h"
 
 ScrollPlan plan_scroll(int top, int bottom, int n) {
     ScrollPlan plan = {false, 0, -1, 0, 0, -1};

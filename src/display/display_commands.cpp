@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "command/argument.h"
+#include "base/argument.h"
 #include "command/commands.h"
 #include "display/message.h"
 #include "display/redisplay.h"

@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "command/loop.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "command/start_up.h"
 #include "console/terminal.h"
+#include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 namespace {

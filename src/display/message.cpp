@@ -4,11 +4,12 @@
 
 #include <cstring>
 
-#include "command/format.h"
-#include "command/loop.h"
+#include "base/format.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "text/mark.h"
 
 char message_text[MESSAGE_SIZE];
 bool message_changed;
@@ -43,3 +44,52 @@ void draw_message(bool abortable) {
     }
     term_flush();
 }
+
+void show_unwind(const Unwind& u) {
+    if (u.has_message) {
+        std::memcpy(message_text, u.message, MESSAGE_SIZE);
+        message_changed = true;
+    }
+    if (u.bell) ring_bell();
+}
+
+void post_message_v(const char* format, FormatArgs args) {
+    if (start_up_file_depth > 0) return;
+    char text[MESSAGE_SIZE];
+    format_message_v(text, sizeof text, format, args);
+    set_message(text);
+}
+
+void post_message_now_v(const char* format, FormatArgs args) {
+    char text[MESSAGE_SIZE];
+    format_message_v(text, sizeof text, format, args);
+    std::memcpy(message_text, text, sizeof text);
+    draw_message(false);
+    keep_message = false;
+    message_changed = true;
+}
+
+void append_message_v(const char* format, FormatArgs args) {
+    if (start_up_file_depth > 0) return;
+    char text[MESSAGE_SIZE];
+    const std::size_t n = strnlen(message_text, MESSAGE_SIZE - 1);
+    std::memcpy(text, message_text, n);
+    format_message_v(text + n, sizeof text - n, format, args);
+    set_message(text);
+}
+
+void console_print_v(const char* format, FormatArgs args) {
+    char text[100];
+    format_message_v(text, sizeof text, format, args);
+    for (const char* p = text; *p; ++p)
+        term_put_char(static_cast<unsigned char>(*p));
+}
+
+namespace {
+
+[[maybe_unused]] const bool hooks_installed = [] {
+    notice_hook = [](const char* text) { post_message("%s", text); };
+    return true;
+}();
+
+} // namespace

@@ -2,7 +2,9 @@
 // drawn by the next redisplay, so a command may set several and only the last one costs output.
 #pragma once
 
-#include "types.h"
+#include "base/format.h"
+#include "base/types.h"
+#include "base/unwind.h"
 
 extern char message_text[MESSAGE_SIZE];
 extern bool message_changed;        // the message line must be drawn
@@ -17,3 +19,28 @@ void set_message(const char* text);
 void ring_bell();
 // Draws the message line now, unless the screen size changed or typeahead is pending.
 void draw_message(bool abortable);
+
+// Shows what an unwinding carries: its message on the message line, and the bell.
+void show_unwind(const Unwind& u);
+
+// Formatting onto the message line; nothing while a start-up file is read.
+void post_message_v(const char* format, FormatArgs args);
+// The same, drawn at once, even while a start-up file is read.
+void post_message_now_v(const char* format, FormatArgs args);
+// Formats onto the end of the message line's text.
+void append_message_v(const char* format, FormatArgs args);
+// Formats straight onto the terminal (at most 99 characters), for the crash path.
+void console_print_v(const char* format, FormatArgs args);
+
+template <class... A> inline void post_message(const char* format, const A&... a) {
+    post_message_v(format, format_args(a...));
+}
+template <class... A> inline void post_message_now(const char* format, const A&... a) {
+    post_message_now_v(format, format_args(a...));
+}
+template <class... A> inline void append_message(const char* format, const A&... a) {
+    append_message_v(format, format_args(a...));
+}
+template <class... A> inline void console_print(const char* format, const A&... a) {
+    console_print_v(format, format_args(a...));
+}

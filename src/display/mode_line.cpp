@@ -6,16 +6,18 @@
 #include <cstring>
 #include <ctime>
 
-#include "command/loop.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/loop_state.h"
+#include "base/settings.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "files/path.h"
+#include "files/visit.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 namespace {
@@ -65,7 +67,7 @@ void put_modes(ModeLine& m, const Buffer* b) {
 void put_time(ModeLine& m) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    if (const std::tm* t = std::localtime(&now)) local = *t; // one thread: no reentrant form needed
     char hhmm[8];
     std::strftime(hhmm, sizeof hhmm, "%H:%M", &local);
     m.put(hhmm);

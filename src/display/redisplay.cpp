@@ -7,36 +7,30 @@
 
 #include <cstring>
 
-#include "command/format.h"
-#include "command/loop.h"
+#include "base/format.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
 LineDescriptor* desired_screen;
 LineDescriptor* physical_screen;
 bool display_frozen;
-bool mode_lines_changed;
 
 namespace {
 
 // Between rows the pass reads the last answer of input_pending without asking the terminal again.
 bool typeahead_now() { return process_output_depth == 0 && input_pending_flag; }
 
-// Nothing is drawn while the screen is rebuilt; the flag is put back even if a window's
-// deletion unwinds.
-struct FreezeDisplay {
-    bool was = display_frozen;
-    FreezeDisplay() { display_frozen = true; }
-    ~FreezeDisplay() { display_frozen = was; }
-};
-
 void handle_size_change() {
-    FreezeDisplay freeze;
+    // Nothing is drawn while the screen is rebuilt, even if a window's deletion unwinds.
+    Restore<bool> freeze(display_frozen, true);
     screen_size_changed = false;
     int old_rows = message_row, old_cols = CO;
     read_screen_size();
@@ -207,6 +201,7 @@ void update_row(int row) {
 }
 
 void redisplay() {
+    if (Unwind u{UnwindLevel::abort}; take_deferred_unwind(u)) show_unwind(u);
     for (;;) {
         if (display_frozen || !desired_screen) return;
         if (screen_size_changed) handle_size_change();

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 // What a row shows: 0 a blank row, a text line's DiskAddress (without ADDR_CHANGED), the dirty
 // point line, a mode line (top bit set), or - in physical_screen only - invalid contents.
@@ -33,7 +33,6 @@ extern LineDescriptor* desired_screen;
 extern LineDescriptor* physical_screen;
 
 extern bool display_frozen;     // while set redisplay returns at once
-extern bool mode_lines_changed; // every mode line is drawn at the next pass
 
 // Longest row text: a full row, the line-number prefix, the scroll mark and a NUL.
 constexpr int ROW_BUFFER_SIZE = MAXCOLS + 5;

@@ -8,13 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/loop.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "command/keys.h"
+#include "command/start_up.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
-#include "text/chars.h"
+#include "text/memory.h"
 
+int screen_lines;
+int CO;
+int message_row;
+volatile bool screen_size_changed;
+std::uint16_t c_attr = 7;
 ScreenLine* screen_rows;
 int output_countdown;
 int process_output_depth;
@@ -125,7 +132,7 @@ void draw_char(ScreenLine& row, unsigned char c, const Highlight& spec, Attribut
 // holds (a terminal sends it in-band), so colour changes cost no extra write.
 void apply_layers() {
     c_attr = layered_attribute();
-    term_set_attribute(c_attr);
+    term_set_attribute(c_attr, static_cast<std::uint16_t>(text_attribute));
 }
 
 } // namespace
@@ -171,7 +178,8 @@ void clear_screen_image(bool terminal_too) {
         physical_screen[i].identity = ID_BLANK;
     }
     if (!terminal_too) return;
-    term_clear_screen(); // which turns the mode-line layer off
+    set_mode_line_layer(0); // a cleared terminal shows plain text
+    term_clear_screen();
     physical_row = physical_col = 0;
     message_changed = true;
 }
@@ -233,7 +241,7 @@ void insert_screen_lines(int count, int top, int bottom) {
     for (int i = 0; i < count; i++) {
         screen_rows[top + i] = scratch_rows[i];
     }
-    term_scroll(top, bottom, -count);
+    if (!term_scroll(top, bottom, -count)) screen_size_changed = true; // redrawn whole
 }
 
 void delete_screen_lines(int count, int top, int bottom) {
@@ -245,7 +253,7 @@ void delete_screen_lines(int count, int top, int bottom) {
     for (int i = 0; i < count; i++) {
         screen_rows[bottom - i] = scratch_rows[i];
     }
-    term_scroll(top, bottom, count);
+    if (!term_scroll(top, bottom, count)) screen_size_changed = true; // redrawn whole
 }
 
 std::uint16_t layered_attribute() {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 // An attribute switch turns one layer on (1) or off (0): set_mode_line_layer or
 // set_highlight_layer. None means plain text.
@@ -31,6 +31,15 @@ struct ScreenLine {
 // A space written under a highlight spec is stored as this code, so that the image tells a
 // coloured blank from a plain one; a 255 in the text itself is shown as 1.
 constexpr unsigned char HIGHLIGHTED_BLANK = 255;
+
+// The screen's sizes as the display lays it out, from the terminal's answer to term_size.
+extern int screen_lines;
+extern int CO;          // columns in use: the terminal's, at most MAXCOLS
+extern int message_row; // screen_lines - 1
+// Set when the terminal's size may have changed (or it must be redrawn whole): the redisplay
+// then reads the size again and draws every row.
+extern volatile bool screen_size_changed;
+extern std::uint16_t c_attr; // the attribute of all output and fills (console layout)
 
 extern ScreenLine* screen_rows; // screen_lines records, in row order
 // Decremented for every character sent; when negative an abortable write looks for typeahead.

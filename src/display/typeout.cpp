@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "command/loop.h"
+#include "base/settings.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
 #include "text/line.h"
 
 bool typeout_stopped;

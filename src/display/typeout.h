@@ -4,7 +4,7 @@
 // leaves the screen alone, and every row the listing covered is repainted afterwards.
 #pragma once
 
-#include "command/format.h"
+#include "base/format.h"
 
 // The user declined to see more; further lines are discarded (listers may stop early).
 extern bool typeout_stopped;

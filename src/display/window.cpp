@@ -6,14 +6,16 @@
 
 #include <cstdlib>
 
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
+#include "display/screen.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 #include "text/undo.h"
 
 Window* first_window;
@@ -194,7 +196,7 @@ void pop_up_buffer(const char* name, bool empty, int kind) {
     }
     if (!chosen) chosen = window_count() == 1 ? split_window(current_window, 1) : current_window->prev;
     select_window(chosen);
-    b = buffer_select_by_name(nullptr, name);
+    b = buffer_named(name);
     if (empty) buffer_erase(b);
     window_show_buffer(current_window, b);
     if (kind != -1) b->kind = kind;
@@ -275,3 +277,25 @@ void resize_windows(int old_rows, int new_rows) {
     } while (w != first_window);
     current_window->height += new_rows - sum;
 }
+
+namespace {
+
+// Windows keep their own place in a buffer; after an erase the old lines are gone.
+void windows_to_line(Buffer* b, Line* line) {
+    Window* w = first_window;
+    if (!w) return;
+    do {
+        if (w->buffer == b) {
+            w->top = w->point_line = line;
+            w->point_char = 0;
+        }
+        w = w->next;
+    } while (w != first_window);
+}
+
+[[maybe_unused]] const bool hooks_installed = [] {
+    buffer_erase_hook = windows_to_line;
+    return true;
+}();
+
+} // namespace

@@ -4,7 +4,7 @@
 // prompt edits the minibuffer.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 extern Window* first_window;
 extern Window* current_window;

@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 namespace {

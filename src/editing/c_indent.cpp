@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/settings.h"
 #include "command/commands.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"

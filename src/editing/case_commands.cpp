@@ -4,11 +4,11 @@
 // buffer modified.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
 #include "command/commands.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

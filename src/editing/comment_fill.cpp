@@ -7,18 +7,19 @@
 #include <cstring>
 #include <optional>
 
+#include "base/chars.h"
+#include "base/loop_state.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
 #include "editing/delete.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/motion.h"
-#include "extension/settings.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 
@@ -214,15 +215,6 @@ template <class Step> void for_lines_through(Line* last, Step step) {
     }
 }
 
-// right-margin narrowed for the fill, and restored however the fill ends.
-struct NarrowedMargin {
-    std::int32_t saved = right_margin;
-    explicit NarrowedMargin(int width) { right_margin = width > 10 ? width : 10; }
-    ~NarrowedMargin() { right_margin = saved; }
-    NarrowedMargin(const NarrowedMargin&) = delete;
-    NarrowedMargin& operator=(const NarrowedMargin&) = delete;
-};
-
 void decorate(const CommentLayout& layout, Line* last, Line* opener_line, int k) {
     const char* header = layout.header.data();
     const char* bare = skip_blanks(header);
@@ -287,7 +279,8 @@ void reformat(const CommentLayout& layout, const CommentSpan& span) {
     int width = right_margin - static_cast<int>(std::strlen(layout.header.data())) -
                 static_cast<int>(std::strlen(layout.trailer.data())) - k + 2;
     {
-        NarrowedMargin narrowed(width);
+        // right-margin narrowed for the fill, and restored however the fill ends.
+        Restore<std::int32_t> narrowed(right_margin, width > 10 ? width : 10);
         fill_region_paragraphs(false);
     }
     cmd_pop_mark();

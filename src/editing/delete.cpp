@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/window.h"
-#include "editing/motion.h"
 #include "editing/kill_ring.h"
+#include "editing/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -3,7 +3,7 @@
 // as a chain of Line records outside every buffer (a kill-ring entry shares their stored text).
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 // Removes the text from p1 to p2 (p1 first) by joining p2's rest into p1's line. The lines
 // after p1's line through p2's line stay linked: unlinking them is the caller's.

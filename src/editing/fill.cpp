@@ -6,15 +6,16 @@
 
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/loop_state.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"
-#include "extension/settings.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
@@ -137,15 +138,6 @@ void find_paragraph(int direction) {
 }
 
 namespace {
-
-// Sets fill_argument_flag for one fill command and clears it however the command ends, so
-// that no later fill (auto-fill included) sees a stale argument.
-struct ArgumentFlag {
-    explicit ArgumentFlag(bool on) { fill_argument_flag = on; }
-    ~ArgumentFlag() { fill_argument_flag = false; }
-    ArgumentFlag(const ArgumentFlag&) = delete;
-    ArgumentFlag& operator=(const ArgumentFlag&) = delete;
-};
 
 Position line_end(Line* line) {
     return Position{line, line_length(line)};
@@ -338,7 +330,8 @@ void fill_region_paragraphs(bool with_argument) {
 }
 
 void cmd_fill_paragraph() {
-    ArgumentFlag flag(arg_kind != ARG_NONE);
+    // Cleared however the command ends, so no later fill (auto-fill included) sees it.
+    Restore<bool> flag(fill_argument_flag, arg_kind != ARG_NONE);
     find_paragraph(-1);
     Position from{paragraph.head, 0};
     Position to = line_end(paragraph.tail);
@@ -348,7 +341,7 @@ void cmd_fill_paragraph() {
 
 void cmd_fill_region() {
     cmd_copy_region();
-    ArgumentFlag flag(false);
+    Restore<bool> flag(fill_argument_flag, false);
     fill_region_paragraphs(arg_kind != ARG_NONE);
     this_cmd = CMD_REGION_REPLACED;
 }

@@ -4,8 +4,8 @@
 // paragraph commands and comment filling all go through fill_range.
 #pragma once
 
+#include "base/types.h"
 #include "text/mark.h"
-#include "types.h"
 
 // What the last search for a paragraph found; valid until the next search.
 struct Paragraph {

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/argument.h"
-#include "command/loop.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/loop_state.h"
+#include "base/settings.h"
 #include "editing/delete.h"
 #include "editing/sexp.h"
 #include "extension/abbrev.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"

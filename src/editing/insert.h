@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "types.h"
+#include "base/types.h"
 
 // n copies of c at point; nothing for n <= 0.
 void insert_chars(int c, int n);

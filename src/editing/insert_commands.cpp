@@ -1,17 +1,18 @@
 // The commands that type text: self-insert and the line-break, tab, quoting and closing-
 // bracket commands. They read last_key and arg_count, and work in whatever buffer is current
 // (the minibuffer's too).
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
 #include "command/commands.h"
-#include "command/loop.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "display/screen.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
 #include "extension/macro.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 // Types c count times, over-writing when that mode is on (a newline always breaks the line).

@@ -2,10 +2,10 @@
 // so that the next kill joins the same entry; yanks leave CMD_YANK for yank-pop.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"

@@ -3,8 +3,8 @@
 // buffer and is released only when a newer kill displaces it.
 #include "editing/kill_ring.h"
 
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "text/buffer.h"

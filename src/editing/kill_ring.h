@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "types.h"
+#include "base/types.h"
 
 constexpr int KILL_RING_SIZE = 16;
 extern std::array<Line*, KILL_RING_SIZE> kill_ring;

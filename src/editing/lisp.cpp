@@ -3,16 +3,17 @@
 // are owned copies that live for the whole run; the list is built on its first use.
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/unwind.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 namespace {
 

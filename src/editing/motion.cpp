@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "command/loop.h"
+#include "base/chars.h"
+#include "base/loop_state.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 int goal_column = 0;

@@ -2,9 +2,9 @@
 // other way; only the line commands fail, and only at the very ends of the buffer.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/unwind.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"

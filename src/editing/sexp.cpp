@@ -6,19 +6,19 @@
 
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "editing/kill_ring.h"
 #include "editing/motion.h"
-#include "extension/settings.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 int paren_match_state = MATCH_OK;

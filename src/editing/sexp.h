@@ -5,7 +5,7 @@
 // where a command says so: the matcher always puts point back.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 // The outcome of the last match_paren, kept until the next one.
 enum MatchState { MATCH_OK = 0, MATCH_MISMATCHED = 1, MATCH_UNBALANCED = 2 };

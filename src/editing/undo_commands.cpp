@@ -4,7 +4,7 @@
 
 #include "command/argument.h"
 #include "command/commands.h"
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "text/undo.h"
 

@@ -7,18 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 #include "text/undo.h"
 
 std::array<AbbrevTable, ABBREV_TABLE_COUNT> abbrev_tables{};
@@ -77,23 +79,17 @@ Abbrev* lookup_abbrev(int table, const char* word) {
 }
 
 void store_abbrev(int table, const char* abbreviation, const char* phrase) {
-    char* new_phrase = copy_string(phrase);
+    OwnedText new_phrase(copy_string(phrase));
     if (Abbrev* a = lookup_abbrev(table, abbreviation)) {
         std::free(a->phrase);
-        a->phrase = new_phrase;
+        a->phrase = new_phrase.release();
         return;
     }
-    char* new_abbreviation;
-    try {
-        new_abbreviation = copy_string(abbreviation);
-    } catch (const Unwind&) {
-        std::free(new_phrase);
-        throw;
-    }
+    OwnedText new_abbreviation(copy_string(abbreviation));
     auto* a = static_cast<Abbrev*>(alloc_or_fail(sizeof(Abbrev)));
     a->hash = abbrev_hash(abbreviation);
-    a->abbreviation = new_abbreviation;
-    a->phrase = new_phrase;
+    a->abbreviation = new_abbreviation.release();
+    a->phrase = new_phrase.release();
     a->macro = nullptr;
     Abbrev*& head = bucket_of(table, a->hash);
     a->next = head;

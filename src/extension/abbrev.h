@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 struct Abbrev {
     std::uint32_t hash;

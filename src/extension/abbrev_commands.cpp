@@ -2,30 +2,29 @@
 // writing and reading abbreviation files, and editing every table as text in a buffer. The
 // editing buffer goes through a temporary file that is always deleted, also when the command
 // is abandoned half-way.
-#include <unistd.h>
 
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "extension/abbrev.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
+#include "system/files.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
 namespace {
 
 constexpr const char* EDIT_BUFFER = "Abbreviation Edit";
-constexpr int TEMP_PATH_SIZE = 128;
 
 void define_abbrev(int table) {
     char abbreviation[ABBREV_TEXT_SIZE];
@@ -36,34 +35,14 @@ void define_abbrev(int table) {
     store_abbrev(table, abbreviation, phrase);
 }
 
-// Deletes the temporary file of edit-word-abbrevs however the command ends.
-struct TempFile {
-    char path[TEMP_PATH_SIZE];
-    bool made = false;
-    TempFile() = default;
-    ~TempFile() {
-        if (made) unlink(path);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-};
-
-void make_temp(TempFile& temp) {
-    path_join(temp.path, sizeof temp.path, tmp_file_pathname, "taXXXXXX");
-    int fd = make_temp_file(temp.path, "abbrevs");
-    temp.made = true;
-    close(fd);
-}
-
 // The edited text goes straight to the temporary file: no backup, no added line end, no check
 // against the file's time, since nobody else writes that file.
 void write_edited(Buffer* b, const char* path) {
-    Buffer* saved = current_buffer;
-    set_current_buffer(b);
+    CurrentBufferScope scope(b);
     FileStream* s = open_file(path, STREAM_WRITE, true);
     write_range(s, Position{b->first, 0}, Position{b->last, line_length(b->last)}, false);
     stream_close(s);
-    set_current_buffer(saved);
+    scope.end();
 }
 
 } // namespace
@@ -106,8 +85,8 @@ void cmd_edit_word_abbrevs() {
     set_current_buffer(b);
     b->kind = KIND_SCRATCH;
     buffer_erase(b);
-    TempFile temp;
-    make_temp(temp);
+    TempPath temp; // removed however the command ends
+    fd_close(create_temp(temp, "taXXXXXX", "abbrevs"));
     write_abbrevs(temp.path);
     buffer_set_file(b, temp.path);
     read_file(temp.path, false);

@@ -8,14 +8,15 @@
 #include <cstring>
 #include <memory>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/unwind.h"
 #include "extension/macro.h"
 #include "minibuffer/prompt.h"
 #include "search/regex.h"
 #include "search/search.h"
-#include "text/chars.h"
+#include "text/memory.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 // could pass 32 bits, so a huge buffer never reports a wrapped number.
 #include <cstdint>
 
+#include "base/format.h"
 #include "command/commands.h"
-#include "command/format.h"
 #include "display/message.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

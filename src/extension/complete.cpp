@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
-#include "text/chars.h"
 
 namespace {
 

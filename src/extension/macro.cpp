@@ -8,12 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "command/argument.h"
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "extension/complete.h"
-#include "text/chars.h"
+#include "text/memory.h"
 
 Macro keyboard_macro;
 Macro* macro_list;

@@ -3,7 +3,7 @@
 // process ends; only its keys are ever replaced, so a pointer to a macro never dangles.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 // A named string of key codes replayed as if typed.
 struct Macro : NamedObject {

@@ -4,9 +4,10 @@
 #include <array>
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extension/complete.h"
@@ -14,7 +15,7 @@
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
-#include "text/chars.h"
+#include "text/buffer.h"
 
 namespace {
 

@@ -9,18 +9,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include "command/format.h"
-#include "command/unwind.h"
-#include "console/terminal.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "extension/variables.h"
 #include "process/environment.h"
 #include "process/subprocess.h"
 #include "search/search.h"
-#include "text/chars.h"
+#include "system/process.h"
 
 namespace {
 
@@ -175,40 +172,18 @@ void split_if_words(const char* command, IfWords& w) {
     w.argv[w.count] = nullptr;
 }
 
-namespace {
-
-// The standard descriptors of an if program: it reads nothing from the terminal and writes
-// nothing onto the editor's screen, since only its exit status is wanted.
-struct NullDescriptors {
-    posix_spawn_file_actions_t actions;
-    NullDescriptors() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    ~NullDescriptors() { posix_spawn_file_actions_destroy(&actions); }
-    NullDescriptors(const NullDescriptors&) = delete;
-    NullDescriptors& operator=(const NullDescriptors&) = delete;
-};
-
-} // namespace
-
 int run_if_program(IfWords& w) {
     if (w.count == 0) abort_command("[Spawn failed: IF]");
-    NullDescriptors descriptors;
-    SpawnAttributes attributes;
-    pid_t child;
-    if (posix_spawnp(&child, w.argv[0], &descriptors.actions, &attributes.attr, w.argv.data(),
-                     subprocess_environment()) != 0)
-        abort_command("[Spawn failed: IF]");
-    int status = 0;
+    // The program reads nothing from the terminal and writes nothing onto the editor's
+    // screen, since only its exit status is wanted.
+    ProgramRun run{w.argv[0], w.argv.data(), subprocess_environment()};
+    run.search_path = true;
+    run.quiet = true;
+    int error = 0;
     InterruptibleWait interruptible; // a program that never ends must not hold the start-up
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) abort_command("[Spawn failed: IF]");
-        term_act_on_termination();
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    const int status = run_program(run, &error);
+    if (status < 0) abort_command("[Spawn failed: IF]");
+    return status;
 }
 
 bool run_conditional(ConditionalState& state, const char* line, const char* text, const char* file,

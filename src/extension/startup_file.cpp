@@ -10,11 +10,14 @@
 #include <cstring>
 #include <memory>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/format.h"
+#include "command/keys.h"
 #include "command/loop.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
@@ -24,7 +27,6 @@
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/undo.h"
@@ -161,17 +163,11 @@ void write_report(const RcReader& r) {
                    r.line_number, r.line.get());
     char tail[MESSAGE_SIZE + 2];
     format_message(tail, sizeof tail, "\t%s\n", message_text);
-    Buffer* before = current_buffer;
-    set_current_buffer(buffer_select_by_name(nullptr, "RC errors"));
-    try {
-        insert_string(head.get());
-        insert_string(tail);
-        clear_modified();
-    } catch (const Unwind&) {
-        set_current_buffer(before);
-        throw;
-    }
-    set_current_buffer(before);
+    CurrentBufferScope scope(buffer_named("RC errors"));
+    insert_string(head.get());
+    insert_string(tail);
+    clear_modified();
+    scope.end();
 }
 
 // What an abort in a line leaves behind, put right before the next line is read.
@@ -216,6 +212,7 @@ bool source_file(const char* path) {
             finish_conditionals(r);
             return true;
         } catch (const Unwind& u) {
+            show_unwind(u);
             recover_from_line_abort(r, u.level);
         }
     }

@@ -3,9 +3,10 @@
 // refused reply leaves the variable as it was; redrawing follows only a stored value.
 #include <cstdint>
 
-#include "command/format.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/unwind.h"
 #include "command/keymap.h"
-#include "command/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -14,7 +15,7 @@
 #include "extension/complete.h"
 #include "extension/variables.h"
 #include "minibuffer/prompt.h"
-#include "text/chars.h"
+#include "text/buffer.h"
 
 namespace {
 

@@ -8,22 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "command/format.h"
-#include "command/unwind.h"
-#include "console/terminal.h"
-
-// Line records (three words each) may take a sixteenth of the physical memory, so that a huge
-// count is refused with "[Out of lines]" long before the machine runs out.
-static std::int32_t default_max_lines() {
-    const std::uint64_t lines = term_physical_memory() / 16 / sizeof(Line);
-    return static_cast<std::int32_t>(std::clamp<std::uint64_t>(lines, 1000, INT32_MAX));
-}
-
-#define TARN_DEFINE_NUMBER(name, storage, type, flags, value) std::int32_t storage = value;
-#define TARN_DEFINE_TEXT(name, storage, type, flags, size, value) char storage[size] = value;
-TARN_VARIABLES(TARN_DEFINE_NUMBER, TARN_DEFINE_TEXT)
-#undef TARN_DEFINE_NUMBER
-#undef TARN_DEFINE_TEXT
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/unwind.h"
 
 #define TARN_ROW_NUMBER(name, storage, type, flags, value)                                         \
     Variable{{OBJ_VARIABLE, name}, &storage, 4, (type) | (flags)},
@@ -48,27 +35,8 @@ static_assert(variable_names[VARIABLE_COUNT - 1] && !variable_names[VARIABLE_COU
 
 namespace {
 
-constexpr bool names_ascending() {
-    for (int i = 1; i < VARIABLE_COUNT; i++) {
-        const char* a = variable_names[i - 1];
-        const char* b = variable_names[i];
-        while (*a && *a == *b)
-            a++, b++;
-        if (static_cast<unsigned char>(*a) >= static_cast<unsigned char>(*b)) return false;
-    }
-    return true;
-}
-static_assert(names_ascending(), "the variable list must be in ascending byte order");
-
-constexpr std::array<int, 27> build_letter_index() {
-    std::array<int, 27> index{};
-    for (int letter = 0; letter < 27; letter++) {
-        index[letter] = -1;
-        for (int i = VARIABLE_COUNT - 1; i >= 0; i--)
-            if (variable_names[i][0] == 'a' + letter) index[letter] = i;
-    }
-    return index;
-}
+static_assert(names_ascending(variable_names, VARIABLE_COUNT),
+              "the variable list must be in ascending byte order");
 
 [[noreturn]] void unknown(const char* name) {
     abort_command("[variable \"%s\" unknown]", name);
@@ -76,7 +44,8 @@ constexpr std::array<int, 27> build_letter_index() {
 
 } // namespace
 
-constexpr std::array<int, 27> variable_letter_index = build_letter_index();
+constexpr std::array<int, 27> variable_letter_index =
+    first_letter_index(variable_names, VARIABLE_COUNT);
 
 void format_variable(const Variable* v, char* buf, std::size_t size) {
     const int type = v->type & VAR_TYPE_MASK;

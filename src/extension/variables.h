@@ -5,8 +5,8 @@
 #include <array>
 #include <cstddef>
 
-#include "extension/settings.h"
-#include "types.h"
+#include "base/settings.h"
+#include "base/types.h"
 
 struct Variable : NamedObject {
     void* value; // a 32-bit int for numbers, keys and on/off; a character array for texts

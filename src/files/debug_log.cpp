@@ -2,8 +2,29 @@
 // at once so a crash loses none of it.
 #include <cstring>
 
-#include "command/format.h"
+#include "base/format.h"
 #include "files/stream.h"
+
+namespace {
+const char* debug_log_name = nullptr;
+bool debug_flag = true;
+} // namespace
+
+void set_debug_log_name(const char* name) {
+    debug_log_name = name;
+}
+
+// The log is opened at its first use; a failure turns debugging off for good.
+bool debug_enabled_flag() {
+    if (!debug_flag) return false;
+    if (debug_log_name) {
+        const char* name = debug_log_name;
+        debug_log_name = nullptr;
+        debug_flag = debug_log_open(name) != nullptr;
+        return debug_flag;
+    }
+    return debug_stream != nullptr;
+}
 
 FileStream* debug_log_open(const char* name) {
     if (debug_stream) stream_close(debug_stream);

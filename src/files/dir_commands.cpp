@@ -5,15 +5,16 @@
 #include <string>
 #include <utility>
 
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
 #include "files/path.h"
 #include "minibuffer/prompt.h"
-#include "text/chars.h"
+#include "text/buffer.h"
 
 void cmd_pwd() {
     post_message_now(": %f => \"%s\"", current_directory());

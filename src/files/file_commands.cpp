@@ -5,21 +5,22 @@
 #include <cstring>
 #include <vector>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/loop_state.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "files/path.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
@@ -80,14 +81,11 @@ void cmd_visit_file() {
     const std::vector<WindowPlace> places = windows_on(b, same_file);
     buffer_erase(b);
     place_windows(b, places, false);
-    try {
+    {
+        ScopeExit back_in_place([&] { place_windows(b, places, true); });
         buffer_set_file(b, name);
         read_file(name, false);
-    } catch (const Unwind&) {
-        place_windows(b, places, true);
-        throw;
     }
-    place_windows(b, places, true);
     move_to(lines_forward(b->first, point_line), 0);
 }
 

@@ -4,11 +4,11 @@
 #include "files/path.h"
 
 #include <cstring>
-#include <unistd.h>
 
-#include "command/loop.h"
-#include "command/unwind.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
+#include "system/directory.h"
 
 std::vector<std::string> dir_stack;
 static char display_buffer[PATH_SIZE];
@@ -18,11 +18,11 @@ const char* current_directory() { return dir_stack.empty() ? "" : dir_stack.fron
 // The Windows build turns backslashes into slashes; here a backslash may be part of a file name.
 void slashes(char*) {}
 
-int change_dir(const char* path) { return chdir(path) == 0 ? 0 : -1; }
+int change_dir(const char* path) { return change_directory(path); }
 
 void cwd_refresh() {
     char cwd[PATH_SIZE];
-    if (!getcwd(cwd, sizeof cwd)) abort_command_reload("Cannot get current directory");
+    if (!working_directory(cwd, sizeof cwd)) abort_command_reload("Cannot get current directory");
     slashes(cwd);
     if (dir_stack.empty())
         dir_stack.emplace_back(cwd);
@@ -73,7 +73,7 @@ void canonical_path(const char* name, char* result) {
     work[0] = '\0';
     if (named[0] != '/') {
         char cwd[PATH_SIZE];
-        const char* dir = getcwd(cwd, sizeof cwd) ? cwd : current_directory();
+        const char* dir = working_directory(cwd, sizeof cwd) ? cwd : current_directory();
         copy_n(work, dir, std::strlen(dir));
         std::strcat(work, "/"); // work holds at most 255 + 1 + 255 bytes
     }

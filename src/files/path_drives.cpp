@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "command/unwind.h"
-#include "text/chars.h"
+#include "base/unwind.h"
+#include "base/chars.h"
 
 void drive_slashes(char* s) {
     for (; *s; ++s)

@@ -5,22 +5,25 @@
 #include "files/recovery.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/loop_state.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
-#include "extension/settings.h"
+#include "display/message.h"
 #include "files/recovery_format.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
+#include "system/files.h"
+#include "system/process.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -34,7 +37,8 @@ static rf::Header header;
 
 static bool counts_for_recovery(const Buffer* b) { return b->modified && b->kind != KIND_SCRATCH; }
 
-void recovery_note_store_name(const char* name) {
+// The header names the line store as the store itself gives it.
+static void note_store_name(const char* name) {
     const char* base = base_name(name);
     if (std::strlen(base) > rf::NAME_SIZE - 1) {
         recovery_tried = true; // the header could not name the store: no recovery file at all
@@ -45,13 +49,14 @@ void recovery_note_store_name(const char* name) {
 
 static void recovery_create() {
     recovery_tried = true;
+    note_store_name(store_path ? store_path : "");
     char path[PATH_SIZE];
     path_join(path, sizeof path, tmp_file_pathname, "trXXXXXX");
     const int fd = make_temp_file(path, "recovery (disabling it)");
     copystr_checked(recovery_path, path, sizeof recovery_path);
     recovery_stream = stream_from_fd(recovery_path, STREAM_WRITE | STREAM_KEEP, fd, recovery_buffer,
                                      sizeof recovery_buffer);
-    header.pid = static_cast<std::uint32_t>(getpid());
+    header.pid = static_cast<std::uint32_t>(process_id());
 }
 
 // What the last full write laid out, one entry per buffer it listed: enough to patch the file
@@ -208,7 +213,7 @@ void recovery_close(bool remove) {
             // The process is ending; a failed close has nothing left to protect.
         }
     }
-    if (remove && recovery_path[0]) unlink(recovery_path);
+    if (remove && recovery_path[0]) remove_file(recovery_path);
     recovery_path[0] = '\0';
 }
 
@@ -239,7 +244,7 @@ template <class F> static void without_unwinding(F work) {
             console_print("Use \"tarn -r\" to have a look at them.\n");
             term_flush();
             std::fflush(nullptr);
-            _exit(0);
+            std::_Exit(0);
         }
         // Saying nothing was lost when the recovery file could not be written would be a lie.
         if (modified)
@@ -251,5 +256,5 @@ template <class F> static void without_unwinding(F work) {
     std::fflush(nullptr);
     without_unwinding([] { line_store_close(false); });
     recovery_close(true);
-    _exit(0);
+    std::_Exit(0);
 }

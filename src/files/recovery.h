@@ -9,7 +9,6 @@
 // it waits for a key, so no more than sync-frequency changes ever wait unrecorded for one.
 bool recovery_sync(bool may_defer = false);
 // Records the line-store file's base name for the header when that file is created.
-void recovery_note_store_name(const char* name);
 // Closes the recovery file when open and, with remove, deletes it.
 void recovery_close(bool remove);
 // The crash part of leave_editor: saves what can be saved, prints the outcome, ends the process.

@@ -1,66 +1,14 @@
-// The POSIX form of the running-editor check, with Linux's /proc for the process's program,
-// owner and open files.
+// Looking for the recovery files of editors that crashed, through the system layer.
 #include "files/recovery_owner.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "files/recovery_format.h"
-
-namespace {
-
-// The editor's programs are tarn and its test build, tarn-headless.
-bool names_an_editor(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return path.compare(slash == std::string::npos ? 0 : slash + 1, 4, "tarn") == 0;
-}
-
-bool runs_an_editor(const std::string& proc) {
-    char exe[4096];
-    const ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
-    if (n > 0) return names_an_editor(std::string(exe, static_cast<std::size_t>(n)));
-    char argv0[4096] = "";
-    if (FILE* f = std::fopen((proc + "/cmdline").c_str(), "r")) {
-        const std::size_t got = std::fread(argv0, 1, sizeof argv0 - 1, f);
-        argv0[got] = '\0';
-        std::fclose(f);
-    }
-    return names_an_editor(argv0);
-}
-
-bool holds_file(const std::string& proc, const struct stat& file) {
-    DIR* d = opendir((proc + "/fd").c_str());
-    if (!d) return false;
-    bool found = false;
-    while (const dirent* e = readdir(d)) {
-        struct stat st;
-        if (e->d_name[0] == '.' || stat((proc + "/fd/" + e->d_name).c_str(), &st) != 0) continue;
-        if (st.st_dev == file.st_dev && st.st_ino == file.st_ino) found = true;
-    }
-    closedir(d);
-    return found;
-}
-
-} // namespace
-
-bool editor_still_running(std::uint32_t pid, const char* recovery_path) {
-    const pid_t p = static_cast<pid_t>(pid);
-    if (p <= 0 || p == getpid()) return false;
-    if (kill(p, 0) != 0) return false; // gone, or another user's: not this user's editor
-    const std::string proc = "/proc/" + std::to_string(pid);
-    struct stat owner;
-    if (stat(proc.c_str(), &owner) != 0) return true; // no /proc: alive is all there is to know
-    struct stat file;
-    if (stat(recovery_path, &file) != 0) return false;
-    return owner.st_uid == getuid() && runs_an_editor(proc) && holds_file(proc, file);
-}
+#include "system/directory.h"
+#include "system/files.h"
+#include "system/process.h"
 
 namespace {
 
@@ -68,27 +16,26 @@ namespace rf = recovery_format;
 
 // A recovery file of this user that lists buffers; its header goes to header.
 bool lists_buffers(const std::string& path, std::uint8_t (&header)[rf::HEADER_SIZE]) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    const bool mine = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
-    const bool whole = mine && read(fd, header, sizeof header) == static_cast<ssize_t>(sizeof header);
-    close(fd);
+    UniqueFd fd(fd_open(path.c_str(), OpenMode::read_unlinked));
+    if (fd.fd < 0) return false;
+    const FileStatus st = descriptor_status(fd.fd);
+    const bool mine = st.kind == FileKind::regular && st.owner == user_id();
+    const bool whole = mine && fd_read(fd.fd, header, sizeof header) == static_cast<long>(sizeof header);
     return whole && rf::get_word(header) == rf::SIGNATURE && rf::get_word(header + 16) > 0;
 }
 
 } // namespace
 
 bool unrecovered_files_exist(const char* dir) {
-    DIR* d = opendir(dir);
+    DirectoryHandle d(directory_open(dir));
     if (!d) return false;
-    bool found = false;
-    while (const dirent* e = readdir(d)) {
-        if (found || std::strncmp(e->d_name, "tr", 2) != 0 || std::strlen(e->d_name) != 8) continue;
-        const std::string path = std::string(dir) + "/" + e->d_name;
+    DirectoryEntry e;
+    while (directory_read(d.get(), &e)) {
+        if (std::strncmp(e.name, "tr", 2) != 0 || std::strlen(e.name) != 8) continue;
+        const std::string path = std::string(dir) + "/" + e.name;
         std::uint8_t header[rf::HEADER_SIZE];
-        found = lists_buffers(path, header) && !editor_still_running(rf::get_word(header + 8), path.c_str());
+        if (lists_buffers(path, header) && !editor_still_running(rf::get_word(header + 8), path.c_str()))
+            return true;
     }
-    closedir(d);
-    return found;
+    return false;
 }

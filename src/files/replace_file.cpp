@@ -10,18 +10,19 @@
 
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
-#include "files/file_system.h"
+#include "base/format.h"
+#include "command/keys.h"
+#include "base/unwind.h"
+#include "base/settings.h"
+#include "display/message.h"
+#include "system/files.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "files/visit.h"
+#include "system/temp_file.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line_store.h"
 
 namespace {
@@ -73,7 +74,7 @@ void resolve_target(const char* name, const FileStamp* known, SaveTarget& t) {
 bool backup_name(const char* path, char* result) {
     const char* base = base_name(path);
     const std::size_t n = std::strlen(base);
-    if (n >= 4 && strcasecmp(base + n - 4, ".bak") == 0) return false;
+    if (n >= 4 && common_prefix_folded(base + n - 4, ".bak") == 4) return false;
     if (std::strlen(path) > PATH_SIZE - 5) abort_command("string too long");
     format_message(result, PATH_SIZE, "%s.bak", path);
     return true;
@@ -95,11 +96,19 @@ void write_and_close(const char* name, int fd, const SavedRange& range) {
     close_reporting(s);
 }
 
+// A new file ".tarn" and six unique characters in dir (which ends in a slash, or is empty for
+// the current directory), made exclusively: an existing name, a symbolic link included, is
+// never opened. The name goes to path (PATH_SIZE bytes); -1 and errno on failure.
+int create_in(const char* dir, char* path) {
+    format_message(path, PATH_SIZE, "%s.tarnXXXXXX", dir);
+    return create_exclusive(path);
+}
+
 // A new file beside path, made exclusively; its name goes to temp.
 int create_beside(const char* path, char* temp) {
     char dir[PATH_SIZE];
     directory_part(path, dir);
-    const int fd = create_exclusive_temp(dir, ".tarn", temp);
+    const int fd = create_in(dir, temp);
     if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(path, false));
     return fd;
 }
@@ -137,13 +146,13 @@ int keep_copy(const SaveTarget& t, char* copy) {
         directory_part(t.path, dir);
     else
         path_join(dir, sizeof dir, tmp_file_pathname, "");
-    const int fd = create_exclusive_temp(dir, ".tarn", copy);
+    const int fd = create_in(dir, copy);
     const int old = fd < 0 ? -1 : open_regular_for_reading(t.path);
     const int error = fd < 0 || old < 0 ? errno : copy_file_contents(old, fd);
-    if (old >= 0) close_descriptor(old);
+    if (old >= 0) fd_close(old);
     if (error) {
         if (fd >= 0) {
-            close_descriptor(fd);
+            fd_close(fd);
             remove_file(copy);
         }
         abort_command("[cannot keep a copy of \"%s\": %s]", display_name(t.path, false),
@@ -156,8 +165,8 @@ int keep_copy(const SaveTarget& t, char* copy) {
 void put_copy_back(const char* target, int copy_fd, const char* copy) {
     const int fd = open_for_rewriting(target);
     const int error = fd < 0 ? errno : copy_file_contents(copy_fd, fd);
-    if (fd >= 0) close_descriptor(fd);
-    close_descriptor(copy_fd);
+    if (fd >= 0) fd_close(fd);
+    fd_close(copy_fd);
     if (error == 0)
         remove_file(copy);
     else
@@ -176,7 +185,7 @@ void rewrite_in_place(const char* name, const SaveTarget& t, const SavedRange& r
         put_copy_back(t.path, copy_fd, copy);
         throw;
     }
-    close_descriptor(copy_fd);
+    fd_close(copy_fd);
     char backup_path[PATH_SIZE];
     const bool keep = backup && directory_writable(t.path) && backup_name(t.path, backup_path);
     if (!keep || rename_file(copy, backup_path) != 0) remove_file(copy);

@@ -1,7 +1,7 @@
 // Saving text over a file without ever leaving less than the old file or the whole new text.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 // The text a save writes: from one position to another, ordered first when order is set.
 struct SavedRange {

@@ -3,21 +3,21 @@
 #include <cstring>
 
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/format.h"
+#include "command/keys.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/typeout.h"
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "files/path.h"
-#include "files/file_system.h"
+#include "system/files.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
+#include "base/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -98,15 +98,9 @@ void write_buffer_to_file(const char* name, bool append) {
 // Makes b current for work, and the buffer that was current before current again, even when
 // the work is abandoned.
 template <class F> static void with_current(Buffer* b, F work) {
-    Buffer* before = current_buffer;
-    set_current_buffer(b);
-    try {
-        work();
-    } catch (const Unwind&) {
-        if (buffer_is_valid(before)) set_current_buffer(before);
-        throw;
-    }
-    if (buffer_is_valid(before)) set_current_buffer(before);
+    CurrentBufferScope scope(b);
+    work();
+    scope.end();
 }
 
 static void offer_to_save(bool ask) {

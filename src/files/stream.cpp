@@ -5,18 +5,16 @@
 #include "files/stream.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "command/format.h"
-#include "command/unwind.h"
-#include "console/terminal.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/scope.h"
+#include "base/unwind.h"
 #include "display/message.h"
-#include "files/file_system.h"
-#include "text/chars.h"
+#include "system/files.h"
+#include "text/memory.h"
 
 FileStream stream_table[STREAM_SLOTS];
 long io_chars = 0;
@@ -26,16 +24,8 @@ int io_first_break_crlf = -1;
 bool io_mixed_line_ends = false;
 FileStream* debug_stream = nullptr;
 
-// A write that hits a file-size limit must be an ordinary write error, not the end of the
-// process (the signal's default action), so that a failed save leaves the editor running.
-static void ignore_file_size_signal() {
-    static bool done = false;
-    if (!done) std::signal(SIGXFSZ, SIG_IGN);
-    done = true;
-}
-
 FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, int size) {
-    if (flags & (STREAM_WRITE | STREAM_APPEND)) ignore_file_size_signal();
+    if (flags & (STREAM_WRITE | STREAM_APPEND)) file_size_limit_is_an_error();
     FileStream* s = nullptr;
     for (FileStream& slot : stream_table)
         if (slot.flags == 0) {
@@ -44,31 +34,26 @@ FileStream* stream_from_fd(const char* name, int flags, int fd, char* buffer, in
         }
     if (!s) abort_command("[Too many open files!]");
     // Both allocations may fail; the slot is taken only once they have succeeded.
-    char* own_name = copy_string(name);
+    OwnedText own_name(copy_string(name));
     if (!buffer) {
-        try {
-            buffer = static_cast<char*>(alloc_or_fail(size));
-        } catch (const Unwind&) {
-            std::free(own_name);
-            throw;
-        }
+        buffer = static_cast<char*>(alloc_or_fail(size));
         flags |= STREAM_OWNBUF;
     }
-    *s = FileStream{0, size, fd, flags, buffer, buffer, own_name};
+    *s = FileStream{0, size, fd, flags, buffer, buffer, own_name.release()};
     return s;
 }
 
 static int open_by_mode(const char* name, int mode) {
     switch (mode) {
     case STREAM_READ: return open_regular_for_reading(name);
-    case STREAM_WRITE: return open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    case STREAM_WRITE: return fd_open(name, OpenMode::create);
     case STREAM_APPEND: {
-        int fd = open(name, O_WRONLY | O_CLOEXEC);
+        int fd = fd_open(name, OpenMode::write_existing);
         if (fd >= 0) {
-            lseek(fd, 0, SEEK_END);
+            fd_seek(fd, 0, true);
             return fd;
         }
-        return open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        return fd_open(name, OpenMode::create);
     }
     default: abort_command_reload("invalid F_MODE");
     }
@@ -76,14 +61,11 @@ static int open_by_mode(const char* name, int mode) {
 
 FileStream* stream_open(const char* name, int flags, char* buffer, int size) {
     const int mode = flags & STREAM_MODE_MASK;
-    const int fd = open_by_mode(name, mode);
-    if (fd < 0) return nullptr;
-    try {
-        return stream_from_fd(name, flags, fd, buffer, size);
-    } catch (const Unwind&) {
-        close(fd); // no slot: the descriptor would otherwise leak
-        throw;
-    }
+    UniqueFd fd(open_by_mode(name, mode)); // closed when no slot takes it
+    if (fd.fd < 0) return nullptr;
+    FileStream* s = stream_from_fd(name, flags, fd.fd, buffer, size);
+    fd.release();
+    return s;
 }
 
 void stream_init_string(FileStream* stream, char* buf, int size) {
@@ -92,8 +74,7 @@ void stream_init_string(FileStream* stream, char* buf, int size) {
 
 int stream_fill(FileStream* s) {
     if (s->flags & (STREAM_EOF | STREAM_ERROR)) return -1;
-    ssize_t n;
-    while ((n = read(s->fd, s->base, s->size)) < 0 && errno == EINTR) term_act_on_termination();
+    const long n = fd_read(s->fd, s->base, s->size);
     if (n < 0) {
         console_print("[Read error: %s]", std::strerror(errno));
         s->flags |= STREAM_EOF | STREAM_ERROR;
@@ -126,11 +107,7 @@ void stream_flush(FileStream* s) {
     if ((s->flags & STREAM_READ) || (s->flags & STREAM_ERROR)) return;
     const char* p = s->base;
     while (p < s->ptr) {
-        const ssize_t n = write(s->fd, p, s->ptr - p);
-        if (n < 0 && errno == EINTR) {
-            term_act_on_termination();
-            continue;
-        }
+        const long n = fd_write(s->fd, p, s->ptr - p);
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             s->flags |= STREAM_ERROR;
@@ -172,7 +149,7 @@ void stream_seek(FileStream* s, long offset) {
     s->count = 0;
     s->ptr = s->base;
     s->flags &= ~STREAM_EOF; // reading goes on from the new place, even after the end was met
-    lseek(s->fd, offset, SEEK_SET);
+    fd_seek(s->fd, offset);
 }
 
 void stream_close(FileStream* s) {
@@ -186,7 +163,7 @@ void stream_close(FileStream* s) {
             throw;
         }
     }
-    const int result = s->fd >= 0 ? close(s->fd) : 0;
+    const int result = s->fd >= 0 ? fd_close(s->fd) : 0;
     const int error = errno;
     if (s->flags & STREAM_OWNBUF) std::free(s->base);
     std::free(s->name);
@@ -195,16 +172,19 @@ void stream_close(FileStream* s) {
     if (result < 0) abort_command_reload("[%s error: %s]", "close", std::strerror(error));
 }
 
+void stream_close_quietly(FileStream* s) {
+    if (s->flags == 0) return;
+    // A failed close must not abort again: the abandoned command already said what went
+    // wrong, and the slot is free either way.
+    try {
+        stream_close(s);
+    } catch (const Unwind&) {
+    }
+}
+
 void streams_close_all() {
     for (FileStream& s : stream_table)
-        if (s.flags != 0 && !(s.flags & STREAM_KEEP)) {
-            // A failed close must not abort again: the abandoned command already said what
-            // went wrong, and the slot is free either way.
-            try {
-                stream_close(&s);
-            } catch (const Unwind&) {
-            }
-        }
+        if (s.flags != 0 && !(s.flags & STREAM_KEEP)) stream_close_quietly(&s);
 }
 
 // Takes the next byte when it is a line feed, and leaves any other byte unread.
@@ -262,4 +242,16 @@ void stream_skip_line(FileStream* s) {
     int c;
     while ((c = stream_getc(s)) >= 0 && c != '\n') {
     }
+}
+
+static void put_on_stream(void* context, int c) {
+    FileStream* s = static_cast<FileStream*>(context);
+    if (s->flags != STREAM_STRING) return stream_putc(s, c);
+    if (s->count <= 0) return;
+    *s->ptr++ = static_cast<char>(c);
+    --s->count;
+}
+
+void format_to_stream_v(FileStream* stream, const char* format, FormatArgs args) {
+    format_to_sink_v(put_on_stream, stream, format, args);
 }

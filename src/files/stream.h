@@ -4,7 +4,8 @@
 // abandoned, so an error half-way through a read or write never leaves a descriptor open.
 #pragma once
 
-#include "types.h"
+#include "base/format.h"
+#include "base/types.h"
 
 constexpr int STREAM_SLOTS = 20;
 constexpr int FILE_BUFFER_SIZE = 32768; // the buffer size of file reading and writing
@@ -28,6 +29,8 @@ void stream_putc(FileStream* stream, int c);
 void stream_write(const char* data, int n, FileStream* stream);
 void stream_flush(FileStream* stream);
 void stream_seek(FileStream* stream, long offset);
+// Closes the stream if it is open, dropping a failure: for a command already abandoned.
+void stream_close_quietly(FileStream* stream);
 void stream_close(FileStream* stream);
 void streams_close_all();
 // 0: a line was read and more may follow; 1: end of file, incomplete last line or too long a line.
@@ -52,3 +55,11 @@ inline void io_note_line_break(bool crlf) {
 // formatter's set_debug_log_name opens it here; debug_log_v writes each line through it.
 extern FileStream* debug_stream;
 FileStream* debug_log_open(const char* name);
+
+// Formats onto a stream (string or file); a string stream holds what fits and drops the rest.
+void format_to_stream_v(FileStream* stream, const char* format, FormatArgs args);
+template <class... A> inline void format_to_stream(FileStream* s, const char* format, const A&... a) {
+    format_to_stream_v(s, format, format_args(a...));
+}
+// The log's file name given with "-D" (none: no log).
+void set_debug_log_name(const char* name);

@@ -10,20 +10,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <unistd.h>
 
-#include "command/format.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/scope.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "files/file_system.h"
 #include "files/path.h"
 #include "files/stream.h"
+#include "system/files.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
+#include "text/memory.h"
 #include "text/undo.h"
 
 static char shared_file_buffer[FILE_BUFFER_SIZE];
@@ -53,7 +54,7 @@ FileStream* open_file(const char* name, int mode, bool complain) {
         return nullptr;
     }
     const char* note = "";
-    if (access(shown, W_OK) != 0 && errno != ENOENT) {
+    if (!file_may_be_written(shown) && errno != ENOENT) {
         s->flags |= STREAM_READONLY;
         note = " [Read only]";
     }
@@ -63,13 +64,10 @@ FileStream* open_file(const char* name, int mode, bool complain) {
 
 FileStream* open_file_on(const char* name, int fd, int mode) {
     reset_io_counts();
-    FileStream* s;
-    try {
-        s = stream_from_fd(display_name(name, false), mode, fd, free_file_buffer(), FILE_BUFFER_SIZE);
-    } catch (const Unwind&) {
-        close_descriptor(fd);
-        throw;
-    }
+    UniqueFd owned(fd); // closed when no stream takes it
+    FileStream* s =
+        stream_from_fd(display_name(name, false), mode, fd, free_file_buffer(), FILE_BUFFER_SIZE);
+    owned.release();
     if (mode & STREAM_TELL) post_message_now("\"%s\"", display_name(name, true));
     return s;
 }
@@ -254,17 +252,13 @@ void read_file(const char* name, bool insert) {
     }
     const Position start = point_position();
     const int kind = b->kind;
-    char* real_name = begin_temporary_name(b);
+    // After a failed read the buffer keeps the temporary name.
+    OwnedText real_name(begin_temporary_name(b));
     if (!insert) b->kind = KIND_SCRATCH;
     // A file read into its buffer is where undo begins; a file inserted is a change like any.
     std::optional<UndoSuspended> fresh;
     if (!insert) fresh.emplace(b);
-    try {
-        read_into_point(s);
-    } catch (const Unwind&) {
-        std::free(real_name); // the buffer keeps the temporary name, as after any failed read
-        throw;
-    }
+    read_into_point(s);
     if (insert && io_chars > 0) {
         mark_modified();
         push_point();
@@ -277,7 +271,7 @@ void read_file(const char* name, bool insert) {
     }
     close_reporting(s);
     const bool failed = flags & (STREAM_ERROR | STREAM_LONGLINE);
-    if (real_name) end_temporary_name(b, real_name, failed);
+    if (real_name) end_temporary_name(b, real_name.release(), failed);
     if (failed)
         abort_command("[Error reading file%s]",
                       insert ? ", buffer has tmp name now" : ", buffer marked as scratch with tmp name");

@@ -4,7 +4,7 @@
 // name, so the real file is never overwritten with partial text by a later save.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 // Opens the display form of name with the shared 32768-byte buffer. With complain, a failure
 // says "Couldn't open/create" and abandons the command; without it, gives none.
@@ -22,3 +22,19 @@ void check_overwrite(const char* path);
 // buffer may be none (any buffer visiting path); verb names the action in the question.
 void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb);
 void save_all(bool ask);
+
+// Buffers and their files (buffer_files.cpp).
+// The results of the last file examination made by buffer_for_file.
+extern bool is_directory;
+extern bool exists;
+// Gives b the canonical form of name as its file (none: no file) and runs the auto-execute
+// commands that match it.
+void buffer_set_file(Buffer* b, const char* name);
+// flags: 1 records the file's time in b, 2 reuses the last examination, 4 allows a directory
+// or another file that is not regular (refused otherwise).
+Buffer* buffer_for_file(const char* name, Buffer* b, int flags);
+Buffer* buffer_visit_new(Window* w, const char* name, bool read_now, bool run_queued);
+// The buffer of that name (made when there is none), shown in w when one is given.
+Buffer* buffer_select_by_name(Window* w, const char* name);
+// The file's display name, or "[No file]".
+const char* file_label(const Buffer* b);

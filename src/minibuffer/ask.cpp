@@ -3,12 +3,12 @@
 // characters before asking, so a prompt never aliases the message it is shown in.
 #include <cstring>
 
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "command/keys.h"
 #include "display/message.h"
-#include "extension/settings.h"
 #include "minibuffer/prompt.h"
-#include "text/chars.h"
 
 namespace {
 
@@ -74,4 +74,12 @@ bool ask_yes_no_v(const char* format, FormatArgs args) {
     char question[PROMPT_SIZE];
     format_message_v(question, sizeof question, format, args);
     return one_key_confirmation ? ask_one_key(question) : ask_typed_word(question);
+}
+
+int ask_number(const char* prompt, const char* default_text, int base) {
+    const char* reply = ask_string(default_text, prompt);
+    int value = 0;
+    if (!parse_number(reply ? reply : "", base, true, &value))
+        abort_command("That's not a number!");
+    return value;
 }

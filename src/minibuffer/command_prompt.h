@@ -3,6 +3,6 @@
 // findcom's own (command/invoke.cpp).
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
 
 Command* findcom_interactive(const char* prompt);

@@ -7,19 +7,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
-#include <sys/stat.h>
 
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "command/keys.h"
+#include "console/terminal.h"
 #include "display/message.h"
+#include "display/screen.h"
 #include "display/typeout.h"
-#include "extension/settings.h"
 #include "files/path.h"
 #include "minibuffer/reply_edit.h"
-#include "console/terminal.h"
-#include "text/chars.h"
+#include "system/directory.h"
+#include "text/memory.h"
 
 bool directories_only;
 
@@ -68,21 +69,6 @@ struct NameList {
         names[count] = nullptr;
     }
 };
-
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
-bool is_directory(const char* directory, const char* name) {
-    char path[2 * PATH_SIZE + 2];
-    std::size_t d = std::strlen(directory);
-    if (d + std::strlen(name) + 2 > sizeof path) return false;
-    std::memcpy(path, directory, d);
-    path[d] = '/';
-    std::strcpy(path + d + 1, name); // fits: checked above
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 int candidate_filter(const char* lower_case_name) {
     if (!display_filenames_with_bad_extensions && has_bad_extension(lower_case_name)) return 0;
@@ -214,18 +200,18 @@ bool has_bad_extension(const char* name) {
 int scan_directory(const char* directory, NameFilter filter, NameCompare compare, char*** names) {
     *names = nullptr;
     // Every entry is offered, "." and ".." included, as a pattern of "*.*" would on Windows.
-    std::unique_ptr<DIR, DirCloser> dir(opendir(*directory ? directory : "."));
+    DirectoryHandle dir(directory_open(directory));
     if (!dir) return -1;
     NameList list;
     char lower[PATH_SIZE];
-    while (dirent* entry = readdir(dir.get())) {
-        bool directory_entry = is_directory(directory, entry->d_name);
-        if (directories_only && !directory_entry) continue;
+    DirectoryEntry entry;
+    while (directory_read(dir.get(), &entry)) {
+        if (directories_only && !entry.is_directory) continue;
         std::size_t n = 0;
-        for (; entry->d_name[n] && n < sizeof lower - 1; n++)
-            lower[n] = static_cast<char>(lower_case_map[static_cast<unsigned char>(entry->d_name[n])]);
+        for (; entry.name[n] && n < sizeof lower - 1; n++)
+            lower[n] = static_cast<char>(lower_case_map[static_cast<unsigned char>(entry.name[n])]);
         lower[n] = '\0';
-        if (!filter || filter(lower)) list.add(entry->d_name, directory_entry);
+        if (!filter || filter(lower)) list.add(entry.name, entry.is_directory);
     }
     if (compare && list.count > 1)
         std::sort(list.names, list.names + list.count,

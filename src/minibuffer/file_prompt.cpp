@@ -6,14 +6,16 @@
 #include <cstring>
 #include <string>
 
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
-#include "extension/settings.h"
+#include "display/screen.h"
 #include "files/path.h"
 #include "minibuffer/file_complete.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
-#include "text/chars.h"
 
 namespace {
 
@@ -35,12 +37,6 @@ int file_name_handler(int key) {
     return complete_file_name(key);
 }
 
-// Only directories are offered for the duration of one prompt.
-struct DirectoriesOnly {
-    explicit DirectoriesOnly(bool on) { directories_only = on; }
-    ~DirectoriesOnly() { directories_only = false; }
-};
-
 char* ask_path(const char* prompt, const char* default_name, char* result, bool directories) {
     // An empty default is a default all the same: an empty reply then gives an empty name.
     char short_default[PATH_SIZE] = "";
@@ -55,7 +51,7 @@ char* ask_path(const char* prompt, const char* default_name, char* result, bool 
         // A default that would take half the screen or more is left to ^R.
         if (2 * static_cast<int>(std::strlen(text)) >= CO) text[before] = '\0';
     }
-    DirectoriesOnly only(directories);
+    Restore<bool> only(directories_only, directories); // for this one prompt
     const char* reply =
         read_reply(FILE_TERMINATORS, file_name_handler, default_name ? short_default : nullptr, text);
     if (!reply) {

@@ -4,8 +4,8 @@
 // never returns: it unwinds the command that asked.
 #pragma once
 
-#include "command/format.h"
-#include "types.h"
+#include "base/format.h"
+#include "base/types.h"
 
 extern bool minibuffer_active; // a prompt is being answered; a second one is refused
 // A copy of the last reply, kept after the prompt ends (commands that take it as a new name
@@ -55,3 +55,6 @@ char* ask_directory_name(const char* prompt, const char* default_name, char* res
 // Inserts text as a new line at point of "*minibuf*"; with set_position the history position
 // becomes that line (start-up adds every file name of the command line).
 void add_to_reply_history(const char* text, bool set_position);
+
+// Asks for a number with ask_string and parse_number; anything else aborts.
+int ask_number(const char* prompt, const char* default_text, int base);

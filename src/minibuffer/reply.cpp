@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/consistency.h"
 #include "command/keymap.h"
+#include "command/keys.h"
 #include "command/loop.h"
-#include "command/unwind.h"
 #include "console/terminal.h"
+#include "display/consistency.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -20,12 +23,10 @@
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "extension/macro.h"
-#include "extension/settings.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
 #include "minibuffer/reply_layout.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/undo.h"
 
 bool minibuffer_active;
@@ -44,7 +45,7 @@ ReplyView view;
 
 Buffer* find_minibuf() {
     if (!minibuf || !buffer_is_valid(minibuf)) {
-        minibuf = buffer_select_by_name(nullptr, MINIBUF_NAME);
+        minibuf = buffer_named(MINIBUF_NAME);
         minibuf->kind = KIND_SCRATCH;
         history_line = nullptr;
     }
@@ -261,13 +262,14 @@ const char* read_reply(const char* terminators, ReplyHandler handler, const char
     while (step == Step::edit) {
         try {
             step = edit_once(s);
-        } catch (const Unwind&) {
+        } catch (const Unwind& u) {
+            show_unwind(u);
             if (start_up_file_depth > 0 || out_of_keys) {
                 out_of_keys = false;
                 step = Step::cancel;
                 break;
             }
-            // The failing command has rung the bell and left its message; a listing it
+            // The failing command's message and bell are out; a listing it
             // broke off must not keep the display frozen under the prompt.
             display_frozen = false;
             back_to_reply();
@@ -289,14 +291,12 @@ const char* read_reply(const char* terminators, ReplyHandler handler, const char
 }
 
 void add_to_reply_history(const char* text, bool set_position) {
-    Buffer* saved = current_buffer;
-    Buffer* b = find_minibuf();
-    set_current_buffer(b);
+    CurrentBufferScope scope(find_minibuf());
     // Each name gets a line of its own below point's line, so the first line, which every
     // prompt empties, never holds one.
     move_to(point_position().line, static_cast<int>(std::strlen(linebuf)));
     split_lines(1);
     insert_string(text);
     if (set_position) history_line = point_position().line;
-    if (saved && buffer_is_valid(saved)) set_current_buffer(saved);
+    scope.end();
 }

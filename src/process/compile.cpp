@@ -4,13 +4,14 @@
 // counting from the previous target, so a long list costs one pass over each file.
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/loop_state.h"
+#include "base/settings.h"
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/loop.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "process/errors.h"
@@ -18,7 +19,6 @@
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // has exactly `spare` free slots after it, so an export into a spare slot never reallocates.
 #include "process/environment.h"
 
+#include "system/process.h"
+
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 SubprocessEnvironment subprocess_env{nullptr, false, 0};
 
@@ -16,7 +16,8 @@ constexpr int GROWTH = 5;
 void take_process_table() {
     if (subprocess_env.entries) return;
     static char* empty_table[1] = {nullptr};
-    subprocess_env.entries = environ ? environ : empty_table;
+    char** own = process_environment();
+    subprocess_env.entries = own ? own : empty_table;
     subprocess_env.owned = false;
     subprocess_env.spare = 0;
 }

@@ -1,11 +1,11 @@
 // The commands over the subprocess environment. Each remembers its last answer (32768 bytes)
 // and offers it as the default of the next question.
+#include "base/chars.h"
+#include "base/types.h"
 #include "command/commands.h"
 #include "display/typeout.h"
 #include "minibuffer/prompt.h"
 #include "process/environment.h"
-#include "text/chars.h"
-#include "types.h"
 
 namespace {
 

@@ -4,16 +4,18 @@
 
 #include <cstdlib>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 ErrorEntry* error_list = nullptr;
 ErrorEntry* current_error = nullptr;

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "types.h"
+#include "base/types.h"
 
 struct ErrorEntry {
     Buffer* file_buffer; // holds the erroneous text

@@ -1,22 +1,25 @@
 // The shell commands and the filter: each asks for a command line, remembers it as the
 // default of the next question, and runs it through UnixToBuf. The remembered window is made
 // current again afterwards, so the output stays visible while the cursor returns.
-#include <unistd.h>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/loop_state.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "process/subprocess.h"
+#include "system/files.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
+#include "text/line_store.h"
 #include "text/mark.h"
 
 namespace {
@@ -44,13 +47,10 @@ void run_into_buffer(const char* buffer_name, const char* command) {
 int filter_through(const char* path, const char* command) {
     const Mark* mark = current_mark();
     FileStream* s = open_file(path, STREAM_WRITE, true);
-    try {
-        write_range(s, Position{mark->line, mark->chr}, point_position(), true);
-        cmd_kill_region();
-    } catch (const Unwind&) {
-        if (s->flags) stream_close(s);
-        throw;
-    }
+    ScopeExit close_on_abort([s] { stream_close_quietly(s); });
+    write_range(s, Position{mark->line, mark->chr}, point_position(), true);
+    cmd_kill_region();
+    close_on_abort.release();
     stream_close(s);
     char buffer_name[BUFFER_NAME_SIZE];
     copy_n(buffer_name, current_buffer->name, sizeof buffer_name - 1);
@@ -101,13 +101,14 @@ void cmd_filter_region() {
     int status = 0;
     {
         TempPath region;
-        close(create_temp(region, "tfXXXXXX", "filter region")); // reopened as a stream
+        fd_close(create_temp(region, "tfXXXXXX", "filter region")); // reopened as a stream
         try {
             wrap_process_lines = 0;
             status = filter_through(region.path, command);
         } catch (const Unwind& u) {
-            // The failure's message stays in the message line; the killed region is the
+            // The failure's message goes on the message line; the killed region is the
             // current kill-ring entry, so yank-pop can still put it back.
+            show_unwind(u);
             if (u.level == UnwindLevel::reload) linebuf_reload();
             aborted = true;
         }

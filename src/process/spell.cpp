@@ -3,19 +3,19 @@
 // that is left becomes an entry of the error list.
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "extension/complete.h"
-#include "extension/settings.h"
 #include "process/errors.h"
 #include "process/subprocess.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 namespace {

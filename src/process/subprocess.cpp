@@ -1,20 +1,17 @@
-// UnixToBuf and the owned operating-system resources it needs. The standard descriptors are
-// redirected in the editor itself, so the child inherits them through the spawn; the kept
-// copies are restored by a guard, so no abort, message or redisplay ever reaches the output
-// file. Temporary files are removed on every path out.
+// UnixToBuf. The program's standard descriptors are set up for the child alone, so no abort,
+// message or redisplay of the editor ever reaches the output file. Temporary files are
+// removed on every path out.
 #include "process/subprocess.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -22,47 +19,14 @@
 #include "display/typeout.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "process/environment.h"
 #include "process/errors.h"
+#include "system/files.h"
+#include "system/process.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line_store.h"
-
-UniqueFd::~UniqueFd() { reset(); }
-
-void UniqueFd::reset() {
-    if (fd >= 0) close(fd);
-    fd = -1;
-}
-
-TempPath::~TempPath() {
-    if (path[0]) unlink(path);
-}
-
-int create_temp(TempPath& t, const char* name_template, const char* purpose) {
-    char path[PATH_SIZE];
-    path_join(path, sizeof path, tmp_file_pathname, name_template);
-    const int fd = make_temp_file(path, purpose);
-    copy_n(t.path, path, sizeof t.path - 1);
-    return fd;
-}
-
-SpawnAttributes::SpawnAttributes() {
-    posix_spawnattr_init(&attr);
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH})
-        sigaddset(&signals, sig);
-    posix_spawnattr_setsigdefault(&attr, &signals);
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attr, &signals);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-}
-
-SpawnAttributes::~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
 
 InterruptibleWait::InterruptibleWait() { term_child_interruptible(true); }
 
@@ -73,50 +37,6 @@ InterruptibleWait::~InterruptibleWait() {
 }
 
 namespace {
-
-// Copies of the editor's descriptors 0, 1 and 2, put back in place when the owner goes.
-// The copies are close-on-exec, so the child never holds the terminal twice.
-struct SavedStdio {
-    int kept[3];
-    SavedStdio() {
-        for (int i = 0; i < 3; ++i) kept[i] = fcntl(i, F_DUPFD_CLOEXEC, 3);
-    }
-    SavedStdio(const SavedStdio&) = delete;
-    SavedStdio& operator=(const SavedStdio&) = delete;
-    ~SavedStdio() {
-        // A descriptor the editor did not have is closed again, not left on the output file.
-        for (int i = 0; i < 3; ++i) {
-            if (kept[i] < 0) {
-                close(i);
-                continue;
-            }
-            dup2(kept[i], i);
-            close(kept[i]);
-        }
-    }
-};
-
-// process_output_depth stays raised for one run, whichever way the run ends (the command
-// loop's abort path zeroes it too, but filter-region catches its aborts itself).
-struct OutputDepth {
-    OutputDepth() { ++process_output_depth; }
-    OutputDepth(const OutputDepth&) = delete;
-    OutputDepth& operator=(const OutputDepth&) = delete;
-    ~OutputDepth() {
-        if (process_output_depth > 0) --process_output_depth;
-    }
-};
-
-// A step that went wrong while the descriptors were redirected; reported once they are back.
-struct Failure {
-    const char* what = nullptr;
-    int error = 0;
-    void note(const char* w) {
-        if (what) return;
-        what = w;
-        error = errno;
-    }
-};
 
 struct Program {
     const char* path;
@@ -150,58 +70,28 @@ void prepare_display(int options, const char* buffer_name, const char* path) {
     redisplay();
 }
 
-// Spawns the program on the redirected descriptors and waits; the exit code, or -1 with errno
-// set when it could not be started. A program ended by a signal counts as 128 + the signal.
-int spawn_and_wait(const Program& p) {
-    SpawnAttributes attributes;
-    pid_t child;
-    const int error = posix_spawn(&child, p.path, nullptr, &attributes.attr, p.argv,
-                                  const_cast<char* const*>(subprocess_environment()));
-    if (error != 0) {
-        errno = error;
-        return -1;
-    }
-    int status = 0;
-    // A termination ends the wait; the caller takes the crash path once the editor's own
-    // descriptors are back, so the crash report reaches the terminal.
-    for (;;) {
-        if (term_termination_pending()) return -1;
-        if (waitpid(child, &status, 0) >= 0) break;
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Steps 5 to 11 of a run: redirect, spawn, wait, restore. Gives the status.
+// Steps 5 to 11 of a run: the program's descriptors, spawn, wait. Gives the status. The
+// editor's own descriptors are never moved, so no abort, message or redisplay can reach the
+// output file.
 int run_redirected(const Program& p, const char* input_path, TempPath& output) {
-    Failure failure;
-    int status = -1;
-    int spawn_error = 0;
-    {
-        InterruptibleWait interruptible; // before the redirection: the terminal is reached by 0
-        SavedStdio saved;
-        UniqueFd out(create_temp(output, "tpXXXXXX", "filter buffer"));
-        TempPath null_input;
-        UniqueFd in(input_path ? open(input_path, O_RDONLY | O_CLOEXEC)
-                               : create_temp(null_input, "tnXXXXXX", "filter null file"));
-        if (null_input.path[0]) {
-            unlink(null_input.path);
-            null_input.path[0] = '\0';
-        }
-        if (in.fd < 0) failure.note(input_path);
-        if (!failure.what && (dup2(out.fd, 1) < 0 || dup2(out.fd, 2) < 0)) failure.note("dup2 temp");
-        out.reset();
-        if (!failure.what && dup2(in.fd, 0) < 0) failure.note("dup2 input");
-        in.reset();
-        if (!failure.what) {
-            status = spawn_and_wait(p);
-            spawn_error = errno;
-        }
+    UniqueFd out(create_temp(output, "tpXXXXXX", "filter buffer"));
+    TempPath null_input;
+    UniqueFd in(input_path ? fd_open(input_path, OpenMode::read)
+                           : create_temp(null_input, "tnXXXXXX", "filter null file"));
+    null_input.remove();
+    if (in.fd < 0) {
+        const int error = errno;
+        abort_command("[filter %s failed %s %d]", input_path, std::strerror(error), error);
     }
-    term_act_on_termination();
-    if (failure.what)
-        abort_command("[filter %s failed %s %d]", failure.what, std::strerror(failure.error),
-                      failure.error);
+    ProgramRun run{p.path, p.argv, subprocess_environment()};
+    run.input = in.fd;
+    run.output = out.fd;
+    int spawn_error = 0;
+    int status;
+    {
+        InterruptibleWait interruptible;
+        status = run_program(run, &spawn_error);
+    }
     if (status < 0)
         post_message("[Spawn failed, status %d: %s %d]", status, std::strerror(spawn_error),
                      spawn_error);
@@ -225,23 +115,12 @@ int read_output_line(FileStream* s, char* buf) {
     return n > 0 ? 1 : -1;
 }
 
-// Closes the output stream when an insertion aborts half way through.
-struct StreamCloser {
-    FileStream* stream;
-    explicit StreamCloser(FileStream* s) : stream(s) {}
-    StreamCloser(const StreamCloser&) = delete;
-    StreamCloser& operator=(const StreamCloser&) = delete;
-    ~StreamCloser() {
-        if (stream && stream->flags) stream_close(stream);
-    }
-};
-
 void read_output(int options, const char* buffer_name, const char* path) {
-    UniqueFd fd(open(path, O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(fd_open(path, OpenMode::read));
     if (fd.fd < 0) abort_command("[cannot reopen pipe %s: %s]", path, std::strerror(errno));
     FileStream* s = stream_from_fd(path, STREAM_READ, fd.fd, nullptr, FILE_BUFFER_SIZE);
-    fd.fd = -1; // the stream owns it now
-    StreamCloser closer{s};
+    fd.release(); // the stream owns it now
+    ScopeExit closer([s] { stream_close_quietly(s); }); // an insertion aborted half way through
     static char line[LINEBUF_SIZE];
     const bool display = options & RUN_DISPLAY;
     const int width = wrap_process_lines ? CO - 1 : LINE_MAX;
@@ -259,15 +138,22 @@ void read_output(int options, const char* buffer_name, const char* path) {
         }
     }
     if (display) redisplay();
+    closer.release();
+    stream_close(s);
 }
 
 } // namespace
 
 int UnixToBuf(int options, const char* buffer_name, const char* input_path, const char* command) {
-    OutputDepth depth;
+    // process_output_depth stays raised for one run, whichever way the run ends (the command
+    // loop's abort path zeroes it too, but filter-region catches its aborts itself).
+    ++process_output_depth;
+    ScopeExit depth([] {
+        if (process_output_depth > 0) --process_output_depth;
+    });
     debug_log("UnixToBuf flags 0x%x \"%s\"\n", options, command);
     const Program program = build_program(options, command);
-    if (access(program.path, F_OK) != 0)
+    if (!file_exists(program.path))
         abort_command("[Couldn't access %s: %s]", program.path, std::strerror(errno));
     if (options & RUN_DISPLAY) prepare_display(options, buffer_name, program.path);
     TempPath output;

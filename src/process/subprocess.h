@@ -5,9 +5,8 @@
 #pragma once
 
 #include <cstddef>
-#include <spawn.h>
 
-#include "types.h"
+#include "base/types.h"
 
 enum RunOption {
     RUN_DISPLAY = 1,      // pop up the output buffer, or show the output as typeout
@@ -21,17 +20,6 @@ constexpr int COMMAND_MEMORY_SIZE = 32768;
 // "[" + the last path component of the command's first word + "]": at most 254 + 2 characters.
 constexpr int OUTPUT_NAME_SIZE = 257;
 
-// The spawn attributes of every program the editor starts: the signal dispositions and mask a
-// shell would give it. The editor ignores SIGPIPE for its own sake, and an ignored signal would
-// survive the exec, so that `producer | head` would fill the output with write errors.
-struct SpawnAttributes {
-    posix_spawnattr_t attr;
-    SpawnAttributes();
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    ~SpawnAttributes();
-};
-
 // While it lives, the interrupt key stops the program the editor waits for and not the editor
 // (term_child_interruptible). Made while the standard descriptors still reach the terminal;
 // errno, which may report a spawn, is kept.
@@ -41,29 +29,6 @@ struct InterruptibleWait {
     InterruptibleWait& operator=(const InterruptibleWait&) = delete;
     ~InterruptibleWait();
 };
-
-// A descriptor closed when its owner goes.
-struct UniqueFd {
-    int fd = -1;
-    explicit UniqueFd(int f) : fd(f) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd();
-    void reset();
-};
-
-// A temporary file's path (empty: none), removed from its directory when the owner goes.
-struct TempPath {
-    char path[PATH_SIZE] = "";
-    TempPath() = default;
-    TempPath(const TempPath&) = delete;
-    TempPath& operator=(const TempPath&) = delete;
-    ~TempPath();
-};
-
-// Creates "<tmp-file-pathname>/<name_template>" exclusively (the template ends in "XXXXXX"),
-// records its path in t and gives its descriptor; "cannot create ..." names purpose.
-int create_temp(TempPath& t, const char* name_template, const char* purpose);
 
 // Runs command, waits for it and disposes of its output: into the buffer named buffer_name at
 // point (none: typeout with RUN_DISPLAY, else dropped). input_path (none: an empty file) is

@@ -2,7 +2,7 @@
 // and no-symlink rules, rebuilding a buffer's text, and writing it out.
 #include "recover/recover_files.h"
 
-#include "files/recovery_owner.h"
+#include "system/process.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,13 +4,13 @@
 // state that was there before it. Matching is literal whatever match-regular-expressions says.
 #include <cstring>
 
+#include "base/chars.h"
+#include "base/settings.h"
 #include "command/keymap.h"
-#include "command/loop.h"
+#include "command/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
 #include "search/search.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

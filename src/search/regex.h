@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 // Opcodes of the byte program. The low bit is the STAR flag; only ANY, EXACT, FOLDED, SET,
 // NOTSET and BACKREF ever carry it.

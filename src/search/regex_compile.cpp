@@ -3,10 +3,10 @@
 // pattern, however hostile, writes past it; every error aborts the command before a search.
 #include <cstring>
 
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "search/regex.h"
-#include "text/chars.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 // elements and ALTS in the pattern, never with the length of the text. Nothing is allocated.
 #include <cstring>
 
-#include "command/format.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/unwind.h"
+#include "display/message.h"
 #include "search/regex.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 std::array<const char*, MAX_GROUPS> group_start{};

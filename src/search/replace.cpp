@@ -5,19 +5,21 @@
 #include <cstring>
 #include <string>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
+#include "command/keys.h"
 #include "command/loop.h"
-#include "command/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 
@@ -110,16 +112,6 @@ void undo_line(Replace& r) {
     search_from(r, line, 0);
 }
 
-struct RecursiveDepth {
-    RecursiveDepth() {
-        ++recursive_edit_depth;
-        mode_lines_changed = true;
-    }
-    ~RecursiveDepth() {
-        --recursive_edit_depth;
-        mode_lines_changed = true;
-    }
-};
 
 // The user edits freely until exit-tarn; the replacement text and the buffer being replaced in
 // are what they were before, and point returns to the match unless exit-tarn had an argument.
@@ -130,7 +122,12 @@ void recursive_edit(Replace& r) {
     char saved[SEARCH_STRING_SIZE];
     std::memcpy(saved, replacement_string, sizeof saved);
     {
-        RecursiveDepth depth;
+        ++recursive_edit_depth;
+        mode_lines_changed = true;
+        ScopeExit depth([] {
+            --recursive_edit_depth;
+            mode_lines_changed = true;
+        });
         command_loop(false);
     }
     std::memcpy(replacement_string, saved, sizeof saved);

@@ -3,9 +3,9 @@
 // typed by the user stops it; other typed keys stay queued for the command loop.
 #include "search/search.h"
 
-#include "command/loop.h"
+#include "base/settings.h"
+#include "command/keys.h"
 #include "display/redisplay.h"
-#include "extension/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

@@ -5,8 +5,9 @@
 
 #include <cstddef>
 
+#include "base/scope.h"
+#include "base/types.h"
 #include "search/regex.h"
-#include "types.h"
 
 constexpr int SEARCH_STRING_SIZE = 128;
 
@@ -52,11 +53,8 @@ struct MatchPollGuard {
 };
 
 // wrap_allowed holds for the one search a guard lives around, also when the search aborts.
-struct WrapAllowed {
-    WrapAllowed() { wrap_allowed = true; }
-    ~WrapAllowed() { wrap_allowed = false; }
-    WrapAllowed(const WrapAllowed&) = delete;
-    WrapAllowed& operator=(const WrapAllowed&) = delete;
+struct WrapAllowed : Restore<bool> {
+    WrapAllowed() : Restore<bool>(wrap_allowed, true) {}
 };
 
 // Replaces every match of the compiled pattern from point to the end of the buffer by

@@ -3,12 +3,12 @@
 // that the next search (and incremental search) offers.
 #include <string>
 
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/mark.h"
 

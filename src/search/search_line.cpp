@@ -4,9 +4,9 @@
 // long as that text does.
 #include <cstring>
 
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/unwind.h"
 #include "search/search.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 int replacement_delta = 0;

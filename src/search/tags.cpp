@@ -4,23 +4,24 @@
 // from there and an unsorted one may miss a tag that is present.
 #include "search/tags.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/unwind.h"
+#include "display/message.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
+#include "system/files.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
@@ -55,10 +56,10 @@ void quote_tag(const char* tag, char* out, std::size_t size) {
 
 // Narrows a large file to a range that starts at or before the tag's first line.
 long bisect(FileStream* s, const char* tag, char* line) {
-    struct stat st;
-    if (fstat(s->fd, &st) != 0) return 0;
+    const FileStatus st = descriptor_status(s->fd);
+    if (st.kind == FileKind::missing) return 0;
     const int length = static_cast<int>(std::strlen(tag));
-    long lo = 0, hi = st.st_size;
+    long lo = 0, hi = static_cast<long>(st.stamp.size);
     while (hi - lo > BISECT_LIMIT) {
         long mid = (lo + hi) / 2;
         stream_seek(s, mid);

@@ -1,51 +1,27 @@
-// Creating, naming, erasing and selecting buffers, and finding the buffer that visits a file.
-// The buffer list is in creation order; the current buffer owns linebuf, so every switch
-// writes the old point line back before the new one is loaded. A buffer always has a line.
+// Creating, naming, erasing and selecting buffers. The buffer list is in creation order; the
+// current buffer owns linebuf, so every switch writes the old point line back before the new
+// one is loaded. A buffer always has a line.
 #include "text/buffer.h"
-
-#include "files/file_system.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "command/argument.h"
-#include "command/loop.h"
-#include "command/unwind.h"
-#include "display/redisplay.h"
-#include "display/window.h"
-#include "extension/auto_execute.h"
-#include "files/path.h"
-#include "files/visit.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "base/unwind.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
+#include "text/memory.h"
 #include "text/undo.h"
 
 Buffer* buffer_list = nullptr;
 Buffer* current_buffer = nullptr;
 Buffer* previous_buffer = nullptr;
-bool is_directory = false;
-bool exists = false;
+bool mode_lines_changed;
+void (*buffer_erase_hook)(Buffer* b, Line* line) = nullptr;
+void (*buffer_read_hook)(Buffer* b) = nullptr;
 const char UNNAMED_BUFFER[] = "Sans un nom!";
-
-// The modification time found by the last file examination.
-static FileStamp examined_time;
-static FileKind examined_kind = FileKind::missing;
-
-// Windows keep their own place in a buffer; after an erase the old lines are gone.
-static void windows_to_line(Buffer* b, Line* line) {
-    Window* w = first_window;
-    if (!w) return;
-    do {
-        if (w->buffer == b) {
-            w->top = w->point_line = line;
-            w->point_char = 0;
-        }
-        w = w->next;
-    } while (w != first_window);
-}
 
 void buffer_erase(Buffer* b) {
     // What undo records as taken out must be the text as it is.
@@ -59,7 +35,7 @@ void buffer_erase(Buffer* b) {
     b->point_line = line;
     b->point_char = 0;
     marks_reset(b, line);
-    windows_to_line(b, line);
+    if (buffer_erase_hook) buffer_erase_hook(b, line);
     if (b == current_buffer) {
         linebuf[0] = '\0';
         linebuf_dirty = false;
@@ -77,40 +53,6 @@ void buffer_set_name(Buffer* b, const char* name) {
     if (b->name != UNNAMED_BUFFER) std::free(b->name);
     b->name = copy;
     mode_lines_changed = true;
-}
-
-// Makes saved current again after work done in another buffer has unwound; the unwinding
-// already in progress reports the failure, so a second one is not raised.
-static void restore_current_quietly(Buffer* saved) {
-    if (!saved || !buffer_is_valid(saved)) return;
-    try {
-        set_current_buffer(saved);
-    } catch (const Unwind&) {
-    }
-}
-
-void buffer_set_file(Buffer* b, const char* name) {
-    Buffer* saved = current_buffer;
-    set_current_buffer(b);
-    mode_lines_changed = true;
-    char* old = b->file_name;
-    b->file_name = nullptr;
-    try {
-        if (name) {
-            char canonical[PATH_SIZE];
-            canonical_path(name, canonical);
-            if (canonical[0]) b->file_name = copy_string(canonical);
-        }
-        run_auto_executes(b->file_name, old);
-    } catch (const Unwind&) {
-        std::free(old);
-        restore_current_quietly(saved);
-        throw;
-    }
-    std::free(old);
-    b->file_time = FileStamp{};
-    set_diverged(b, false);
-    if (saved && buffer_is_valid(saved)) set_current_buffer(saved);
 }
 
 Buffer* buffer_find(const char* name) {
@@ -136,92 +78,23 @@ void set_current_buffer(Buffer* b) {
     line_fetch(b->point_line->addr, linebuf);
     linebuf_dirty = false;
     if (b->point_char > last_copy_length) b->point_char = last_copy_length;
-    if (b->not_read) read_file(b->file_name, false);
+    if (b->not_read && buffer_read_hook) buffer_read_hook(b);
 }
 
-Buffer* buffer_for_file(const char* name, Buffer* b, int flags) {
-    char canonical[PATH_SIZE];
-    canonical_path(name, canonical);
-    if (!(flags & 2)) {
-        const FileStatus st = file_status(canonical);
-        examined_kind = st.kind;
-        is_directory = st.kind == FileKind::directory;
-        exists = st.kind == FileKind::regular;
-        examined_time = st.kind == FileKind::missing ? FileStamp{} : st.stamp;
-    }
-    if (!(flags & 4) && is_directory) abort_command("[%s is a directory]", canonical);
-    // A FIFO or a device is never a buffer's file: reading one may never end, and a save
-    // would replace it by a plain file.
-    if (!(flags & 4) && examined_kind != FileKind::missing && !is_directory && !exists)
-        abort_command("[%s is not a regular file]", canonical);
-    if (flags & 1) {
-        b->file_time = exists ? examined_time : FileStamp{};
-        set_diverged(b, false);
-    }
-    Buffer* result = nullptr;
-    for (Buffer* x = buffer_list; x; x = x->next) {
-        if (!x->file_name || std::strcmp(x->file_name, canonical) != 0) continue;
-        if (x->file_time != examined_time) set_diverged(x, true);
-        if (!b || x == b) result = x;
-    }
-    return result;
-}
-
-// The base name of the file, or the first "%s.%d" form of it that no buffer has yet.
-static void name_for_file(Buffer* b) {
-    char base[BUFFER_NAME_SIZE];
-    copystr_checked(base, base_name(b->file_name), sizeof base);
-    char name[BUFFER_NAME_SIZE];
-    copystr_checked(name, base, sizeof name);
-    for (int n = 1; buffer_find(name); ++n)
-        format_message(name, sizeof name, "%s.%d", base, n);
-    buffer_set_name(b, name);
-}
-
-Buffer* buffer_visit_new(Window* w, const char* name, bool read_now, bool run_queued) {
-    Buffer* remembered = current_buffer;
-    if (Buffer* found = buffer_for_file(name, nullptr, 0)) {
-        if (read_now) {
-            set_current_buffer(found);
-            set_current_buffer(remembered);
-        }
-        if (w) window_show_buffer(w, found);
-        return found;
-    }
-    Buffer* b = buffer_new();
-    try {
-        buffer_set_file(b, name);
-        if (!b->file_name) abort_command("[No file name]");
-        name_for_file(b);
-    } catch (const Unwind&) {
-        buffer_kill(b); // shown nowhere yet, so nothing else notices it go
-        throw;
-    }
-    buffer_for_file(b->file_name, b, 3);
-    b->not_read = read_now;
-    set_current_buffer(b);
-    if (w) window_show_buffer(w, b);
-    if (run_queued) run_queued_keys();
-    b->not_read = !read_now;
-    set_current_buffer(remembered);
-    return b;
-}
-
-Buffer* buffer_select_by_name(Window* w, const char* name) {
+Buffer* buffer_named(const char* name) {
     Buffer* b = buffer_find(name);
     if (!b) {
         b = buffer_new();
         buffer_set_name(b, name);
     }
-    if (w) window_show_buffer(w, b);
     return b;
 }
 
-void toggle_minor_mode(int bits) {
+void toggle_minor_mode(int bits, bool argument_given, int count) {
     Buffer* b = current_buffer;
-    if (arg_kind == ARG_NONE)
+    if (!argument_given)
         b->minor_modes ^= bits;
-    else if (arg_count != 0)
+    else if (count != 0)
         b->minor_modes |= bits;
     else
         b->minor_modes &= ~bits;
@@ -234,10 +107,6 @@ bool any_modified(bool all) {
     return false;
 }
 
-const char* file_label(const Buffer* b) {
-    return b->file_name ? display_name(b->file_name, true) : "[No file]";
-}
-
 void set_diverged(Buffer* b, bool value) {
     if (b->diverged == value) return;
     b->diverged = value;
@@ -246,4 +115,17 @@ void set_diverged(Buffer* b, bool value) {
 
 int buffer_line_count(const Buffer* b) {
     return line_count(b->first, nullptr);
+}
+
+void CurrentBufferScope::end() {
+    ended = true;
+    if (buffer_is_valid(saved)) set_current_buffer(saved);
+}
+
+CurrentBufferScope::~CurrentBufferScope() {
+    if (ended) return;
+    try {
+        end();
+    } catch (const Unwind&) {
+    }
 }

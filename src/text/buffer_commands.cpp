@@ -5,16 +5,18 @@
 #include <cstring>
 #include <string>
 
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/unwind.h"
+#include "command/buffer_kill.h"
 #include "command/commands.h"
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "command/keys.h"
 #include "display/typeout.h"
 #include "display/window.h"
 #include "extension/complete.h"
+#include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 const char* ask_buffer_name(const Buffer* default_buffer, int flags) {
@@ -116,15 +118,9 @@ void cmd_delete_buffer() {
 }
 
 static void save_buffer(Buffer* b) {
-    Buffer* was = current_buffer;
-    set_current_buffer(b);
-    try {
-        cmd_save_file();
-    } catch (const Unwind&) {
-        if (buffer_is_valid(was)) set_current_buffer(was);
-        throw;
-    }
-    if (buffer_is_valid(was)) set_current_buffer(was);
+    CurrentBufferScope scope(b);
+    cmd_save_file();
+    scope.end();
 }
 
 void cmd_kill_some_buffers() {

@@ -5,11 +5,11 @@
 #include <climits>
 #include <cstring>
 
-#include "command/unwind.h"
-#include "display/redisplay.h"
-#include "extension/settings.h"
-#include "text/buffer.h"
 #include "text/line.h"
+
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "text/buffer.h"
 #include "text/line_store.h"
 #include "text/undo.h"
 
@@ -52,9 +52,11 @@ void linebuf_reload() {
     if (!current_buffer) return;
     try {
         line_fetch(current_buffer->point_line->addr, linebuf);
-    } catch (const Unwind&) {
-        // The store cannot be read now (its message is shown). Unwinding again would only bring
-        // the command loop back here; linebuf stays the line's text until a write-back succeeds.
+    } catch (const Unwind& u) {
+        // The store cannot be read now (the next redisplay shows why). Unwinding again would
+        // only bring the command loop back here; linebuf stays the line's text until a
+        // write-back succeeds.
+        defer_unwind(u);
         linebuf_dirty = true;
         return;
     }

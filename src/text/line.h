@@ -7,8 +7,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 extern char linebuf[LINEBUF_SIZE];
 extern bool linebuf_dirty; // linebuf may differ from the stored text of the point line
@@ -50,8 +51,12 @@ extern RecoveryChanges recovery_changes;
 void mark_modified_in_line();
 
 // Records and lists. At most max-lines records are in use at once: beyond that an allocation,
-// or a reservation made before a change of many lines, fails with "[Out of lines] ".
+// or a reservation made before a change of many lines, fails with "[Out of lines] ". Until
+// start-up sizes max-lines (it is 0 until then) there is no bound.
 void reserve_lines(long n);
+// The max-lines that lets line records (three words each) take a sixteenth of this much
+// memory, so that a huge count is refused long before the machine runs out.
+std::int32_t max_lines_for_memory(std::uint64_t bytes);
 long line_records_in_use(); // by buffers, the kill ring and chains being moved
 Line* line_alloc();
 Line* line_insert_after(Buffer* buffer, Line* after);

@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstring>
 
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 
 bool is_mode_word_char(int c) {

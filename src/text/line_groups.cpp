@@ -2,10 +2,12 @@
 // A released record goes on the pending list first (its addr is 0) and reaches the free list
 // only after the compile-error list has dropped every entry that points at it; groups whose
 // records are all free are given back only when an allocation has failed.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "text/line.h"
 
 namespace {
@@ -66,8 +68,13 @@ long line_records_in_use() {
     return lines_in_use;
 }
 
+std::int32_t max_lines_for_memory(std::uint64_t bytes) {
+    const std::uint64_t lines = bytes / 16 / sizeof(Line);
+    return static_cast<std::int32_t>(std::clamp<std::uint64_t>(lines, 1000, INT32_MAX));
+}
+
 void reserve_lines(long n) {
-    if (n > max_lines - lines_in_use) abort_command("[Out of lines] ");
+    if (max_lines > 0 && n > max_lines - lines_in_use) abort_command("[Out of lines] ");
 }
 
 Line* line_alloc() {

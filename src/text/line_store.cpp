@@ -4,20 +4,20 @@
 // transfer always leaves the cache lists whole and no stored text behind.
 #include "text/line_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "command/format.h"
-#include "command/loop.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
-#include "files/recovery.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/scope.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "system/files.h"
 #include "text/line.h"
+#include "text/memory.h"
 
 DiskAddress store_next = 1;
 int room = 0;
@@ -82,16 +82,10 @@ bool hash_unlink(Block* b) {
 void create_store_file() {
     char path[PATH_SIZE];
     path_join(path, sizeof path, tmp_file_pathname, "tvXXXXXX");
-    char* owned = copy_string(path);
-    try {
-        store_fd = make_temp_file(owned, "editing");
-    } catch (...) {
-        std::free(owned);
-        throw;
-    }
-    store_path = owned;
+    OwnedText owned(copy_string(path));
+    store_fd = make_temp_file(owned.get(), "editing");
+    store_path = owned.release();
     store_file_pending = false;
-    recovery_note_store_name(store_path);
 }
 
 // A short count has no error number of its own; a failed call has.
@@ -108,15 +102,15 @@ void create_store_file() {
 // Moves one whole block between the buffer and the file, creating the file first if need be.
 void block_transfer(Block* b, bool writing) {
     if (store_file_pending) create_store_file();
-    const off_t offset = static_cast<off_t>(b->number) * JBUFSIZ;
-    if (lseek(store_fd, offset, SEEK_SET) != offset) {
+    const std::int64_t offset = static_cast<std::int64_t>(b->number) * JBUFSIZ;
+    if (fd_seek(store_fd, offset) != offset) {
         const int error = errno;
         abort_command_reload(
             "[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
             static_cast<long>(offset), error, std::strerror(error));
     }
-    const ssize_t n =
-        writing ? write(store_fd, b->data, JBUFSIZ) : read(store_fd, b->data, JBUFSIZ);
+    const long n =
+        writing ? fd_write(store_fd, b->data, JBUFSIZ) : fd_read(store_fd, b->data, JBUFSIZ);
     if (n != JBUFSIZ) transfer_failed(writing ? "WRITE" : "READ", static_cast<long>(n), errno);
 }
 
@@ -126,8 +120,10 @@ Block* block_load(int block) {
     Block* victim = lru_head;
     if (victim->dirty) blocks_sync();
     if (!hash_unlink(victim)) {
-        console_print("\rBlock %ld missing!", victim->number);
-        leave_editor(0);
+        // The cache no longer knows its own blocks: nothing it holds can be trusted. The
+        // abort signal takes the crash path, which keeps the store for the recovery program.
+        std::fprintf(stderr, "\rBlock %ld missing!\r\n", static_cast<long>(victim->number));
+        std::abort();
     }
     lru_unlink(victim);
     lru_push_tail(victim);
@@ -244,9 +240,9 @@ void blocks_sync() {
 }
 
 void line_store_close(bool keep) {
-    if (store_fd >= 0) close(store_fd);
+    if (store_fd >= 0) fd_close(store_fd);
     store_fd = -1;
-    if (store_path && !keep) unlink(store_path);
+    if (store_path && !keep) remove_file(store_path);
     std::free(store_path);
     store_path = nullptr;
     store_file_pending = true;

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-#include "types.h"
+#include "base/types.h"
+#include "system/temp_file.h"
 
 constexpr long MAX_BLOCKS = 65536; // block numbers have 16 bits; 65535 is refused
 constexpr long CHNK_CHARS = 1;     // characters per addressing unit
@@ -51,3 +52,6 @@ void path_join(char* dst, std::size_t size, const char* dir, const char* name);
 // path ends in "XXXXXX", replaced in place by a unique name; the file is created exclusively
 // with mode 0600 and its descriptor given. Fails with "cannot create ..." naming purpose.
 int make_temp_file(char* path, const char* purpose);
+// Makes "<tmp-file-pathname>/<name_template>" with make_temp_file, records its path in t (which
+// removes the file when it goes) and gives its descriptor.
+int create_temp(TempPath& t, const char* name_template, const char* purpose);

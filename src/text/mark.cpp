@@ -4,14 +4,15 @@
 // reaches or leaves is flagged for repainting.
 #include "text/mark.h"
 
-#include "command/argument.h"
-#include "command/commands.h"
-#include "command/format.h"
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/chars.h"
+#include "base/format.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
+#include "text/memory.h"
+
+void (*notice_hook)(const char* text) = nullptr;
 
 namespace {
 
@@ -114,7 +115,7 @@ void push_mark(Line* line, int chr) {
         place(oldest, line, chr);
     else
         ring[b->mark_index] = mark_new(line, chr);
-    post_message("[Point pushed]");
+    if (notice_hook) notice_hook("[Point pushed]");
 }
 
 void push_point() {
@@ -157,26 +158,6 @@ void exchange_point_and_mark() {
     const Position point = point_position();
     to_mark(m);
     place(m, point.line, point.chr);
-}
-
-void cmd_exchange_point_and_mark() {
-    exchange_point_and_mark();
-}
-
-void cmd_pop_mark() {
-    Buffer* b = current_buffer;
-    if (!b->mark_ring[b->mark_index]) return;
-    exchange_point_and_mark();
-    do {
-        b->mark_index = (b->mark_index + MARK_RING_SIZE - 1) % MARK_RING_SIZE;
-    } while (!b->mark_ring[b->mark_index]);
-}
-
-void cmd_set_mark() {
-    if (arg_kind != ARG_NONE)
-        cmd_pop_mark();
-    else
-        push_point();
 }
 
 HeldMark::HeldMark() : HeldMark(point_position()) {}

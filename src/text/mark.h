@@ -3,7 +3,10 @@
 // them all; eight of them form the buffer's ring. Free records are kept and reused.
 #pragma once
 
-#include "types.h"
+#include "base/types.h"
+
+// Where the store's notices to the user go ("[Point pushed]"): the message line, which sets it.
+extern void (*notice_hook)(const char* text);
 
 Mark* mark_new(Line* line, int chr);
 void mark_set(Mark* m, Line* line, int chr);

@@ -4,7 +4,7 @@
 // more than undo-limit records, so a group larger than the limit lives until the next change.
 #include "text/undo.h"
 
-#include "extension/settings.h"
+#include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo_history.h"

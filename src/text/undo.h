@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 struct UndoHistory;
 

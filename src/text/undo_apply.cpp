@@ -4,7 +4,7 @@
 // which no longer matches the text.
 #include <algorithm>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

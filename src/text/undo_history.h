@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "types.h"
+#include "base/types.h"
 
 // Records are words read from their last word backwards:
 //   text:    index, address               the line's address before the change (below TAG)

@@ -45,7 +45,8 @@ TEST(UndoEndToEnd, OneUndoTakesBackAReplaceOverABigFileAndRedoPutsItBack) {
     ASSERT_TRUE(pty_wait_for(s, "200000 substitutions", 60000)) << pty_dump(s);
     pty_send(s, "\x1f");
     ASSERT_TRUE(pty_wait_for(s, "[Undo!]", 60000)) << pty_dump(s);
-    EXPECT_NE(pty_row(s, 0).find("0 the quick fox"), std::string::npos) << pty_dump(s);
+    // The message is shown before the windows are redrawn: wait for the first line too.
+    ASSERT_TRUE(pty_wait_for(s, "0 the quick fox", 60000)) << pty_dump(s);
     write_as(s, "undone.txt");
     EXPECT_TRUE(read_back(s, "undone.txt") == file_text(false)) << "the undone text differs";
     pty_send(s, "\x1b_");

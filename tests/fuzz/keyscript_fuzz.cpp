@@ -24,10 +24,11 @@
 #include <string_view>
 #include <vector>
 
-#include "command/consistency.h"
-#include "command/loop.h"
+#include "base/loop_state.h"
+#include "base/settings.h"
+#include "command/start_up.h"
 #include "console/virtual_terminal.h"
-#include "extension/settings.h"
+#include "display/consistency.h"
 
 #include "shared_coverage.h"
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "command/unwind.h"
-#include "extension/settings.h"
+#include "base/settings.h"
+#include "base/unwind.h"
+#include "display/message.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         compile_pattern(pattern.c_str(), data[0] & 1, p);
         match_everywhere(p, text);
         string_matches(pattern.c_str(), text.c_str(), 0);
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
     }
     match_abort_poll = nullptr;
     return 0;

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "command/buffer_kill.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "console/virtual_terminal.h"
 #include "display/screen.h"
 #include "editing/insert.h"
+#include "files/visit.h"
 #include "text_fixture.h"
 
 using namespace text_fixture;
@@ -292,7 +294,7 @@ TEST(Buffer, MinorModeSwitch) {
             current_buffer->minor_modes = c.before;
             arg_kind = c.kind;
             arg_count = c.count;
-            toggle_minor_mode(MINOR_FILL);
+            toggle_minor_mode(MINOR_FILL, arg_kind != ARG_NONE, arg_count);
             EXPECT_EQ(current_buffer->minor_modes, c.after) << c.kind << " " << c.count;
         }
         reset_argument();

@@ -6,11 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
+#include "command/keys.h"
 #include "command/loop.h"
-#include "command/unwind.h"
 #include "display/message.h"
 
 namespace {
@@ -63,7 +64,8 @@ template <class F> std::string from_line(const char* keys, F body) {
     std::string aborted;
     try {
         body();
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         aborted = message_text[0] ? message_text : "(abort)";
     }
     start_up_file_depth = 0;

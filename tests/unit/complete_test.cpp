@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "base/loop_state.h"
 #include "command/keymap.h"
-#include "command/loop.h"
 #include "extension/complete.h"
 #include "minibuffer/prompt.h"
 #include "text_fixture.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "command/consistency.h"
+#include "display/consistency.h"
 #include "text_fixture.h"
 
 namespace {

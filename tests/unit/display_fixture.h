@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/settings.h"
 #include "console/terminal.h"
 #include "console/virtual_terminal.h"
 #include "display/message.h"
@@ -14,8 +15,8 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
 #include "files/path.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "base/loop_state.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"
-#include "extension/settings.h"
+#include "expect_unwind.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -115,7 +117,7 @@ TEST_F(Editing, YankPopAfterARegionReplacement) {
     EXPECT_EQ(kill_index, index);
     EXPECT_EQ(this_cmd, CMD_OTHER);
     last_cmd = this_cmd;
-    EXPECT_THROW(cmd_yank_pop(), Unwind);
+    EXPECT_UNWIND(cmd_yank_pop());
 }
 
 TEST_F(Editing, RefusedStringKeepsWhatFitAndCountsIt) {
@@ -123,7 +125,7 @@ TEST_F(Editing, RefusedStringKeepsWhatFitAndCountsIt) {
     to_last_line();
     Mark* after = mark_new(b->first, LINE_MAX - 1);
     clear_modified();
-    EXPECT_THROW(insert_string("ab"), Unwind);
+    EXPECT_UNWIND(insert_string("ab"));
     EXPECT_EQ(b->point_char, LINE_MAX);
     EXPECT_TRUE(b->modified);
     EXPECT_EQ(after->chr, LINE_MAX - 1); // a mark at the insertion point stays before it

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
-#include "extension/settings.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"

@@ -2,8 +2,8 @@
 // and the number reader.
 #include <string>
 
+#include "base/format.h"
 #include "command/commands.h"
-#include "command/format.h"
 #include "text_fixture.h"
 
 using namespace text_fixture;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "command/commands.h"
 #include "command/keymap.h"
-#include "command/loop.h"
-#include "command/unwind.h"
 #include "display/message.h"
 
 namespace {
@@ -171,7 +171,8 @@ std::string bind_from_line(const char* line) {
     std::string aborted;
     try {
         cmd_bind_to_key();
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         aborted = message_text;
     }
     start_up_file_depth = 0;

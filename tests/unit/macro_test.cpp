@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "command/argument.h"
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/argument.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 #include "extension/macro.h"
 #include "files/stream.h"
 
@@ -64,7 +65,8 @@ std::string aborted_with(const char* text, int capacity) {
     message_text[0] = '\0';
     try {
         macro_keys_from_text(text, keys.data(), capacity);
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         return message_text;
     }
     return "(no abort)";
@@ -109,11 +111,11 @@ TEST_F(MacroRuntime, NestedMacrosAndRepetitions) {
 TEST_F(MacroRuntime, RefusalsLeaveTheStackAsItWas) {
     Macro* m = store_macro(nullptr, "m", 1, bytes("a"));
     push_macro_stack(m);
-    EXPECT_THROW(push_macro_stack(m), Unwind);
+    EXPECT_UNWIND(push_macro_stack(m));
     EXPECT_STREQ(message_text, "[Cannot execute macro recursively]");
     Macro* other = store_macro(nullptr, "other", 1, bytes("b"));
     arg_count = 0;
-    EXPECT_THROW(push_macro_stack(other), Unwind);
+    EXPECT_UNWIND(push_macro_stack(other));
     EXPECT_STREQ(message_text, "[Cannot execute macro a negative number of times]");
     EXPECT_EQ(drain(), "a");
     Macro* empty = store_macro(nullptr, "empty", 0, nullptr);

@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
-#include "extension/settings.h"
+#include "base/chars.h"
+#include "base/settings.h"
 #include "minibuffer/file_complete.h"
 #include "minibuffer/reply_layout.h"
-#include "text/chars.h"
 
 namespace {
 

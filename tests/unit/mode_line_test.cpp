@@ -5,9 +5,9 @@
 #include <regex>
 #include <string>
 
+#include "base/chars.h"
 #include "display_fixture.h"
 #include "files/path.h"
-#include "text/chars.h"
 
 namespace {
 

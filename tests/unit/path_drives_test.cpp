@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "command/unwind.h"
+#include "base/types.h"
+#include "base/unwind.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 #include "files/path_drives.h"
-#include "types.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ TEST(DrivePaths, CanonicalNames) {
 }
 
 TEST(DrivePaths, NamesBeyondTheLimitUnwind) {
-    EXPECT_THROW(canonical(std::string(300, 'x').c_str()), Unwind);
+    EXPECT_UNWIND(canonical(std::string(300, 'x').c_str()));
     // The directory and the name together are over the limit, but ".." brings them back.
     const std::string back = std::string(198, 'y') + "/../" + std::string(52, 'z');
     EXPECT_EQ(canonical(back.c_str()), "C:/x/" + std::string(52, 'z'));
     const std::string over = "D:" + std::string(250, 'z');
-    EXPECT_THROW(canonical(over.c_str()), Unwind);
+    EXPECT_UNWIND(canonical(over.c_str()));
 }
 
 TEST(DrivePaths, DirectoryChangesSplitOffTheirDrive) {
@@ -84,7 +85,7 @@ TEST(DrivePaths, DirectoryChangesSplitOffTheirDrive) {
         EXPECT_STREQ(d.path, c.rest) << c.path;
     }
     // A letter of the code page that is no letter from A to Z is no drive.
-    EXPECT_THROW(split_drive_change("\x82:\\"), Unwind);
+    EXPECT_UNWIND(split_drive_change("\x82:\\"));
     EXPECT_STREQ(message_text, "invalid drive");
 }
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 #include "files/path.h"
-#include "text/chars.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(InDirectory, CanonicalPaths) {
 TEST_F(InDirectory, CanonicalPathRefusesNamesBeyondTheLimit) {
     const std::string name(300, 'x');
     char out[PATH_SIZE];
-    EXPECT_THROW(canonical_path(name.c_str(), out), Unwind);
+    EXPECT_UNWIND(canonical_path(name.c_str(), out));
     // ".." may bring a name joined to the current directory back under the limit.
     const std::string deep = std::string(200, 'y') + "/" + std::string(30, 'z') + "/../a";
     ASSERT_GT(dir.size() + 1 + deep.size(), 255u);
@@ -93,7 +94,7 @@ TEST_F(InDirectory, DisplayNames) {
     EXPECT_STREQ(display_name("/home/someone/x/y", false), "/home/someone/x/y");
     EXPECT_STREQ(display_name("/home/someonelse/y", true), "/home/someonelse/y");
     EXPECT_EQ(display_name(nullptr, true), nullptr);
-    EXPECT_THROW(display_name(std::string(256, 'a').c_str(), true), Unwind);
+    EXPECT_UNWIND(display_name(std::string(256, 'a').c_str(), true));
     EXPECT_STREQ(message_text, "filename longer than 255");
     // Home inside the current directory: the longer, tilde form wins.
     set_home((dir + "/me").c_str());
@@ -115,6 +116,6 @@ TEST_F(InDirectory, PushdSwapsAndPopdReturns) {
     EXPECT_EQ(dir_stack.size(), 2u); // a failed change leaves the stack alone
     EXPECT_EQ(std::string(message_text), "pushd: cannot change into " + dir + "/missing.");
     dir_stack.resize(1);
-    EXPECT_THROW(push_dir(""), Unwind);
+    EXPECT_UNWIND(push_dir(""));
     EXPECT_STREQ(message_text, "pushd: no other directory.");
 }

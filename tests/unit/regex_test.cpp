@@ -1,12 +1,13 @@
 // The pattern compiler's byte code, its error messages, and the matcher's rules, driven
 // straight through compile_pattern and match_alternative on plain strings.
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "display/message.h"
-#include "extension/settings.h"
+#include "expect_unwind.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -53,7 +54,8 @@ std::string compile_error(const std::string& text, int mode = MODE_REGEX) {
     message_text[0] = 0;
     try {
         compile_pattern(text.c_str(), mode, p);
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         return message_text;
     }
     return "";
@@ -242,7 +244,7 @@ TEST_F(RegexMatch, StringMatchesTriesOnlyTheOffset) {
     EXPECT_STREQ(group, "c");
     EXPECT_EQ(string_matches("c", "abc", 1), 0);
     message_text[0] = 0;
-    EXPECT_THROW(group_text(2, group, sizeof group), Unwind);
+    EXPECT_UNWIND(group_text(2, group, sizeof group));
     EXPECT_STREQ(message_text, "\\2 not defined");
 }
 
@@ -252,7 +254,7 @@ TEST_F(RegexMatch, RunawayPatternStopsWhenThePollSaysSo) {
     match_abort_poll = [] { return ++polls >= 3; };
     std::string text(3000, 'a');
     message_text[0] = 0;
-    EXPECT_THROW(first_match("a*a*a*a*a*a*a*a*a*a*c", text.c_str()), Unwind);
+    EXPECT_UNWIND(first_match("a*a*a*a*a*a*a*a*a*a*c", text.c_str()));
     match_abort_poll = nullptr;
     EXPECT_STREQ(message_text, "[Aborted]");
     EXPECT_EQ(polls, 3);
@@ -317,7 +319,7 @@ TEST_F(InBuffer, SearchBufferStartsWrapsAndStops) {
 TEST_F(InBuffer, OneEmptyLineMatchesNothingWithoutCompiling) {
     EXPECT_EQ(search(0, 0, "\\(", 1), "none");
     fill({"a"});
-    EXPECT_THROW(search(0, 0, "\\(", 1), Unwind);
+    EXPECT_UNWIND(search(0, 0, "\\(", 1));
 }
 
 TEST_F(InBuffer, BarrierRefusesLineAndWordStarts) {
@@ -372,6 +374,7 @@ TEST_F(InBuffer, SubstituteRefusesALineTooLong) {
         substitute_match(p, out, false);
         ADD_FAILURE() << "no abort";
     } catch (const Unwind& u) {
+        show_unwind(u);
         EXPECT_EQ(u.level, UnwindLevel::reload);
     }
     EXPECT_STREQ(message_text, "[line too long]");

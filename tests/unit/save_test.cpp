@@ -14,18 +14,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "command/unwind.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "display/message.h"
-#include "extension/settings.h"
+#include "editing/delete.h"
+#include "editing/insert.h"
 #include "files/path.h"
 #include "files/recovery.h"
 #include "files/recovery_format.h"
 #include "files/stream.h"
 #include "files/visit.h"
-#include "editing/insert.h"
-#include "editing/delete.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
@@ -149,7 +149,8 @@ TEST_F(InEditor, HittingTheFileSizeLimitIsAWriteErrorAndTheBufferStaysModified) 
     bool failed = false;
     try {
         write_buffer_to_file((dir + "/big").c_str(), false);
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         failed = true;
         streams_close_all(); // as the command loop does
     }
@@ -174,7 +175,8 @@ bool save_under_limit(const std::string& path, rlim_t limit) {
     bool failed = false;
     try {
         write_buffer_to_file(path.c_str(), false);
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         failed = true;
         streams_close_all();
     }

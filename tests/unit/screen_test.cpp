@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "base/settings.h"
 #include "console/terminal.h"
 #include "console/virtual_terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
-#include "extension/settings.h"
 
 namespace {
 

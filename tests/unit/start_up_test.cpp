@@ -6,9 +6,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/unwind.h"
 #include "command/start_up.h"
-#include "command/unwind.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 
 namespace {
 
@@ -59,11 +60,12 @@ TEST(DirectoryVariable, OverlongResultAborts) {
     try {
         set_directory_variable(deep.c_str(), variable, "LibDir");
         FAIL() << "accepted " << variable;
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         EXPECT_EQ(std::string(message_text), "LibDir \"" + deep + "\" too long");
     }
     std::string overflowing(300, 'r');
-    EXPECT_THROW(set_directory_variable(overflowing.c_str(), variable, "LibDir"), Unwind);
+    EXPECT_UNWIND(set_directory_variable(overflowing.c_str(), variable, "LibDir"));
     EXPECT_STREQ(message_text, "string too long");
 }
 

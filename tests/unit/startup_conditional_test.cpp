@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 #include "extension/startup_conditional.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(IfWords, MalformedCommandsAbort) {
     for (const auto& c : cases) {
         message_text[0] = '\0';
         IfWords w;
-        EXPECT_THROW(split_if_words(c.command, w), Unwind) << c.command;
+        EXPECT_UNWIND(split_if_words(c.command, w)) << c.command;
         EXPECT_STREQ(message_text, c.message) << c.command;
     }
     IfWords eleven;

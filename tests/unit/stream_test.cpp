@@ -9,8 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "command/unwind.h"
+#include "base/unwind.h"
 #include "display/message.h"
+#include "expect_unwind.h"
 #include "files/stream.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST(Stream, WriteAndAppendModes) {
     stream_close(s);
     EXPECT_EQ(slurp(path), "aXcdef");
     EXPECT_EQ(stream_open((dir.path + "/missing/x").c_str(), STREAM_READ, nullptr, 4), nullptr);
-    EXPECT_THROW(stream_open(path.c_str(), STREAM_READ | STREAM_WRITE, nullptr, 4), Unwind);
+    EXPECT_UNWIND(stream_open(path.c_str(), STREAM_READ | STREAM_WRITE, nullptr, 4));
     EXPECT_STREQ(message_text, "invalid F_MODE");
 }
 
@@ -138,7 +139,7 @@ TEST(Stream, TableHoldsTwentyAndAbandonedCommandsCloseAllButKept) {
     std::vector<FileStream*> streams;
     streams.push_back(stream_open(path.c_str(), STREAM_READ | STREAM_KEEP, nullptr, 16));
     while (slots_in_use() < STREAM_SLOTS) streams.push_back(stream_open(path.c_str(), STREAM_READ, nullptr, 16));
-    EXPECT_THROW(stream_open(path.c_str(), STREAM_READ, nullptr, 16), Unwind);
+    EXPECT_UNWIND(stream_open(path.c_str(), STREAM_READ, nullptr, 16));
     EXPECT_STREQ(message_text, "[Too many open files!]");
     const int fd = streams.back()->fd;
     streams_close_all();
@@ -152,7 +153,7 @@ TEST(Stream, WriteFailureReportsAndMarksTheStream) {
     FileStream* s = stream_open("/dev/full", STREAM_APPEND, nullptr, 4);
     ASSERT_NE(s, nullptr);
     stream_write("abc", 3, s);
-    EXPECT_THROW(stream_write("de", 2, s), Unwind);
+    EXPECT_UNWIND(stream_write("de", 2, s));
     EXPECT_TRUE(s->flags & STREAM_ERROR);
     EXPECT_NE(std::strstr(message_text, "[I/O error("), nullptr) << message_text;
     EXPECT_NE(std::strstr(message_text, "file = /dev/full"), nullptr) << message_text;

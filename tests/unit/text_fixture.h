@@ -13,14 +13,15 @@
 #include <functional>
 #include <string>
 
-#include "command/argument.h"
-#include "command/unwind.h"
+#include "base/argument.h"
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "extension/settings.h"
 #include "files/path.h"
+#include "files/visit.h"
 #include "text/buffer.h"
-#include "text/chars.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
@@ -35,6 +36,7 @@ inline std::string unwind_message(const std::function<void()>& body, UnwindLevel
     try {
         body();
     } catch (const Unwind& u) {
+        show_unwind(u);
         if (level) *level = u.level;
         return message_text;
     }
@@ -62,7 +64,8 @@ inline void in_fresh_editor(const std::function<void()>& body) {
         start_editor();
         try {
             body();
-        } catch (const Unwind&) {
+        } catch (const Unwind& u) {
+        show_unwind(u);
             ADD_FAILURE() << "unexpected unwind: " << message_text;
         }
         line_store_close(false);

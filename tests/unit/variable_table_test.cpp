@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "command/loop.h"
-#include "command/unwind.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "display/message.h"
 #include "extension/variables.h"
 
@@ -55,7 +55,8 @@ std::string looked_up(const char* name, std::size_t size = 128) {
     try {
         lookup_variable(name, buf, size);
         return buf;
-    } catch (const Unwind&) {
+    } catch (const Unwind& u) {
+        show_unwind(u);
         return std::string("abort: ") + message_text;
     }
 }
@@ -119,7 +120,8 @@ TEST(SetVariable, KeyFromAStartUpLine) {
         bool aborted = false;
         try {
             set_variable(v, ": set abort-char ");
-        } catch (const Unwind&) {
+        } catch (const Unwind& u) {
+        show_unwind(u);
             aborted = true;
         }
         start_up_file_depth = 0;

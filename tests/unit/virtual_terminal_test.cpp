@@ -56,7 +56,7 @@ TEST(VirtualTerminal, AppliesOutputAtFlushesAndTracksTheCursor) {
     term_move_cursor(0, 1);
     term_put_char('a');
     EXPECT_EQ(grid_row(0), "    "); // buffered until the flush
-    term_set_attribute(112);
+    term_set_attribute(112, 7);
     term_put_char('b');
     term_flush();
     EXPECT_EQ(grid_row(0), " ab ");
@@ -75,7 +75,7 @@ TEST(VirtualTerminal, AppliesOutputAtFlushesAndTracksTheCursor) {
 
 TEST(VirtualTerminal, WritingTheLastCellScrollsLikeARealTerminal) {
     virtual_terminal_reset(2, 3);
-    term_set_attribute(7);
+    term_set_attribute(7, 7);
     term_move_cursor(0, 0);
     for (char c : std::string("top")) term_put_char(c);
     term_move_cursor(1, 0);

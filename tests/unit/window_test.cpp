@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "command/argument.h"
+#include "base/argument.h"
+#include "base/unwind.h"
 #include "command/commands.h"
-#include "command/unwind.h"
 #include "display_fixture.h"
+#include "expect_unwind.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     }
     // Runs f, which must unwind with the message.
     template <class F> static void expect_abort(F f, const char* message) {
-        EXPECT_THROW(f(), Unwind) << message;
+        EXPECT_UNWIND(f()) << message;
         EXPECT_STREQ(message_text, message);
     }
     static void resize(int rows) {
@@ -157,7 +158,7 @@ TEST_F(Windows, SwitchingNeedsTwoWindowsAndNoPrompt) {
     expect_abort(cmd_next_window, "You only have one window!");
     split_window(current_window, 1);
     cursor_in_message_line = true;
-    EXPECT_THROW(cmd_previous_window(), Unwind); // without a message: only the bell
+    EXPECT_UNWIND(cmd_previous_window()); // without a message: only the bell
     cursor_in_message_line = false;
     cmd_next_window();
     EXPECT_EQ(current_window, first_window->next);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/windows_rules.h"
-#include "types.h"
+#include "base/types.h"
 
 namespace {
 

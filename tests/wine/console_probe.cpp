@@ -3,6 +3,7 @@
 // injects a size change on "r", looks for pending keys on "p", closes the console on "c" (and
 // while it waits for a program on "w") and ends on "q". The tests type at it through tmux and read
 // the pane back.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,8 +20,11 @@ void put_text(int row, int col, const char* text) {
     term_clear_to_eol();
 }
 
+// The probe lays out the screen as the display would: by the size term_size gives.
+int screen_lines = 25, CO = 80;
+
 void draw_frame() {
-    term_set_attribute(0x07);
+    term_set_attribute(0x07, 0x07);
     term_clear_screen();
     char size[40];
     std::snprintf(size, sizeof size, "probe ready %dx%d", screen_lines, CO);
@@ -31,7 +35,7 @@ void draw_frame() {
         put_text(row, 0, text);
     }
     set_mode_line_layer(1);
-    put_text(message_row, 0, "mode line");
+    put_text(screen_lines - 1, 0, "mode line");
     set_mode_line_layer(0);
     term_flush();
 }
@@ -139,18 +143,20 @@ int main() {
     term_install_signal_handlers();
     int rows, cols;
     term_size(&rows, &cols);
+    screen_lines = rows;
+    CO = std::min(cols, MAXCOLS);
     draw_frame();
     for (;;) {
         unsigned char codes[20];
-        int n = 0;
+        TermInput in{TermEvent::keys, 0, 0};
         try {
-            n = term_read_keys(codes, sizeof codes);
+            in = term_read_keys(codes, sizeof codes);
         } catch (const Unwind&) {
             continue;
         }
+        const int n = in.event == TermEvent::keys ? in.count : 0;
         show_codes(codes, n);
-        if (screen_size_changed) {
-            screen_size_changed = false;
+        if (in.event == TermEvent::size_changed) {
             char text[40];
             std::snprintf(text, sizeof text, "resized to %dx%d", maxpos.Y, maxpos.X);
             put_text(4, 0, text);

@@ -56,7 +56,7 @@ void redisplay() {
 }
 
 void set_mode_line_layer(int on) {
-    term_set_attribute(on ? 0x70 : 0x07);
+    term_set_attribute(on ? 0x70 : 0x07, 0x07);
 }
 
 void set_current_buffer(Buffer* b) {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <ctime>
 
-#include "types.h"
+#include "base/types.h"
 
 enum CharClass {
     C_UPPER = 0x01,
@@ -30,6 +30,30 @@ inline int char_class_of(int c) {
     return char_class[c & 0xFF];
 }
 
+// The byte order of two texts, as strcmp gives it, for checks made when the program is built.
+constexpr int compare_bytes(const char* a, const char* b) {
+    while (*a && *a == *b)
+        a++, b++;
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+// True when the count names are in strictly ascending byte order.
+constexpr bool names_ascending(const char* const* names, int count) {
+    for (int i = 1; i < count; i++)
+        if (compare_bytes(names[i - 1], names[i]) >= 0) return false;
+    return true;
+}
+
+// For 'a' to 'z' and '{': the index of the first name that begins with that letter, or -1.
+constexpr std::array<int, 27> first_letter_index(const char* const* names, int count) {
+    std::array<int, 27> index{};
+    for (int letter = 0; letter < 27; letter++) {
+        index[letter] = -1;
+        for (int i = count - 1; i >= 0; i--)
+            if (names[i][0] == 'a' + letter) index[letter] = i;
+    }
+    return index;
+}
+
 // Strings; every size is the destination's capacity, NUL included.
 void truncstrsub(char* dst, const char* src, std::size_t size);
 void copystr_checked(char* dst, const char* src, std::size_t size);
@@ -45,9 +69,3 @@ int caret_char(int prefix, int c);
 // ctime's text of when (now for none), cut to [from, to) or from `from` to the end without the
 // newline when to is -1; copied into dst when one is given, else a static area.
 char* time_string(const std::time_t* when, char* dst, int from, int to);
-
-// Memory; failures unwind with the editor's messages.
-void* alloc_or_fail(std::size_t size);
-void* realloc_or_fail(void* p, std::size_t size);
-void* realloc_fresh(void* p, std::size_t size);
-char* copy_string(const char* s);

@@ -1,12 +1,15 @@
 // The file-system services the editor's file work needs, each behind one small function: the
 // status of a file (its kind, nanosecond time and size, identity and owner), opening a file for
-// reading without ever blocking on it, and the pieces of a safe save (an exclusive temporary
-// file beside the target, copying a file's mode and owner, syncing, renaming).
+// reading without ever blocking on it, the pieces of a safe save (copying a file's mode and
+// owner, syncing, renaming), and reading and writing by descriptor. Temporary files are
+// temp_file.h's. Descriptors are never handed on to the programs the editor runs; calls that
+// fail do so as the system does (-1, false or an errno value, as each says).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "types.h"
+#include "base/types.h"
 
 enum class FileKind { missing, regular, directory, link, fifo, device, socket, other };
 
@@ -31,11 +34,6 @@ FileStatus descriptor_status(int fd);
 // regular. -1 with errno set otherwise (EINVAL for a file that is not regular).
 int open_regular_for_reading(const char* path);
 
-// Creates a new file of mode 0600 in dir (which ends in a slash, or is empty for the current
-// directory) whose name is prefix and six unique characters, exclusively: an existing name, a
-// symbolic link included, is never opened. The name goes to path (PATH_SIZE bytes). -1 and errno
-// on failure.
-int create_exclusive_temp(const char* dir, const char* prefix, char* path);
 // Gives fd the permission bits and, where the user may, the owner and group of status.
 void copy_file_identity(int fd, const FileStatus& status);
 // fsync; 0 or an errno value.
@@ -57,6 +55,50 @@ int rename_file(const char* from, const char* to);
 void remove_file(const char* path);
 // Opens an existing regular file for rewriting (truncated, no link followed); -1 and errno.
 int open_for_rewriting(const char* path);
-void close_descriptor(int fd);
 // The user's own id, for comparing with a file's owner.
 std::uint32_t user_id();
+
+bool file_exists(const char* path);
+// False when the file exists and this process may not write it (errno ENOENT: it is missing).
+bool file_may_be_written(const char* path);
+
+enum class OpenMode {
+    read,           // an existing file, for reading
+    read_unlinked,  // the same, never through a symbolic link and never waiting on a FIFO
+    write_existing, // an existing file, for writing from its start
+    create,         // created or emptied, for reading and writing, mode 0600 less the umask
+};
+// A write past the file-size limit becomes an ordinary write error instead of the end of the
+// process, so that a failed save leaves the editor running; fd_open does it for writing.
+void file_size_limit_is_an_error();
+int fd_open(const char* path, OpenMode mode);
+// Both retry when a signal interrupts them, after on_interrupted_call has run.
+long fd_read(int fd, void* buffer, std::size_t size);
+long fd_write(int fd, const void* data, std::size_t size);
+// Moves to offset from the start (from_end: from the end); gives the new offset.
+std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end = false);
+int fd_close(int fd);
+
+// Runs when a blocking call of this layer (a read, a write, a wait for a program) is broken by
+// a signal, before it is tried again: the core's check for a hang-up or a termination, which
+// may end the process there and then. None: the call is simply tried again.
+extern void (*on_interrupted_call)();
+
+// A descriptor closed when its owner goes.
+struct UniqueFd {
+    int fd = -1;
+    explicit UniqueFd(int f) : fd(f) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+    void reset() {
+        if (fd >= 0) fd_close(fd);
+        fd = -1;
+    }
+    // Hands the descriptor on: the owner no longer closes it.
+    int release() {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};

@@ -1,12 +1,10 @@
-// The bounded string helpers, the time text and the memory helpers. A helper either copies
-// within the capacity it is given or unwinds with its message before writing anything; an
-// allocation that fails once is retried after empty line groups have been given back.
+// The bounded string helpers and the time text. A helper either copies within the capacity it
+// is given or unwinds with its message before writing anything.
 #include <cstdlib>
 #include <cstring>
 
-#include "command/unwind.h"
-#include "text/chars.h"
-#include "text/line.h"
+#include "base/chars.h"
+#include "base/unwind.h"
 
 void truncstrsub(char* dst, const char* src, std::size_t size) {
     if (size == 0) abort_command("internal error in truncstrsub");
@@ -88,8 +86,10 @@ char* time_string(const std::time_t* when, char* dst, int from, int to) {
     static char text[32];
     char formatted[32];
     const std::time_t now = when ? *when : std::time(nullptr);
-    struct tm parts;
-    if (!localtime_r(&now, &parts) || !asctime_r(&parts, formatted)) formatted[0] = '\0';
+    // The editor runs on one thread, so the standard, non-reentrant forms serve on every system.
+    const std::tm* parts = std::localtime(&now);
+    const char* text_of = parts ? std::asctime(parts) : nullptr;
+    truncstrsub(formatted, text_of ? text_of : "", sizeof formatted);
     const int length = static_cast<int>(std::strlen(formatted));
     if (to < 0) to = length > 0 && formatted[length - 1] == '\n' ? length - 1 : length;
     from = from < 0 ? 0 : (from > length ? length : from);
@@ -98,37 +98,4 @@ char* time_string(const std::time_t* when, char* dst, int from, int to) {
     std::memcpy(out, formatted + from, to - from);
     out[to - from] = '\0';
     return out;
-}
-
-void* alloc_or_fail(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) {
-        line_groups_collect();
-        p = std::malloc(size ? size : 1);
-    }
-    if (!p) abort_command_reload("[Out of memory]");
-    return p;
-}
-
-void* realloc_or_fail(void* p, std::size_t size) {
-    if (!p) return alloc_or_fail(size);
-    void* q = std::realloc(p, size ? size : 1);
-    if (!q) abort_command_reload("[out of memory]");
-    return q;
-}
-
-void* realloc_fresh(void* p, std::size_t size) {
-    if (p) {
-        if (void* q = std::realloc(p, size ? size : 1)) return q;
-        std::free(p); // the caller overwrites the contents, so the old block is not needed
-    }
-    return alloc_or_fail(size);
-}
-
-char* copy_string(const char* s) {
-    if (!s) return nullptr;
-    const std::size_t n = std::strlen(s) + 1;
-    char* copy = static_cast<char*>(alloc_or_fail(n));
-    std::memcpy(copy, s, n);
-    return copy;
 }

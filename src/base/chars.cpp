@@ -1,7 +1,7 @@
 // The character tables of the console's code page 437: classes, case maps and the word
 // characters of each major mode. They are built at compile time from the code ranges below,
 // so each table reads the same as its definition; codes 0-31 and 127 belong to no class.
-#include "text/chars.h"
+#include "base/chars.h"
 
 #include <initializer_list>
 #include <span>

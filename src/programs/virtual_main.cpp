@@ -15,9 +15,10 @@
 #include <sstream>
 #include <string>
 
-#include "command/consistency.h"
-#include "command/loop.h"
+#include "base/settings.h"
+#include "command/start_up.h"
 #include "console/virtual_terminal.h"
+#include "display/consistency.h"
 #include "display/message.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
     dump_path = take_env("TARN_HEADLESS_DUMP");
     vterm.on_exhausted = script_exhausted;
     consistency_checks = true;
+    // Sized as for a machine of 4 GiB, so that the tests behave the same on every machine.
+    max_lines = max_lines_for_memory(std::uint64_t{4} << 30);
     virtual_terminal_reset(rows, cols);
     std::atexit(editor_exited);
     return tarn_main(argc, argv);

@@ -1,7 +1,9 @@
-// The POSIX forms of the file-system services of file_system.h.
-#include "files/file_system.h"
+// The POSIX forms of the file-system services: every descriptor is close-on-exec, and writing
+// ignores SIGXFSZ.
+#include "system/files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "command/format.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "base/format.h"
+
+void (*on_interrupted_call)() = nullptr;
 
 static FileKind kind_of(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::regular;
@@ -58,17 +62,12 @@ int open_regular_for_reading(const char* path) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     if (descriptor_status(fd).kind != FileKind::regular) {
-        close(fd);
+        fd_close(fd);
         errno = EINVAL;
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
-}
-
-int create_exclusive_temp(const char* dir, const char* prefix, char* path) {
-    format_message(path, PATH_SIZE, "%s%sXXXXXX", dir, prefix);
-    return mkostemp(path, O_CLOEXEC); // O_EXCL: never an existing name, nor a link
 }
 
 void copy_file_identity(int fd, const FileStatus& status) {
@@ -92,7 +91,7 @@ void sync_directory_of(const char* path) {
     const int fd = open(directory_of(path, dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
-    close(fd);
+    fd_close(fd);
 }
 
 bool directory_writable(const char* path) {
@@ -105,13 +104,11 @@ int copy_file_contents(int from_fd, int to_fd) {
         return errno;
     char chunk[32768];
     for (;;) {
-        ssize_t n = read(from_fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        const long n = fd_read(from_fd, chunk, sizeof chunk);
         if (n < 0) return errno;
         if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = write(to_fd, chunk + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
+        for (long done = 0; done < n;) {
+            const long w = fd_write(to_fd, chunk + done, n - done);
             if (w <= 0) return w < 0 ? errno : ENOSPC;
             done += w;
         }
@@ -138,6 +135,60 @@ int open_for_rewriting(const char* path) {
     return open(path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
 }
 
-void close_descriptor(int fd) { close(fd); }
-
 std::uint32_t user_id() { return getuid(); }
+
+namespace {
+
+// A signal broke the call: the core may act on it before the call is tried again.
+bool interrupted() {
+    if (errno != EINTR) return false;
+    if (on_interrupted_call) on_interrupted_call();
+    return true;
+}
+
+} // namespace
+
+void file_size_limit_is_an_error() {
+    static bool done = false;
+    if (!done) std::signal(SIGXFSZ, SIG_IGN);
+    done = true;
+}
+
+bool file_exists(const char* path) { return access(path, F_OK) == 0; }
+
+bool file_may_be_written(const char* path) { return access(path, W_OK) == 0; }
+
+int fd_open(const char* path, OpenMode mode) {
+    switch (mode) {
+    case OpenMode::read: return open(path, O_RDONLY | O_CLOEXEC);
+    case OpenMode::read_unlinked: return open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    case OpenMode::write_existing:
+        file_size_limit_is_an_error();
+        return open(path, O_WRONLY | O_CLOEXEC);
+    case OpenMode::create:
+        file_size_limit_is_an_error();
+        return open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    }
+    errno = EINVAL;
+    return -1;
+}
+
+long fd_read(int fd, void* buffer, std::size_t size) {
+    ssize_t n;
+    while ((n = read(fd, buffer, size)) < 0 && interrupted()) {
+    }
+    return n;
+}
+
+long fd_write(int fd, const void* data, std::size_t size) {
+    ssize_t n;
+    while ((n = write(fd, data, size)) < 0 && interrupted()) {
+    }
+    return n;
+}
+
+std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end) {
+    return lseek(fd, offset, from_end ? SEEK_END : SEEK_SET);
+}
+
+int fd_close(int fd) { return close(fd); }

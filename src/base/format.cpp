@@ -1,18 +1,14 @@
-// The editor's formatter and the thin operations over it (message line, console, static
-// buffer), the debug-log switch, and the number reader. All of the formatter's state is local
-// to one call, so a format may run inside another (an abort reporting a bad directive does).
-// Output into a bounded buffer stops at its capacity less one and is always NUL-terminated.
+// The editor's formatter, its static result buffer and the number reader. All of the
+// formatter's state is local to one call, so a format may run inside another (an abort
+// reporting a bad directive does). Output into a bounded buffer stops at its capacity less one
+// and is always NUL-terminated; output into a sink goes wherever the sink sends it.
+#include "base/format.h"
+
 #include <climits>
 #include <cstring>
 
-#include "command/commands.h"
-#include "command/loop.h"
-#include "command/unwind.h"
-#include "console/terminal.h"
-#include "display/message.h"
-#include "files/stream.h"
-#include "minibuffer/prompt.h"
-#include "text/chars.h"
+#include "base/chars.h"
+#include "base/unwind.h"
 
 namespace {
 
@@ -24,21 +20,21 @@ struct Spec {
     int precision = -1; // -1: none given
 };
 
-// Where the output goes and which argument comes next.
+// Where the output goes (a sink, else a bounded buffer) and which argument comes next.
 struct Formatter {
-    FileStream* out;
+    FormatSink sink;
+    void* context;
+    char* ptr;
+    std::size_t room;
     FormatArgs args;
     std::size_t next = 0;
 
     void put(int c) {
-        // A string stream holds what fits and drops the rest without notice.
-        if (out->flags == STREAM_STRING) {
-            if (out->count <= 0) return;
-            *out->ptr++ = static_cast<char>(c);
-            --out->count;
-        } else {
-            stream_putc(out, c);
-        }
+        if (sink) return sink(context, c);
+        // A bounded buffer holds what fits and drops the rest without notice.
+        if (room == 0) return;
+        *ptr++ = static_cast<char>(c);
+        --room;
     }
     void put_n(int c, int n) {
         for (; n > 0; --n)
@@ -179,8 +175,7 @@ const char* directive(Formatter& f, const char* p) {
     return p + 1;
 }
 
-void format_onto(FileStream* stream, const char* format, FormatArgs args) {
-    Formatter f{stream, args};
+void format_onto(Formatter& f, const char* format) {
     for (const char* p = format; *p;) {
         if (*p != '%')
             f.put(static_cast<unsigned char>(*p++));
@@ -191,75 +186,26 @@ void format_onto(FileStream* stream, const char* format, FormatArgs args) {
 
 char static_result[FORMAT_STATIC_SIZE];
 
-const char* debug_log_name = nullptr;
-bool debug_flag = true;
-
 } // namespace
+
+NamedObject* running_command;
 
 int format_message_v(char* buf, std::size_t size, const char* format, FormatArgs args) {
     if (size == 0) return 0;
-    FileStream s;
-    stream_init_string(&s, buf, static_cast<int>(size - 1));
-    format_onto(&s, format, args);
-    *s.ptr = '\0';
-    return static_cast<int>(s.ptr - buf);
+    Formatter f{nullptr, nullptr, buf, size - 1, args};
+    format_onto(f, format);
+    *f.ptr = '\0';
+    return static_cast<int>(f.ptr - buf);
 }
 
-void format_to_stream_v(FileStream* stream, const char* format, FormatArgs args) {
-    format_onto(stream, format, args);
+void format_to_sink_v(FormatSink sink, void* context, const char* format, FormatArgs args) {
+    Formatter f{sink, context, nullptr, 0, args};
+    format_onto(f, format);
 }
 
 const char* format_static_v(const char* format, FormatArgs args) {
     format_message_v(static_result, sizeof static_result, format, args);
     return static_result;
-}
-
-void post_message_v(const char* format, FormatArgs args) {
-    if (start_up_file_depth > 0) return;
-    char text[MESSAGE_SIZE];
-    format_message_v(text, sizeof text, format, args);
-    set_message(text);
-}
-
-void post_message_now_v(const char* format, FormatArgs args) {
-    char text[MESSAGE_SIZE];
-    format_message_v(text, sizeof text, format, args);
-    std::memcpy(message_text, text, sizeof text);
-    draw_message(false);
-    keep_message = false;
-    message_changed = true;
-}
-
-void append_message_v(const char* format, FormatArgs args) {
-    if (start_up_file_depth > 0) return;
-    char text[MESSAGE_SIZE];
-    const std::size_t n = strnlen(message_text, MESSAGE_SIZE - 1);
-    std::memcpy(text, message_text, n);
-    format_message_v(text + n, sizeof text - n, format, args);
-    set_message(text);
-}
-
-void console_print_v(const char* format, FormatArgs args) {
-    char text[100];
-    format_message_v(text, sizeof text, format, args);
-    for (const char* p = text; *p; ++p)
-        term_put_char(static_cast<unsigned char>(*p));
-}
-
-void set_debug_log_name(const char* name) {
-    debug_log_name = name;
-}
-
-// The log is opened at its first use; a failure turns debugging off for good.
-bool debug_enabled_flag() {
-    if (!debug_flag) return false;
-    if (debug_log_name) {
-        const char* name = debug_log_name;
-        debug_log_name = nullptr;
-        debug_flag = debug_log_open(name) != nullptr;
-        return debug_flag;
-    }
-    return debug_stream != nullptr;
 }
 
 bool parse_number(const char* text, int base, bool strict, int* result) {
@@ -279,12 +225,4 @@ bool parse_number(const char* text, int base, bool strict, int* result) {
     }
     *result = negative ? -value : value;
     return true;
-}
-
-int ask_number(const char* prompt, const char* default_text, int base) {
-    const char* reply = ask_string(default_text, prompt);
-    int value = 0;
-    if (!parse_number(reply ? reply : "", base, true, &value))
-        abort_command("That's not a number!");
-    return value;
 }

@@ -1,7 +1,7 @@
 // The consistency check. A buffer's lines run from first to last linked both ways, each a live
 // record (addr not 0, so never also on the free list) counted in use; its point line, marks and
 // the lines of the windows showing it are among them.
-#include "command/consistency.h"
+#include "display/consistency.h"
 
 #include <cstdio>
 #include <cstdlib>

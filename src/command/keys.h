@@ -1,0 +1,43 @@
+// The key-reading layers every command uses: the rest of a start-up file line, a pushed-back
+// key, the running macros, then the terminal (keys.cpp).
+#pragma once
+
+#include "base/format.h"
+#include "base/loop_state.h"
+#include "base/types.h"
+
+
+constexpr int KEY_RECORD_SIZE = 99;
+extern int key_record[KEY_RECORD_SIZE];
+extern int key_record_count;
+extern bool echo_shown;
+extern bool echo_names_command;
+
+
+// The next key for the running command (0 to 255); -1 only while a start-up file is read and
+// neither its line nor a macro has a key left.
+int read_key();
+// As read_key, but after a second without a key the keys typed so far are echoed.
+int read_key_echoing();
+// A key a command reads for itself (quoted-insert): the echo names the command.
+int prompt_key();
+void push_back_key(int key);
+// Gives the pushed-back key and empties it, or -1: a start-up file line drops it, stepping back
+// over it in the line, since the line's own bytes come before a pushed key.
+int take_pushed_key();
+int read_raw_key();
+void unread_raw_key(int key);
+// Takes the abort-char out of the keys typed so far, leaving the others queued; true if found.
+// Long searches poll it so that ^G stops them however much else was typed first.
+bool take_typed_abort_char();
+bool input_pending();
+// Redisplays and waits up to tenths of a second unless input is pending; true when a key is.
+bool wait_for_input(int tenths);
+// Runs the commands of the pushed key and the running macros, never touching the terminal.
+void run_queued_keys();
+
+// Asks the formatted question with ask_yes_no; a no unwinds without message and bell.
+void confirm_or_abort_v(const char* format, FormatArgs args);
+template <class... A> inline void confirm_or_abort(const char* format, const A&... a) {
+    confirm_or_abort_v(format, format_args(a...));
+}

@@ -1,0 +1,48 @@
+// Directories on a POSIX system. An entry is a directory when stat of its path says so, so a
+// link to a directory counts as one, as it does for the user who opens it.
+#include "system/directory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct Directory {
+    DIR* dir;
+    const char* path;
+};
+
+Directory* directory_open(const char* path) {
+    DIR* dir = opendir(*path ? path : ".");
+    if (!dir) return nullptr;
+    return new Directory{dir, path};
+}
+
+static bool names_directory(const char* directory, const char* name) {
+    char path[2 * 4096 + 2];
+    const std::size_t d = std::strlen(directory);
+    if (d + std::strlen(name) + 2 > sizeof path) return false;
+    std::memcpy(path, directory, d);
+    path[d] = '/';
+    std::strcpy(path + d + 1, name); // fits: checked above
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool directory_read(Directory* d, DirectoryEntry* entry) {
+    const dirent* e = readdir(d->dir);
+    if (!e) return false;
+    entry->name = e->d_name;
+    entry->is_directory = names_directory(d->path, e->d_name);
+    return true;
+}
+
+void directory_close(Directory* d) {
+    closedir(d->dir);
+    delete d;
+}
+
+bool working_directory(char* buffer, std::size_t size) { return getcwd(buffer, size) != nullptr; }
+
+int change_directory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
