@@ -1,5 +1,6 @@
 // Filling the share and library directory variables at start-up. A relative directory is taken
-// from where the executable itself lies, so a freshly built tarn finds its "doc" beside it.
+// from where the executable itself lies, so a freshly built tarn finds its "doc" beside it, and
+// an installed one its data and recovery program wherever the tree was installed or unpacked.
 // On POSIX a path is absolute when it starts with '/'; drive letters and backslashes are the
 // Windows build's and are ordinary characters here.
 #include <cerrno>
@@ -10,7 +11,9 @@
 #include "base/unwind.h"
 #include "command/start_up.h"
 #include "files/path.h"
+#include "system/files.h"
 #include "system/program_path.h"
+#include "text/line_store.h"
 
 namespace {
 
@@ -33,7 +36,25 @@ void executable_directory(char* base) {
         base[0] = '\0';
 }
 
+bool exists_beside_executable(const char* directory, const char* file) {
+    char path[PATH_SIZE], inner[PATH_SIZE];
+    executable_directory(path);
+    if (directory[0])
+        path_join(inner, sizeof inner, directory, file);
+    else
+        truncstrsub(inner, file, sizeof inner);
+    if (std::strlen(path) + std::strlen(inner) >= sizeof path) return false;
+    std::strcat(path, inner);
+    return file_exists(path);
+}
+
 } // namespace
+
+const char* installed_directory(const char* built, const char* installed, const char* file) {
+    if (exists_beside_executable(built, file) || !exists_beside_executable(installed, file))
+        return nullptr;
+    return installed;
+}
 
 void set_directory_variable(const char* value, char* variable, const char* label) {
     char text[PATH_SIZE];

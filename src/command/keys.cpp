@@ -10,6 +10,7 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/loop.h"
@@ -133,6 +134,27 @@ int prompt_key() {
     key_record_count = 0;
     echo_names_command = true;
     return read_key_echoing();
+}
+
+// With the utf-8 mode on a character typed on the terminal arrives as its bytes, one key
+// each: the command of the first key takes the others, so the character is one command (a
+// count repeats it, a macro replays it). A key that cannot continue the character is left for
+// the next command. The display waits meanwhile: half a character is nothing to show. Gives
+// the character's bytes in typed, NUL-ended.
+void read_typed_char(int first, char (&typed)[UTF8_MAX + 1]) {
+    Restore<bool> wait_for_the_rest(display_frozen, true);
+    int n = 0;
+    typed[n++] = static_cast<char>(first);
+    const int length = utf_8 ? utf8_lead_length(static_cast<unsigned char>(first)) : 1;
+    while (n < length) {
+        int key = read_key();
+        if (key < 0x80 || key > 0xBF) {
+            if (key >= 0) push_back_key(key);
+            break;
+        }
+        typed[n++] = static_cast<char>(key);
+    }
+    typed[n] = '\0';
 }
 
 void push_back_key(int key) {

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/loop_state.h"
 #include "base/types.h"
+#include "base/utf8.h"
 
 
 constexpr int KEY_RECORD_SIZE = 99;
@@ -22,6 +23,10 @@ int read_key_echoing();
 // A key a command reads for itself (quoted-insert): the echo names the command.
 int prompt_key();
 void push_back_key(int key);
+// The bytes of the character whose first key is first (read already): with the utf-8 mode on
+// the keys of its other bytes are read too, and a key that cannot continue it is pushed back.
+// NUL-ended.
+void read_typed_char(int first, char (&typed)[UTF8_MAX + 1]);
 // Gives the pushed-back key and empties it, or -1: a start-up file line drops it, stepping back
 // over it in the line, since the line's own bytes come before a pushed key.
 int take_pushed_key();

@@ -93,6 +93,8 @@ void set_directories() {
         if (l || both) lib = saved_argv[i + 1];
         i += s || l || both ? 2 : 1;
     }
+    if (!share) share = installed_directory(share_dir_pathname, TARN_INSTALLED_SHARE, "cmds.txt");
+    if (!lib) lib = installed_directory(lib_dir_pathname, TARN_INSTALLED_LIB, "recover");
     set_directory_variable(share, share_dir_pathname, "ShareDir");
     set_directory_variable(lib, lib_dir_pathname, "LibDir");
 }
@@ -168,6 +170,7 @@ void start_up() {
     take_environment_value(shell, sizeof shell, std::getenv("COMSPEC"), "COMSPEC");
     take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
     if (has_switch("-r")) run_recovery_program();
+    utf_8 = term_locale_utf8();
     build_editor();
     read_start_up_files();
     cmd_version();
@@ -194,6 +197,7 @@ int tarn_main(int argc, char** argv) {
     std::set_new_handler(memory_exhausted);
     saved_argc = argc;
     saved_argv = argv;
+    answer_long_option(argc, argv);
     open_debug_log();
     try {
         start_up();

@@ -14,12 +14,20 @@ void redraw_everything();
 extern int saved_argc;
 extern char** saved_argv;
 
+// Answers "--help", "--version" or an unknown "--" option given as the first argument, and
+// ends the process; returns when the first argument is none of them.
+void answer_long_option(int argc, char** argv);
+
 // Run once by the outermost command loop before its first command; any abort ends it.
 void switch_pass();
 
 // Fills a directory variable (256 bytes) from value, or from its own text when value is none:
 // an absolute text is kept, a relative one is taken from the executable's directory.
 void set_directory_variable(const char* value, char* variable, const char* label);
+// Where the install layout puts a directory, as a path from the executable's directory: given
+// when file is not under built beside the executable but is under installed; else none, and
+// the built-in default stands.
+const char* installed_directory(const char* built, const char* installed, const char* file);
 // Copies an environment value into a variable of the given capacity. Unset, empty or too long
 // values change nothing (the last two say so in the message line) and give false.
 bool take_environment_value(char* variable, std::size_t size, const char* value, const char* name);

@@ -14,6 +14,7 @@
 #include "console/key_decoder.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ DecodedKey decode_utf8(bool at_end) {
 // Moves whole keys from the bytes to the codes; false when the bytes end inside a sequence.
 bool decode_bytes(bool at_end) {
     while (byte_count > 0 && code_end + 4 <= codes.size()) {
-        bool utf8 = utf8_glyphs && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
+        // With the utf-8 mode on, typed characters reach the editor as their own bytes.
+        bool utf8 = utf8_glyphs && !utf_8 && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
         DecodedKey d = utf8 ? decode_utf8(at_end) : decode_key(std::span(bytes.data(), byte_count), at_end);
         if (d.incomplete) return false;
         std::memcpy(codes.data() + code_end, d.codes.data(), static_cast<std::size_t>(d.count));

@@ -157,6 +157,11 @@ void term_put_char(int c) {
     advance_cursor(c, track_row, track_col, columns_in_use);
 }
 
+void term_put_glyph(const char* bytes, int length, int width) {
+    out_bytes(bytes, static_cast<std::size_t>(length));
+    track_col += width;
+}
+
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.
 void term_move_cursor(int row, int col) {
     track_row = row;

@@ -27,6 +27,9 @@ inline void advance_cursor(int c, int& row, int& col, int width) {
 
 // Output. Bytes are buffered (1024) and the layer tracks where the terminal cursor goes.
 void term_put_char(int c);
+// One character of a UTF-8 terminal (its bytes, combining marks included) that takes width
+// columns; the cursor moves on by width.
+void term_put_glyph(const char* bytes, int length, int width);
 void term_flush();
 void term_move_cursor(int row, int col);
 void term_clear_to_eol();
@@ -57,6 +60,10 @@ struct TermInput {
 };
 TermInput term_read_keys(unsigned char* buffer, int size); // blocks until a key or an event
 int term_input_available(int timeout_ms); // 1 when a key or an event is pending
+
+// Whether the locale's character set is UTF-8 (which the `utf-8` mode starts from); makes the
+// process's character type a UTF-8 one in any case. Called once, before the start-up files.
+bool term_locale_utf8();
 
 // Console set-up and restoration around the editor's run and around subprocesses.
 void term_setup();   // raw mode, alternate screen; refuses terminals it cannot drive

@@ -11,6 +11,7 @@
 #include "console/virtual_terminal.h"
 
 #include "base/types.h"
+#include "base/utf8.h"
 #include "console/key_codes.h"
 #include "console/terminal.h"
 
@@ -18,9 +19,12 @@ VirtualTerminal vterm;
 
 namespace {
 
+// One byte, or one glyph when length is more than 0.
 struct Pending {
     unsigned char c;
     std::uint16_t attr;
+    std::uint8_t length, width;
+    std::array<char, UTF8_MAX> glyph;
 };
 std::array<Pending, 1024> out_buffer;
 int out_count;
@@ -42,10 +46,12 @@ void scroll_grid(int top, int bottom, int n) {
     auto copy_row = [&](int from, int to) {
         std::copy_n(vterm.cells.begin() + row_at(from), width, vterm.cells.begin() + row_at(to));
         std::copy_n(vterm.attrs.begin() + row_at(from), width, vterm.attrs.begin() + row_at(to));
+        std::copy_n(vterm.glyphs.begin() + row_at(from), width, vterm.glyphs.begin() + row_at(to));
     };
     auto blank_row = [&](int r) {
         std::fill_n(vterm.cells.begin() + row_at(r), width, ' ');
         std::fill_n(vterm.attrs.begin() + row_at(r), width, current_attr);
+        std::fill_n(vterm.glyphs.begin() + row_at(r), width, std::string());
     };
     int height = bottom - top + 1;
     int m = std::min(n > 0 ? n : -n, height);
@@ -56,6 +62,36 @@ void scroll_grid(int top, int bottom, int n) {
         for (int r = bottom; r - m >= top; r--) copy_row(r - m, r);
         for (int r = top; r < top + m; r++) blank_row(r);
     }
+}
+
+void blank_cell(std::size_t cell) {
+    vterm.cells[cell] = ' ';
+    vterm.glyphs[cell].clear();
+}
+
+bool covered_half(std::size_t cell) { return vterm.cells[cell] == 0 && vterm.glyphs[cell].empty(); }
+
+// As a real terminal does, writing over either half of a wide character blanks the other.
+void break_wide_neighbours(int row, int col, int width) {
+    std::size_t at = static_cast<std::size_t>(row) * vterm.cols + col;
+    if (col > 0 && covered_half(at)) blank_cell(at - 1);
+    if (col + width < vterm.cols && covered_half(at + width)) blank_cell(at + width);
+}
+
+void put_cell(const Pending& p) {
+    VirtualTerminal& t = vterm;
+    int width = p.length > 0 ? std::min<int>(p.width, t.cols - t.cursor_col) : 1;
+    break_wide_neighbours(t.cursor_row, t.cursor_col, width);
+    std::size_t cell = static_cast<std::size_t>(t.cursor_row) * t.cols + t.cursor_col;
+    t.cells[cell] = p.c;
+    t.attrs[cell] = p.attr;
+    t.glyphs[cell].assign(p.glyph.data(), p.length);
+    for (int i = 1; i < width; i++) {
+        t.cells[cell + i] = 0;
+        t.attrs[cell + i] = p.attr;
+        t.glyphs[cell + i].clear();
+    }
+    t.cursor_col += width - 1;
 }
 
 void apply_byte(Pending p) {
@@ -72,9 +108,7 @@ void apply_byte(Pending p) {
     case 7: t.counts[Count::beeps]++; return;
     default: break;
     }
-    std::size_t cell = static_cast<std::size_t>(t.cursor_row) * t.cols + t.cursor_col;
-    t.cells[cell] = p.c;
-    t.attrs[cell] = p.attr;
+    put_cell(p);
     if (++t.cursor_col >= t.cols) {
         t.cursor_col = 0;
         if (++t.cursor_row >= t.rows) {
@@ -97,6 +131,7 @@ void virtual_terminal_reset(int rows, int cols) {
     t.cols = cols;
     t.cells.assign(static_cast<std::size_t>(rows) * cols, ' ');
     t.attrs.assign(static_cast<std::size_t>(rows) * cols, 7);
+    t.glyphs.assign(static_cast<std::size_t>(rows) * cols, std::string());
     t.cursor_row = t.cursor_col = 0;
     track_row = track_col = 0;
     t.counts = {};
@@ -118,9 +153,30 @@ void term_flush() {
 void term_put_char(int c) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();
-    out_buffer[out_count++] = {static_cast<unsigned char>(c), current_attr};
+    out_buffer[out_count++] = {static_cast<unsigned char>(c), current_attr, 0, 0, {}};
     vterm.counts[Count::bytes]++;
     advance_cursor(c, track_row, track_col, columns_in_use());
+}
+
+void term_put_glyph(const char* bytes, int length, int width) {
+    if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
+    if (out_count == static_cast<int>(out_buffer.size())) term_flush();
+    Pending p{static_cast<unsigned char>(bytes[0]), current_attr, static_cast<std::uint8_t>(length),
+              static_cast<std::uint8_t>(width), {}};
+    std::copy_n(bytes, std::min(length, UTF8_MAX), p.glyph.begin());
+    out_buffer[out_count++] = p;
+    vterm.counts[Count::bytes] += length;
+    track_col += width;
+}
+
+std::string virtual_row_text(int r) {
+    std::string out;
+    for (int c = 0; c < vterm.cols; c++) {
+        std::size_t cell = static_cast<std::size_t>(r) * vterm.cols + c;
+        if (!vterm.glyphs[cell].empty()) out += vterm.glyphs[cell];
+        else if (!covered_half(cell)) out += static_cast<char>(vterm.cells[cell]);
+    }
+    return out;
 }
 
 void term_move_cursor(int row, int col) {
@@ -133,8 +189,9 @@ void term_move_cursor(int row, int col) {
 void term_clear_to_eol() {
     vterm.counts[Count::clear_eols]++;
     std::size_t at = static_cast<std::size_t>(vterm.cursor_row) * vterm.cols;
+    break_wide_neighbours(vterm.cursor_row, vterm.cursor_col, 0);
     for (int c = vterm.cursor_col; c < columns_in_use(); c++) {
-        vterm.cells[at + c] = ' ';
+        blank_cell(at + c);
         vterm.attrs[at + c] = current_attr;
     }
 }
@@ -145,6 +202,7 @@ void term_clear_screen() {
     vterm.counts[Count::moves]--; // part of the clear, not a move of its own
     std::fill(vterm.cells.begin(), vterm.cells.end(), ' ');
     std::fill(vterm.attrs.begin(), vterm.attrs.end(), current_attr);
+    std::fill(vterm.glyphs.begin(), vterm.glyphs.end(), std::string());
 }
 
 bool term_scroll(int top, int bottom, int n) {

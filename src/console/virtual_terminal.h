@@ -40,7 +40,10 @@ struct VirtualCounts {
 
 struct VirtualTerminal {
     int rows, cols;
-    std::vector<unsigned char> cells;   // rows x cols, row-major
+    std::vector<unsigned char> cells;   // rows x cols, row-major: the code put there
+    // The UTF-8 character a cell shows when it was put as a glyph, else empty. The column after
+    // a wide character holds code 0 and no glyph.
+    std::vector<std::string> glyphs;
     std::vector<std::uint16_t> attrs;   // attribute word of each cell
     int cursor_row, cursor_col;         // where the terminal's cursor is
     VirtualCounts counts;
@@ -55,6 +58,9 @@ struct VirtualTerminal {
 
 extern VirtualTerminal vterm;
 
+// What a row shows: each cell's glyph or else its code, the covered column of a wide character
+// adding nothing.
+std::string virtual_row_text(int r);
 // A blank grid of that size, counts zeroed, cursor at (0, 0); the script is kept.
 void virtual_terminal_reset(int rows, int cols);
 // Rows of the script still to be consumed (keys, pauses and resizes).

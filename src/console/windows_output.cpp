@@ -36,6 +36,12 @@ void fill_row(COORD from, DWORD cells, const char* char_call, const char* attr_c
 
 } // namespace
 
+// The utf-8 mode stays off on the console, whose code page is 437, so no glyph is ever sent;
+// one that were would show as blanks of its width.
+void term_put_glyph(const char*, int, int width) {
+    for (int i = 0; i < width; i++) term_put_char(' ');
+}
+
 void term_put_char(int c) {
     if (bufpos == displaybuf.size()) term_flush();
     displaybuf[bufpos++] = static_cast<char>(c);

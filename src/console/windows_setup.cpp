@@ -82,6 +82,9 @@ void console_close() {
 }
 
 // The terminal contract's set-up and restore are the console's.
+// The console shows code page 437: the utf-8 mode starts off.
+bool term_locale_utf8() { return false; }
+
 void term_setup() {
     console_open();
 }

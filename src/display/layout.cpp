@@ -8,6 +8,7 @@
 
 #include "base/chars.h"
 #include "base/settings.h"
+#include "base/utf8.h"
 #include "command/start_up.h"
 #include "console/terminal.h"
 #include "display/message.h"
@@ -142,36 +143,100 @@ void lay_out_window(Window* w, int top_row) {
 
 } // namespace
 
-void expand_line(const char* text, int skip, char* out, char* limit, bool visible_spaces) {
-    char* o = out;
-    int produced = 0;
-    char cells[MAXCOLS];
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
-        int n;
-        if (*p == '\t' && tab_width > 0) {
-            n = std::min(tab_width - produced % tab_width, MAXCOLS);
-            std::fill_n(cells, n, ' ');
-            if (visible_spaces) cells[0] = '>';
-        } else if (*p == ' ' && visible_spaces) {
-            cells[0] = '_';
-            n = 1;
+namespace {
+
+// A line's cells as they are put into a row: columns skipped for the horizontal scroll, then
+// cells up to the column before the last, where "!" says that more follows. cluster is the
+// length of the character last put when combining marks may join it, else 0.
+struct Expansion {
+    char* o;
+    int col;
+    int columns;
+    int skip;
+    int cluster;
+    bool full;
+
+    void put_cell(char c) {
+        cluster = 0;
+        if (skip > 0) {
+            skip--;
+        } else if (col >= columns - 1) {
+            *o++ = '!';
+            full = true;
         } else {
-            n = printable_form(*p, cells);
-        }
-        for (int i = 0; i < n; i++, produced++) {
-            if (skip > 0) {
-                skip--;
-                continue;
-            }
-            if (o >= limit - 1) {
-                *o++ = '!';
-                *o = '\0';
-                return;
-            }
-            *o++ = cells[i];
+            *o++ = c;
+            col++;
         }
     }
-    *o = '\0';
+    // A character that takes width columns, shown as it is; one cut by the scroll shows its
+    // visible part blank.
+    void put_glyph(const char* bytes, int length, int width) {
+        if (skip > 0) {
+            int hidden = std::min(skip, width);
+            skip -= hidden;
+            for (int i = hidden; i < width && !full; i++) put_cell(' ');
+            return;
+        }
+        if (col + width > columns - 1) {
+            put_cell('!');
+            return;
+        }
+        std::copy_n(bytes, length, o);
+        o += length;
+        col += width;
+        cluster = length;
+    }
+    // A screen cell holds at most UTF8_MAX bytes: marks beyond them are not shown.
+    void join_mark(const char* bytes, int length) {
+        if (cluster == 0 || cluster + length > UTF8_MAX) return;
+        std::copy_n(bytes, length, o);
+        o += length;
+        cluster += length;
+    }
+    void put_cells(const char* cells, int n) {
+        for (int i = 0; i < n && !full; i++) put_cell(cells[i]);
+    }
+};
+
+// Puts the character at text[i], of length bytes, which takes `columns` columns at e's column.
+void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool visible_spaces) {
+    char cells[MAXCOLS];
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int length = shown.length, columns = shown.columns;
+    if (c == '\t' && tab_width > 0) {
+        int n = std::min(columns, MAXCOLS);
+        std::fill_n(cells, n, ' ');
+        if (visible_spaces) cells[0] = '>';
+        e.put_cells(cells, n);
+    } else if (c == ' ' && visible_spaces) {
+        e.put_cells("_", 1);
+    } else if (utf_8 && columns == 0) {
+        e.join_mark(text + i, length);
+    } else if (utf_8 && (length > 1 || (char_class_of(c) & C_PRINT && c < 128))) {
+        if (columns == 4 * length) { // no printable form on the terminal: its bytes in octal
+            for (int k = 0; k < length; k++) e.put_cells(cells, printable_form(static_cast<unsigned char>(text[i + k]), cells));
+        } else {
+            e.put_glyph(text + i, length, columns);
+        }
+    } else {
+        e.put_cells(cells, printable_form(c, cells));
+    }
+}
+
+} // namespace
+
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces) {
+    Expansion e{out, 0, columns, skip, 0, false};
+    int produced = 0;
+    bool joinable = false;
+    for (int i = 0; text[i] && !e.full;) {
+        CharCells shown = char_cells(text, i, produced, joinable);
+        expand_char(e, text, i, shown, visible_spaces);
+        produced = add_columns(produced, shown.columns);
+        i += shown.length;
+    }
+    *e.o = '\0';
+    return e.col + (e.full ? 1 : 0);
 }
 
 RowIdentity mode_line_identity(const Window* w) {

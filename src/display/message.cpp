@@ -37,7 +37,7 @@ void draw_message(bool abortable) {
     set_write_position(message_row, 0);
     debug_log("DrawMesg aw=%d \"%s\"\n", message_cursor, message_text);
     char row[ROW_BUFFER_SIZE];
-    expand_line(message_text, 0, row, row + CO, false);
+    expand_line(message_text, 0, row, CO, false);
     if (write_string(row, nullptr, abortable)) {
         clear_to_eol();
         message_changed = false;

@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/loop_state.h"
 #include "base/settings.h"
+#include "base/utf8.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -25,10 +26,12 @@ namespace {
 constexpr std::array<const char*, 4> major_names = {"Fundamental", "Text", "C", "Lisp"};
 constexpr std::array<const char*, 6> minor_names = {" Fill", " Abbrev", " OvrWt", " Indent", " RO", ""};
 
-// The mode line under construction. Separators (%e) are one fill character each until fitting.
+// The mode line under construction: length bytes that take `columns` columns (the same with
+// the utf-8 mode off). Separators (%e) are one fill character each until fitting.
 struct ModeLine {
     char text[ROW_BUFFER_SIZE];
     int length;
+    int columns;
     int limit; // CO - 1: the usable end
     char fill;
     bool suppressed;
@@ -36,14 +39,31 @@ struct ModeLine {
     int separator_count;
     const Window* window;
 
-    bool full() const { return length >= limit; }
+    bool full() const { return columns >= limit; }
     void put(unsigned char c) {
         char cells[4];
         int n = printable_form(c, cells);
-        for (int i = 0; i < n && !full(); i++) text[length++] = cells[i];
+        for (int i = 0; i < n && !full(); i++, columns++) text[length++] = cells[i];
+    }
+    // A character of several bytes shown as itself, when it fits whole.
+    void put_glyph(const char* s, int bytes, int width) {
+        if (columns + width > limit) {
+            columns = limit;
+            return;
+        }
+        std::memcpy(text + length, s, static_cast<std::size_t>(bytes));
+        length += bytes;
+        columns += width;
     }
     void put(const char* s) {
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p && !full(); p++) put(*p);
+        bool joinable = false;
+        for (int i = 0; s[i] && !full();) {
+            CharCells c = char_cells(s, i, columns, joinable);
+            if (c.length > 1 && c.columns < 4 * c.length) put_glyph(s + i, c.length, c.columns);
+            else
+                for (int k = 0; k < c.length; k++) put(static_cast<unsigned char>(s[i + k]));
+            i += c.length;
+        }
     }
 };
 
@@ -151,14 +171,16 @@ void format_mode_line(ModeLine& m) {
 // Spreads the spare columns over the separators, the rightmost getting the smallest share, so
 // that the text ends at column CO - 2; without separators pads to there.
 void fit_mode_line(ModeLine& m) {
-    int spare = m.limit - m.length;
+    int spare = m.limit - m.columns;
+    m.columns = m.limit;
     if (m.separator_count == 0) {
-        while (m.length < m.limit) m.text[m.length++] = m.fill;
+        for (; spare > 0; spare--) m.text[m.length++] = m.fill;
         m.text[m.length] = '\0';
         return;
     }
     char fitted[ROW_BUFFER_SIZE];
-    int out = m.limit;
+    const int total = m.length + spare;
+    int out = total;
     int from = m.length;
     fitted[out] = '\0';
     for (int s = m.separator_count; s > 0; s--) {
@@ -173,14 +195,26 @@ void fit_mode_line(ModeLine& m) {
         from = at;
     }
     std::memcpy(fitted, m.text, from);
-    std::memcpy(m.text, fitted, m.limit + 1);
-    m.length = m.limit;
+    std::memcpy(m.text, fitted, total + 1);
+    m.length = total;
+}
+
+// The scroll-bar thumb shows its blanks as "-", so that it shows on any terminal.
+void mark_thumb(ModeLine& m, const Highlight& thumb) {
+    bool joinable = false;
+    for (int i = 0, column = 0; m.text[i];) {
+        if (column >= thumb.start && column < thumb.start + thumb.width && m.text[i] == ' ') m.text[i] = '-';
+        CharCells c = char_cells(m.text, i, column, joinable);
+        column = add_columns(column, c.columns);
+        i += c.length;
+    }
 }
 
 } // namespace
 
 int printable_form(unsigned char c, char* cells) {
-    if (char_class_of(c) & C_PRINT) {
+    // Alone, a byte beyond ASCII is a character only in code page 437.
+    if ((char_class_of(c) & C_PRINT) && (!utf_8 || c < 128)) {
         cells[0] = static_cast<char>(c);
         return 1;
     }
@@ -226,8 +260,7 @@ void draw_mode_line(int row) {
     const Highlight* spec = nullptr;
     if (mode_line_should_standout) {
         spec = scroll_bar_spec(d.window);
-        for (int c = spec->start; c < spec->start + spec->width && c < m.length; c++)
-            if (m.text[c] == ' ') m.text[c] = '-';
+        mark_thumb(m, *spec);
     }
     if (!write_string(m.text, spec, true)) {
         mode_lines_changed = true;

@@ -163,17 +163,13 @@ void draw_text_row(int row) {
     }
     if (d.offset != 0) text[b++] = '!';
     const char* source = line_text(d.line);
-    expand_line(source, d.offset, text + b, text + CO, (w->flags & WIN_VISIBLE_SPACES) != 0);
+    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0);
     Highlight spec{};
     if (show_mark) {
         spec.start = b + display_width(source, mark->chr) - d.offset;
         spec.width = 1;
         spec.inside = set_highlight_layer;
-        int end = static_cast<int>(std::strlen(text));
-        if (spec.start == end) {
-            text[end] = ' ';
-            text[end + 1] = '\0';
-        }
+        if (spec.start == end) std::strcat(text, " ");
     }
     if (!write_string(text, show_mark ? &spec : nullptr, true)) {
         physical_screen[row].identity = ID_INVALID;

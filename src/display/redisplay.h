@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/types.h"
+#include "base/utf8.h"
 
 // What a row shows: 0 a blank row, a text line's DiskAddress (without ADDR_CHANGED), the dirty
 // point line, a mode line (top bit set), or - in physical_screen only - invalid contents.
@@ -34,15 +35,17 @@ extern LineDescriptor* physical_screen;
 
 extern bool display_frozen;     // while set redisplay returns at once
 
-// Longest row text: a full row, the line-number prefix, the scroll mark and a NUL.
-constexpr int ROW_BUFFER_SIZE = MAXCOLS + 5;
+// Longest row text: a full row of the longest characters, the line-number prefix, the scroll
+// mark and a NUL.
+constexpr int ROW_BUFFER_SIZE = UTF8_MAX * MAXCOLS + 10;
 
 void redisplay();
 // The layout step: the desired descriptors of every window row (layout.cpp).
 void lay_out_windows();
-// Writes into out the cells shown for text, starting skip display columns in and never
-// reaching limit; a cell landing at limit - 1 becomes "!" and ends the expansion. NUL-ended.
-void expand_line(const char* text, int skip, char* out, char* limit, bool visible_spaces);
+// Writes into out (ROW_BUFFER_SIZE bytes) the cells shown for text, starting skip display
+// columns in and filling fewer than `columns` columns; a cell landing at the last column
+// becomes "!" and ends the expansion. NUL-ended; gives the columns filled.
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces);
 void update_row(int row);
 // The mode-line branch of update_row (mode_line.cpp).
 void draw_mode_line(int row);

@@ -1,7 +1,8 @@
 // The screen image and the writes that keep image and terminal in step. Invariant: a cell of the
-// image holds what the terminal shows there (a HIGHLIGHTED_BLANK where a coloured blank was
-// drawn), and a row's highlight record is the highlight it was last written with, so an unchanged
-// cell drawn with unchanged colours is never sent again.
+// image holds the character and attribute the terminal shows there, and a row's highlight record
+// is the highlight it was last written with, so an unchanged cell drawn with unchanged colours
+// is never sent again. A wide character covers its cell and the next; writing over either half
+// of one makes the terminal blank the other, so the image forgets that half.
 #include "display/screen.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "base/chars.h"
 #include "base/settings.h"
+#include "base/utf8.h"
 #include "command/keys.h"
 #include "command/start_up.h"
 #include "console/terminal.h"
@@ -32,7 +34,7 @@ namespace {
 bool mode_line_layer_on;
 bool highlight_layer_on;
 
-unsigned char* char_block;
+Cell* cell_block;
 int allocated_rows; // rows of the image now allocated; screen_lines may already be the next size
 ScreenLine* scratch_rows; // rows held aside while others move
 
@@ -62,9 +64,18 @@ void release_highlight(ScreenLine& row) {
     row.highlight = nullptr;
 }
 
+// Cleared cells take the attribute the clearing was done with.
+Cell blank_cell() { return Cell{{' '}, 1, 1, c_attr}; }
+
+bool same_cell(const Cell& a, const Cell& b) {
+    if (a.length == UNKNOWN_CELL || b.length == UNKNOWN_CELL) return false;
+    return a.length == b.length && a.width == b.width && a.attribute == b.attribute &&
+           std::memcmp(a.bytes.data(), b.bytes.data(), a.length) == 0;
+}
+
 void blank_row_record(ScreenLine* row) {
-    std::fill(row->text, row->used_end, ' ');
-    row->used_end = row->text;
+    std::fill(row->cells, row->used_end, blank_cell());
+    row->used_end = row->cells;
     release_highlight(*row);
 }
 
@@ -74,21 +85,17 @@ void release_screen() {
     std::free(physical_screen);
     std::free(scratch_rows);
     std::free(screen_rows);
-    std::free(char_block);
+    std::free(cell_block);
     desired_screen = physical_screen = nullptr;
     scratch_rows = nullptr;
     screen_rows = nullptr;
-    char_block = nullptr;
-}
-
-AttributeSwitch switch_at(const Highlight& h, int col) {
-    return col >= h.start && col < h.start + h.width ? h.inside : h.outside;
+    cell_block = nullptr;
 }
 
 // The column before which a write may not stop, so that no cell keeps a colour it should lose.
 int must_draw_column(const ScreenLine& row, const Highlight* spec) {
     int must = 0;
-    int used = static_cast<int>(row.used_end - row.text);
+    int used = static_cast<int>(row.used_end - row.cells);
     if (const Highlight* h = row.highlight) {
         if (h->outside) must = used;
         if (h->inside && h->start < used) must = std::max(must, std::min(used, h->start + h->width));
@@ -104,28 +111,98 @@ bool should_stop(bool abortable, int must_draw) {
     return process_output_depth == 0 && input_pending();
 }
 
-// Draws one character at the write position; active is the switch now applied to the output.
-void draw_char(ScreenLine& row, unsigned char c, const Highlight& spec, AttributeSwitch& active) {
-    unsigned char* cell = row.text + write_col;
+// The attribute a cell gets under the switch s, the layers the caller set being on. Taken
+// before the write switches anything.
+std::uint16_t attribute_under(AttributeSwitch s) {
+    bool mode_line = mode_line_layer_on || s == set_mode_line_layer;
+    bool highlight = highlight_layer_on || s == set_highlight_layer;
+    bool keep_mode_line = mode_line_layer_on, keep_highlight = highlight_layer_on;
+    mode_line_layer_on = mode_line;
+    highlight_layer_on = highlight;
+    std::uint16_t attribute = layered_attribute();
+    mode_line_layer_on = keep_mode_line;
+    highlight_layer_on = keep_highlight;
+    return attribute;
+}
+
+// The terminal blanks the rest of a wide character that is partly written over.
+void forget_broken_halves(ScreenLine& row, int col, int width) {
+    auto covered = [&](int c) { return c < CO && row.cells[c].width == 0 && row.cells[c].length == 0; };
+    if (col > 0 && covered(col)) row.cells[col - 1].length = UNKNOWN_CELL;
+    if (covered(col + width)) row.cells[col + width].length = UNKNOWN_CELL;
+}
+
+void send_cell(const Cell& c) {
+    if (c.length == 1 && (!utf_8 || static_cast<unsigned char>(c.bytes[0]) < 0x80))
+        term_put_char(static_cast<unsigned char>(c.bytes[0]));
+    else
+        term_put_glyph(c.bytes.data(), c.length, c.width);
+}
+
+// How one write colours its cells: the spec, the attributes its two switches give, and the
+// switch now applied to the output.
+struct Pen {
+    const Highlight& spec;
+    std::uint16_t outside, inside;
+    AttributeSwitch active;
+};
+
+// Draws one cell at the write position (and the covered cell after a wide one).
+void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
     AttributeSwitch wanted = nullptr;
-    AttributeSwitch had = nullptr;
+    want.attribute = pen.outside;
     if (row.highlight) {
-        wanted = switch_at(spec, write_col);
-        had = switch_at(*row.highlight, write_col);
+        bool inside = write_col >= pen.spec.start && write_col < pen.spec.start + pen.spec.width;
+        wanted = inside ? pen.spec.inside : pen.spec.outside;
+        if (inside) want.attribute = pen.inside;
     }
-    if (*cell != c || wanted != had) {
+    Cell* cell = row.cells + write_col;
+    const Cell covered{{}, 0, 0, want.attribute};
+    if (!same_cell(*cell, want) || (want.width == 2 && !same_cell(cell[1], covered))) {
         if (physical_row != write_row || physical_col != write_col) move_cursor(write_row, write_col);
-        if (row.highlight && active != wanted) {
-            if (active) active(0);
+        if (row.highlight && pen.active != wanted) {
+            if (pen.active) pen.active(0);
             if (wanted) wanted(1);
-            active = wanted;
+            pen.active = wanted;
         }
-        *cell = c;
-        term_put_char(c);
+        forget_broken_halves(row, write_col, want.width);
+        *cell = want;
+        if (want.width == 2) cell[1] = covered;
+        send_cell(want);
         output_countdown--;
-        physical_col++;
+        physical_col += want.width;
     }
-    write_col++;
+    write_col += want.width;
+}
+
+// The next cell of text at p: one byte with the mode off (255 shown as 1), else one character
+// with the combining marks after it; advances p.
+Cell next_cell(const unsigned char*& p) {
+    Cell c{{static_cast<char>(*p)}, 1, 1, 0};
+    if (!utf_8) {
+        if (*p++ == 255) c.bytes[0] = 1;
+        return c;
+    }
+    int code;
+    int length = utf8_decode(reinterpret_cast<const char*>(p), &code);
+    int width = utf8_code_width(code);
+    if (width <= 0) { // expand_line never gives these; a safe mark if anything does
+        c.bytes[0] = '?';
+        p += length;
+        return c;
+    }
+    std::memcpy(c.bytes.data(), p, static_cast<std::size_t>(length));
+    c.length = static_cast<std::uint8_t>(length);
+    c.width = static_cast<std::uint8_t>(width);
+    p += length;
+    for (int mark; *p; p += length) {
+        length = utf8_decode(reinterpret_cast<const char*>(p), &mark);
+        if (utf8_code_width(mark) != 0) break;
+        if (c.length + length > UTF8_MAX) continue;
+        std::memcpy(c.bytes.data() + c.length, p, static_cast<std::size_t>(length));
+        c.length = static_cast<std::uint8_t>(c.length + length);
+    }
+    return c;
 }
 
 // No flush first: the terminal layer keeps an attribute change in order with the bytes it
@@ -154,17 +231,17 @@ void make_screen() {
     physical_screen = static_cast<LineDescriptor*>(std::calloc(rows, sizeof(LineDescriptor)));
     scratch_rows = static_cast<ScreenLine*>(std::calloc(rows, sizeof(ScreenLine)));
     screen_rows = static_cast<ScreenLine*>(std::calloc(rows, sizeof(ScreenLine)));
-    char_block = static_cast<unsigned char*>(std::malloc(rows * CO));
-    if (!desired_screen || !physical_screen || !scratch_rows || !screen_rows || !char_block) {
+    cell_block = static_cast<Cell*>(std::malloc(rows * CO * sizeof(Cell)));
+    if (!desired_screen || !physical_screen || !scratch_rows || !screen_rows || !cell_block) {
         console_print("\n\rCannot malloc screen!\n");
         leave_editor(-1);
     }
     allocated_rows = screen_lines;
-    std::memset(char_block, ' ', rows * CO);
+    std::fill_n(cell_block, rows * CO, blank_cell());
     for (int i = 0; i < screen_lines; i++) {
-        screen_rows[i].text = char_block + static_cast<std::size_t>(i) * CO;
+        screen_rows[i].cells = cell_block + static_cast<std::size_t>(i) * CO;
         // The first clearing then blanks every cell that is ever written.
-        screen_rows[i].used_end = screen_rows[i].text + CO - 1;
+        screen_rows[i].used_end = screen_rows[i].cells + CO - 1;
         screen_rows[i].highlight = nullptr;
     }
     set_mode_line_layer(0);
@@ -195,26 +272,29 @@ int write_string(const char* text, const Highlight* spec, bool abortable) {
     int must_draw = must_draw_column(row, spec);
     if (spec && !row.highlight) row.highlight = take_highlight();
     const Highlight plain{};
-    const Highlight& now = spec ? *spec : plain;
-    AttributeSwitch active = nullptr;
+    Pen pen{spec ? *spec : plain, 0, 0, nullptr};
+    pen.outside = attribute_under(pen.spec.outside);
+    pen.inside = attribute_under(pen.spec.inside);
     bool stopped = false;
+    const int start = write_col;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    for (int i = 0; room > 0 && p[i]; i++) {
+    while (*p && write_col - start < room) {
         if (should_stop(abortable, must_draw)) {
             stopped = true;
             break;
         }
-        unsigned char c = p[i];
-        if (c == 255) c = 1;
-        else if (spec && c == ' ') c = HIGHLIGHTED_BLANK;
-        if (i == room - 1 && p[i + 1]) {
-            draw_char(row, '!', now, active);
+        Cell c = next_cell(p);
+        // The last usable column takes a character only when it is the last one; what does
+        // not fit becomes "!", so a wide character is never split.
+        int end = write_col - start + c.width;
+        if (end > room || (end == room && *p)) {
+            draw_cell(row, Cell{{'!'}, 1, 1, 0}, pen);
             break;
         }
-        draw_char(row, c, now, active);
+        draw_cell(row, c, pen);
     }
-    if (active) active(0);
-    unsigned char* end = row.text + std::min(write_col, CO);
+    if (pen.active) pen.active(0);
+    Cell* end = row.cells + std::min(write_col, CO);
     if (end > row.used_end) row.used_end = end;
     if (spec) *row.highlight = *spec;
     else release_highlight(row);
@@ -224,11 +304,12 @@ int write_string(const char* text, const Highlight* spec, bool abortable) {
 void clear_to_eol() {
     ScreenLine& row = screen_rows[write_row];
     if (write_col == 0) release_highlight(row);
-    unsigned char* at = row.text + write_col;
+    Cell* at = row.cells + write_col;
     if (at >= row.used_end) return;
     move_cursor(write_row, write_col);
     term_clear_to_eol();
-    std::fill(at, row.used_end, ' ');
+    forget_broken_halves(row, write_col, 0);
+    std::fill(at, row.used_end, blank_cell());
     row.used_end = at;
 }
 

@@ -1,12 +1,15 @@
-// The screen image: for every cell, the character the terminal is believed to show, plus the
+// The screen image: for every cell, the character the terminal is believed to show and its
+// attribute, plus the
 // operations that change image and terminal together. Writing compares each cell with the image
 // and sends only the cells that differ, so a row that did not change costs no output. Rows are
 // records over one character block; opening and closing rows moves records, never characters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/types.h"
+#include "base/utf8.h"
 
 // An attribute switch turns one layer on (1) or off (0): set_mode_line_layer or
 // set_highlight_layer. None means plain text.
@@ -20,17 +23,26 @@ struct Highlight {
     AttributeSwitch inside;
 };
 
+// One cell of the image: the character the terminal shows there (its bytes, a joined combining
+// mark included), the columns it takes and the attribute word it was drawn with. The column
+// after a wide character is a cell of width 0 without bytes; a cell whose contents the
+// terminal may have changed behind the display's back has length UNKNOWN_CELL and never
+// equals what is drawn.
+struct Cell {
+    std::array<char, UTF8_MAX> bytes;
+    std::uint8_t length;
+    std::uint8_t width;
+    std::uint16_t attribute;
+};
+constexpr std::uint8_t UNKNOWN_CELL = 0xFF;
+
 // One screen row. Every cell from used_end to the row's end is known to be blank; highlight is
 // the highlight the row was last written with (a record of the free list), or none.
 struct ScreenLine {
-    unsigned char* text;
-    unsigned char* used_end;
+    Cell* cells;
+    Cell* used_end;
     Highlight* highlight;
 };
-
-// A space written under a highlight spec is stored as this code, so that the image tells a
-// coloured blank from a plain one; a 255 in the text itself is shown as 1.
-constexpr unsigned char HIGHLIGHTED_BLANK = 255;
 
 // The screen's sizes as the display lays it out, from the terminal's answer to term_size.
 extern int screen_lines;
@@ -60,7 +72,8 @@ void clear_screen_image(bool terminal_too);
 
 void set_write_position(int row, int col);
 // Writes text at the write position; column CO - 1 is never written, and text that does not
-// fit ends in "!". Gives 0 when an abortable write stopped early for typeahead or a size
+// fit ends in "!". With the `utf-8` mode on the text is UTF-8 (as expand_line makes it): each
+// character takes the columns it is shown in, with the combining marks that follow it. Gives 0 when an abortable write stopped early for typeahead or a size
 // change, else 1.
 int write_string(const char* text, const Highlight* spec, bool abortable);
 // Blanks the row from the write position to its end.

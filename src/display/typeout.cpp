@@ -73,7 +73,7 @@ void typeout_v(const char* format, FormatArgs args) {
     }
     if (typeout_stopped) return;
     char row[ROW_BUFFER_SIZE];
-    expand_line(line, 0, row, row + CO, false);
+    expand_line(line, 0, row, CO, false);
     write_typeout_row(row);
     typeout_row++;
 }

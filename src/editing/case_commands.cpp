@@ -6,6 +6,8 @@
 
 #include "base/argument.h"
 #include "base/chars.h"
+#include "base/settings.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
@@ -16,13 +18,31 @@ namespace {
 
 enum class Case { upper, lower };
 
+// With the utf-8 mode on, the character beyond ASCII at linebuf[i] in the other case, which
+// has a form of the same length; false when it has no other case.
+bool change_utf8_case_at(int i, Case to) {
+    int code;
+    int length = utf8_decode(linebuf + i, &code);
+    int other = to == Case::upper ? utf8_to_upper(code) : utf8_to_lower(code);
+    if (other == code) return false;
+    char bytes[UTF8_MAX];
+    utf8_encode(other, bytes);
+    std::memcpy(linebuf + i, bytes, static_cast<std::size_t>(length));
+    return true;
+}
+
 // Changes the character at linebuf[i] when it has the other case.
 void change_case_at(int i, Case to) {
     int c = static_cast<unsigned char>(linebuf[i]);
-    int from = to == Case::upper ? C_LOWER : C_UPPER;
-    if (c == 0 || (char_class_of(c) & from) == 0) return;
-    const CharTable& map = to == Case::upper ? upper_case_map : lower_case_map;
-    linebuf[i] = static_cast<char>(map[c]);
+    if (c == 0) return;
+    if (utf_8 && c >= 0x80) {
+        if (!change_utf8_case_at(i, to)) return;
+    } else {
+        int from = to == Case::upper ? C_LOWER : C_UPPER;
+        if ((char_class_of(c) & from) == 0) return;
+        const CharTable& map = to == Case::upper ? upper_case_map : lower_case_map;
+        linebuf[i] = static_cast<char>(map[c]);
+    }
     current_buffer->point_line->addr |= ADDR_CHANGED;
     mark_modified();
 }
@@ -56,20 +76,16 @@ void case_region(Case to) {
     move_to(here);
 }
 
-bool is_word_at(int i) {
-    return (char_class_of(static_cast<unsigned char>(linebuf[i])) & C_WORD) != 0;
-}
-
 // Capitalises the word at or after point; false at the end of the buffer.
 bool capitalize_next_word() {
     Buffer* b = current_buffer;
     skip_to_word(1);
     if (b->point_line == b->last && linebuf[b->point_char] == '\0') return false;
     change_case_at(b->point_char, Case::upper);
-    ++b->point_char;
-    while (linebuf[b->point_char] != '\0' && is_word_at(b->point_char)) {
+    b->point_char = next_char(linebuf, b->point_char);
+    while (linebuf[b->point_char] != '\0' && is_word_at(linebuf, b->point_char)) {
         change_case_at(b->point_char, Case::lower);
-        ++b->point_char;
+        b->point_char = next_char(linebuf, b->point_char);
     }
     return true;
 }
@@ -79,7 +95,7 @@ bool capitalize_next_char() {
     Buffer* b = current_buffer;
     change_case_at(b->point_char, Case::upper);
     if (linebuf[b->point_char] != '\0') {
-        ++b->point_char;
+        b->point_char = next_char(linebuf, b->point_char);
         return true;
     }
     if (b->point_line->next == nullptr) return false;

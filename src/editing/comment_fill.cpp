@@ -12,6 +12,7 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "editing/delete.h"
 #include "editing/fill.h"
@@ -167,7 +168,7 @@ void walk_opener(const CommentLayout& layout) {
         } else if ((*c == ' ' || *c == '\t') && here != *c) {
             insert_chars(*c, 1);
         } else if (here != '\0') {
-            ++b->point_char;
+            b->point_char = next_char(linebuf, b->point_char);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "display/message.h"
 #include "editing/delete.h"
@@ -352,7 +353,7 @@ namespace {
 void step_back_or_abort() {
     Buffer* b = current_buffer;
     if (b->point_char > 0)
-        --b->point_char;
+        b->point_char = previous_char(linebuf, b->point_char);
     else if (b->point_line->prev != nullptr)
         move_to(b->point_line->prev, LINE_MAX);
     else

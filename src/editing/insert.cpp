@@ -28,22 +28,8 @@ char copy_tail[LINEBUF_SIZE];
 } // namespace
 
 void insert_chars(int c, int n) {
-    if (n <= 0) return;
-    Buffer* b = current_buffer;
-    // chars_insert refuses a line that would grow too long before it moves anything, so the
-    // buffer is marked only once the text has really changed.
-    chars_insert(c, linebuf, b->point_char, n, LINEBUF_SIZE);
-    mark_modified_in_line();
-    b->point_line->addr |= ADDR_CHANGED;
-    marks_after_insert(b->point_line, b->point_char, b->point_line, b->point_char + n);
-    b->point_char += n;
-}
-
-void insert_char_or_newline(int c, int n) {
-    if (c == '\n')
-        split_lines(n);
-    else
-        insert_chars(c, n);
+    const char s[2] = {static_cast<char>(c), '\0'};
+    insert_char_bytes(s, n);
 }
 
 // A tab is kept while it would still reach past the next column: typing over its first
@@ -54,11 +40,26 @@ static bool overwrite_removes(int at) {
     return tab_width - column % tab_width == 1;
 }
 
-void overwrite_chars(int c, int n) {
+void insert_char_bytes(const char* s, int n) {
+    if (n <= 0) return;
+    if (n > LINE_MAX) line_too_long(2);
+    const int length = static_cast<int>(std::strlen(s));
+    Buffer* b = current_buffer;
+    // chars_insert refuses a line that would grow too long before it moves anything, so the
+    // buffer is marked only once the text has really changed.
+    chars_insert(' ', linebuf, b->point_char, n * length, LINEBUF_SIZE);
+    for (int i = 0; i < n; ++i) std::memcpy(linebuf + b->point_char + i * length, s, static_cast<std::size_t>(length));
+    mark_modified_in_line();
+    b->point_line->addr |= ADDR_CHANGED;
+    marks_after_insert(b->point_line, b->point_char, b->point_line, b->point_char + n * length);
+    b->point_char += n * length;
+}
+
+void overwrite_chars(const char* s, int n) {
     for (int i = 0; i < n; ++i) {
         int at = current_buffer->point_char;
         if (linebuf[at] != '\0' && overwrite_removes(at)) delete_chars(1, 1, false);
-        insert_chars(c, 1);
+        insert_char_bytes(s, 1);
     }
 }
 
@@ -224,12 +225,12 @@ Position insert_lines_copy(Position from, Position to, Position at, Buffer* buff
     return end;
 }
 
-void abbrev_trigger() {
+void abbrev_trigger(const char* typed) {
     Buffer* b = current_buffer;
     if ((b->minor_modes & MINOR_ABBREV) == 0) return;
     int at = b->point_char;
-    if (is_mode_word_char(last_key & 0xFF) || at == 0) return;
-    if (!is_mode_word_char(static_cast<unsigned char>(linebuf[at - 1]))) return;
+    if (is_mode_word_at(typed, 0) || at == 0) return;
+    if (!is_mode_word_at(linebuf, at - 1)) return;
     expand_abbrev();
 }
 
@@ -244,7 +245,8 @@ void newline_with_indent(bool flag) {
     if (arg_count <= 0) return; // no line break, so nothing to indent either
     Buffer* b = current_buffer;
     int indentation = indentation_column();
-    abbrev_trigger();
+    const char typed[2] = {static_cast<char>(last_key), '\0'};
+    abbrev_trigger(typed);
     bool lisp = b->major_mode == MAJOR_LISP;
     if (lisp || flag) delete_white_space();
     if (arg_count == 1 && linebuf[b->point_char] == '\0' && blank_lines_follow())

@@ -11,10 +11,12 @@
 // n copies of c at point; nothing for n <= 0.
 void insert_chars(int c, int n);
 // A newline character inserts n line breaks, any other character n copies of it.
-void insert_char_or_newline(int c, int n);
 // n times: replace the character at point by c (a tab that would still cover more than one
 // column after the insertion is kept), or add c at the end of the line.
-void overwrite_chars(int c, int n);
+// Types the character s (its bytes, NUL-ended) n times over what is at point.
+void overwrite_chars(const char* s, int n);
+// Inserts the character s (its bytes, NUL-ended) n times; a character goes in whole or not at all.
+void insert_char_bytes(const char* s, int n);
 // n line breaks at point; point ends at the start of the last new line. Nothing for n <= 0.
 void split_lines(int n);
 // split_lines, and point back where it was.
@@ -34,7 +36,8 @@ void insert_string_wrapped(const char* s, bool wrap, int width);
 // every buffer (a kill-ring entry). Gives the position after the copy.
 Position insert_lines_copy(Position from, Position to, Position at, Buffer* buffer);
 // Expands the word before point when abbreviations are on and last_key ends a word.
-void abbrev_trigger();
+// Before typed (the character about to be typed, NUL-ended) goes in.
+void abbrev_trigger(const char* typed);
 // The line break of newline and newline-and-indent; flag asks for the indentation.
 void newline_with_indent(bool flag);
 // Whether insert_lines_copy (from, to, at) keeps every line within LINE_MAX characters.

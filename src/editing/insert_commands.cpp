@@ -3,6 +3,7 @@
 // (the minibuffer's too).
 #include "base/argument.h"
 #include "base/chars.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "command/keys.h"
 #include "console/terminal.h"
@@ -15,13 +16,18 @@
 #include "text/buffer.h"
 #include "text/line.h"
 
-// Types c count times, over-writing when that mode is on (a newline always breaks the line).
+// Types c (and the rest of its character) count times, over-writing when that mode is on (a
+// newline always breaks the line).
 static void type_char(int c) {
-    abbrev_trigger();
+    char typed[UTF8_MAX + 1];
+    read_typed_char(c, typed);
+    abbrev_trigger(typed);
     if (c != '\n' && (current_buffer->minor_modes & MINOR_OVERWRITE) != 0)
-        overwrite_chars(c, arg_count);
+        overwrite_chars(typed, arg_count);
+    else if (c == '\n')
+        split_lines(arg_count);
     else
-        insert_char_or_newline(c, arg_count);
+        insert_char_bytes(typed, arg_count);
     auto_fill_after_insert(c);
 }
 
@@ -45,10 +51,14 @@ void cmd_handle_tab() {
 
 // The key code 0 cannot live in a line, so it is inserted as its visible form.
 static void insert_quoted(int key) {
+    char typed[UTF8_MAX + 1];
     if (key == 0) {
         for (int i = 0; i < arg_count; ++i) insert_string("^@");
+    } else if (key == '\n') {
+        split_lines(arg_count);
     } else {
-        insert_char_or_newline(key, arg_count);
+        read_typed_char(key, typed);
+        insert_char_bytes(typed, arg_count);
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "base/argument.h"
 #include "base/loop_state.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
@@ -42,11 +44,19 @@ void cmd_delete_previous_character() {
         delete_chars(-1, arg_count, true);
         return;
     }
-    int n = arg_count < b->point_char ? arg_count : b->point_char;
+    const int before = char_count(linebuf, b->point_char);
+    int n = arg_count < before ? arg_count : before;
     int c0 = point_column();
     backward_chars(n);
     int width = c0 - point_column();
-    overwrite_chars(' ', width);
+    if (utf_8) {
+        // What is rubbed out becomes as many blanks as the columns it took, so a wide
+        // character leaves two and the character after it stays.
+        delete_chars(1, n, false);
+        insert_chars(' ', width);
+    } else {
+        overwrite_chars(" ", width);
+    }
     backward_chars(width);
 }
 

@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "command/keys.h"
 #include "display/message.h"
@@ -92,13 +93,16 @@ void cmd_transpose_characters() {
     Buffer* b = current_buffer;
     if (b->point_char == 0) abort_command();
     if (linebuf[b->point_char] == '\0') {
-        if (b->point_char == 1) abort_command();
-        --b->point_char;
+        int before = previous_char(linebuf, b->point_char);
+        if (before == 0) abort_command();
+        b->point_char = before;
     }
-    int c = static_cast<unsigned char>(linebuf[b->point_char - 1]);
+    int start = previous_char(linebuf, b->point_char);
+    char moved[UTF8_MAX + 1] = {};
+    copy_n(moved, linebuf + start, b->point_char - start);
     delete_chars(-1, 1, false);
     forward_chars(1);
-    insert_chars(c, 1);
+    insert_char_bytes(moved, 1);
 }
 
 void cmd_transpose_lines() {

@@ -6,6 +6,7 @@
 
 #include "base/chars.h"
 #include "base/loop_state.h"
+#include "base/utf8.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
@@ -31,8 +32,6 @@ bool at_buffer_start() {
     return buffer()->point_line == buffer()->first && buffer()->point_char == 0;
 }
 
-bool is_word(char c) { return (char_class_of(static_cast<unsigned char>(c)) & C_WORD) != 0; }
-
 bool same_place(Position a, Position b) { return a.line == b.line && a.chr == b.chr; }
 
 } // namespace
@@ -45,7 +44,7 @@ void forward_chars(int n) {
     Buffer* b = buffer();
     for (int i = 0; i < n; ++i) {
         if (!at_line_end())
-            ++b->point_char;
+            b->point_char = next_char(linebuf, b->point_char);
         else if (b->point_line->next != nullptr)
             move_to(b->point_line->next, 0);
         else
@@ -61,7 +60,7 @@ void backward_chars(int n) {
     Buffer* b = buffer();
     for (int i = 0; i < n; ++i) {
         if (b->point_char > 0)
-            --b->point_char;
+            b->point_char = previous_char(linebuf, b->point_char);
         else if (b->point_line->prev != nullptr)
             move_to(b->point_line->prev, LINE_MAX); // the end of that line
         else
@@ -89,12 +88,12 @@ void move_words(int n) {
     Buffer* b = buffer();
     for (int i = 0; i < n; ++i) {
         skip_to_word(1);
-        while (is_word(linebuf[b->point_char])) ++b->point_char;
+        while (is_word_at(linebuf, b->point_char)) ++b->point_char;
         if (at_buffer_end()) break;
     }
     for (int i = 0; i < -n; ++i) {
         skip_to_word(-1);
-        while (b->point_char > 0 && is_word(linebuf[b->point_char - 1])) --b->point_char;
+        while (b->point_char > 0 && is_word_at(linebuf, b->point_char - 1)) --b->point_char;
         if (at_buffer_start()) break;
     }
     this_cmd = CMD_OTHER;
@@ -138,7 +137,7 @@ static bool skip_to_word_before(Position limit) {
     for (;;) {
         const int end = b->point_line == limit.line ? limit.chr : LINE_MAX + 1;
         int c = b->point_char;
-        while (c < end && linebuf[c] && !is_word(linebuf[c]))
+        while (c < end && linebuf[c] && !is_word_at(linebuf, c))
             ++c;
         b->point_char = c;
         if (c >= end) return false;

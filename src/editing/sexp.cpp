@@ -181,10 +181,10 @@ bool at_buffer_start() {
 void move_over_word(int direction) {
     int& at = current_buffer->point_char;
     if (direction > 0) {
-        while (linebuf[at] != '\0' && is_mode_word_char(static_cast<unsigned char>(linebuf[at])))
+        while (linebuf[at] != '\0' && is_mode_word_at(linebuf, at))
             ++at;
     } else {
-        while (at > 0 && is_mode_word_char(static_cast<unsigned char>(linebuf[at - 1])))
+        while (at > 0 && is_mode_word_at(linebuf, at - 1))
             --at;
     }
 }
@@ -209,7 +209,7 @@ void expression_step(int direction, bool words) {
     }
     for (;;) {
         int c = static_cast<unsigned char>(linebuf[current_buffer->point_char]);
-        if (words && c != 0 && is_mode_word_char(c)) {
+        if (words && c != 0 && is_mode_word_at(linebuf, current_buffer->point_char)) {
             move_over_word(direction);
             return;
         }

@@ -99,7 +99,7 @@ void store_abbrev(int table, const char* abbreviation, const char* phrase) {
 void expand_abbrev() {
     int end = current_buffer->point_char;
     int start = end;
-    while (start > 0 && is_mode_word_char(static_cast<unsigned char>(linebuf[start - 1])))
+    while (start > 0 && is_mode_word_at(linebuf, start - 1))
         --start;
     int length = end - start;
     if (length == 0 || length > ABBREV_WORD_MAX) return;

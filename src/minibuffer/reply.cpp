@@ -8,8 +8,10 @@
 
 #include "base/argument.h"
 #include "base/chars.h"
+#include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "command/commands.h"
 #include "command/keymap.h"
 #include "command/keys.h"
@@ -145,6 +147,10 @@ void show_prompt(const ReplyState& s) {
     debug_log("prompt=\"%s\" plen=%d poff=%d cc=%d loff=%d linebuf=\"%s\"\n", s.prompt,
               s.prompt_length, view.prompt_offset, c, view.reply_offset, linebuf);
     int n = lay_out_reply(view, CO, s.prompt_length, c);
+    // With the utf-8 mode on the parts shown begin where characters do.
+    view.prompt_offset = char_start(s.prompt, view.prompt_offset);
+    view.reply_offset = char_start(linebuf, view.reply_offset);
+    n = reply_cursor(view, s.prompt_length, c);
     debug_log("prompt=\"%s\" plen=%d poff=%d cc=%d loff=%d nw=%d linebuf=\"%s\"\n", s.prompt,
               s.prompt_length, view.prompt_offset, c, view.reply_offset, n, linebuf);
     if (start_up_file_depth == 0)

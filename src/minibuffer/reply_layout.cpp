@@ -17,12 +17,15 @@ int shown_prompt(const ReplyView& view, int prompt_length) {
 
 } // namespace
 
+int reply_cursor(const ReplyView& view, int prompt_length, int point) {
+    return shown_prompt(view, prompt_length) + point - view.reply_offset + marked(view.reply_offset);
+}
+
 int lay_out_reply(ReplyView& view, int columns, int prompt_length, int point) {
     const int w = columns - 3;
     // The cursor went left of what shows: show everything from the start again.
     if (view.reply_offset > 0 && point < view.reply_offset) view = ReplyView{0, 0};
-    int n = shown_prompt(view, prompt_length) + point - view.reply_offset +
-            marked(view.reply_offset);
+    int n = reply_cursor(view, prompt_length, point);
     if (n <= w) return n;
     view.prompt_offset =
         prompt_length > w / 2 ? std::min(prompt_length - w / 2 + 1, prompt_length) : 0;
@@ -31,5 +34,5 @@ int lay_out_reply(ReplyView& view, int columns, int prompt_length, int point) {
         view.reply_offset = std::clamp(o - w / 2 - w / 4, 0, point);
     else
         view.reply_offset = 0;
-    return o - view.reply_offset + marked(view.reply_offset);
+    return reply_cursor(view, prompt_length, point);
 }

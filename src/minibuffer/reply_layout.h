@@ -12,5 +12,7 @@ struct ReplyView {
 // on a screen of columns columns, keeping what the previous pass chose while the cursor still
 // fits. Gives the cursor's offset in the message (prompt mark, prompt, reply mark, reply).
 int lay_out_reply(ReplyView& view, int columns, int prompt_length, int point);
+// The cursor's offset in the message for view.
+int reply_cursor(const ReplyView& view, int prompt_length, int point);
 
 inline const char* view_mark(int offset) { return offset ? "!" : ""; }

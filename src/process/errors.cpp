@@ -1,5 +1,8 @@
 // The error list's records and the stepping commands. The list is plain linked records; the
 // hooks of the text subsystem keep it from ever pointing at a released Line or a killed Buffer.
+// Such an entry is kept, without those references and never valid again, so the list keeps its
+// order and the stepping commands pass over it; only a new list or the error buffer's end drops
+// entries.
 #include "process/errors.h"
 
 #include <cstdlib>
@@ -25,21 +28,6 @@ namespace {
 
 ErrorEntry* last_entry = nullptr;
 
-void unlink_entry(ErrorEntry* e) {
-    if (current_error == e) current_error = e->next ? e->next : e->previous;
-    (e->previous ? e->previous->next : error_list) = e->next;
-    (e->next ? e->next->previous : last_entry) = e->previous;
-    std::free(e);
-}
-
-template <class Doomed> void remove_entries(Doomed doomed) {
-    for (ErrorEntry* e = error_list; e;) {
-        ErrorEntry* next = e->next;
-        if (doomed(e)) unlink_entry(e);
-        e = next;
-    }
-}
-
 bool line_in(const Buffer* b, const Line* line) {
     if (!buffer_is_valid(b)) return false;
     for (const Line* l = b->first; l; l = l->next) {
@@ -58,8 +46,11 @@ bool line_in(const Buffer* b, const Line* line) {
 } // namespace
 
 void error_list_clear() {
-    remove_entries([](const ErrorEntry*) { return true; });
-    current_error = nullptr;
+    while (ErrorEntry* e = error_list) {
+        error_list = e->next;
+        std::free(e);
+    }
+    last_entry = current_error = nullptr;
 }
 
 void error_list_append(Buffer* file, Line* message, Line* target, int column) {
@@ -74,10 +65,14 @@ bool error_entry_valid(const ErrorEntry* e) {
     return line_in(e->file_buffer, e->target_line) && line_in(error_buffer, e->message_line);
 }
 
+// The entry stays where it is, invalid for good, so that stepping over it reaches its
+// neighbours as it would have before; only the references to the records go.
 void purge_error_list() {
-    remove_entries([](const ErrorEntry* e) {
-        return (e->message_line->addr & ADDR_MASK) == 0 || (e->target_line->addr & ADDR_MASK) == 0;
-    });
+    auto released = [](const Line* l) { return l && (l->addr & ADDR_MASK) == 0; };
+    for (ErrorEntry* e = error_list; e; e = e->next) {
+        if (!released(e->message_line) && !released(e->target_line)) continue;
+        e->message_line = e->target_line = nullptr;
+    }
 }
 
 void error_list_forget_buffer(Buffer* b) {
@@ -86,7 +81,10 @@ void error_list_forget_buffer(Buffer* b) {
         error_buffer = nullptr;
         return;
     }
-    remove_entries([b](const ErrorEntry* e) { return e->file_buffer == b; });
+    // The entries stay, invalid from now on, so that stepping goes on from where the user was;
+    // only the record, which a new buffer may reuse, is let go of.
+    for (ErrorEntry* e = error_list; e; e = e->next)
+        if (e->file_buffer == b) e->file_buffer = nullptr;
 }
 
 // An empty match would be found at point again and again.

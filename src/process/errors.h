@@ -1,8 +1,8 @@
 // The error list: one entry per message found in an error buffer (compiler output, or the
 // spelling checker's word list), each naming a line of a file buffer. Entries hold Line
 // records of two buffers and never text; an entry is valid only while both of its lines are
-// still lines of their buffers, and entries whose lines were released are dropped by
-// purge_error_list before those records are reused.
+// still lines of their buffers, and entries whose lines were released lose their references
+// through purge_error_list before those records are reused.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +10,9 @@
 #include "base/types.h"
 
 struct ErrorEntry {
-    Buffer* file_buffer; // holds the erroneous text
-    Line* message_line;  // the message, a line of error_buffer
-    Line* target_line;   // the line the message refers to, a line of file_buffer
+    Buffer* file_buffer; // holds the erroneous text; none once that buffer was killed
+    Line* message_line;  // the message, a line of error_buffer; none once released
+    Line* target_line;   // the line the message refers to, a line of file_buffer; likewise
     int column;          // 0 for compiler errors; just after the word for spelling
     ErrorEntry* previous;
     ErrorEntry* next;
@@ -28,9 +28,11 @@ void error_list_clear();
 // Appends an entry; the first one in an empty list becomes current.
 void error_list_append(Buffer* file, Line* message, Line* target, int column);
 bool error_entry_valid(const ErrorEntry* e);
-// Unlinks every entry whose message or target line was released (address 0).
+// Drops the line references of every entry whose message or target line was released
+// (address 0); the entry stays in the list, invalid.
 void purge_error_list();
-// Forgets what the list holds of a buffer about to be killed, before its record is reused.
+// Forgets what the list holds of a buffer about to be killed, before its record is reused:
+// the error buffer takes the whole list with it; a file buffer's entries stay, invalid.
 void error_list_forget_buffer(Buffer* b);
 
 // Shows the current error: the message at the top of the error window, point at its target.

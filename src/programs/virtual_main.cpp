@@ -55,7 +55,8 @@ void dump_terminal(std::ostream& out, const char* how) {
     out << "cursor " << t.cursor_row << ' ' << t.cursor_col << '\n';
     out << "keys-left " << virtual_script_left() << '\n';
     for (int r = 0; r < t.rows; r++) {
-        out << "row " << escaped(&t.cells[static_cast<std::size_t>(r) * t.cols], t.cols) << '\n';
+        const std::string text = virtual_row_text(r);
+        out << "row " << escaped(reinterpret_cast<const unsigned char*>(text.data()), text.size()) << '\n';
         out << "attr";
         char word[8];
         for (int c = 0; c < t.cols; c++) {

@@ -6,6 +6,7 @@
 
 #include "base/chars.h"
 #include "base/settings.h"
+#include "base/utf8.h"
 #include "command/keymap.h"
 #include "command/keys.h"
 #include "display/message.h"
@@ -57,6 +58,17 @@ bool same_char(int a, int b) {
     return case_ignore_search != 0 && upper_case_map[a & 0xFF] == upper_case_map[b & 0xFF];
 }
 
+// Whether text begins with the character typed (its bytes), in either case when case is
+// ignored.
+bool begins_with(const char* text, const char* typed) {
+    if (typed[1] == 0) return *text != 0 && same_char(static_cast<unsigned char>(*text), static_cast<unsigned char>(*typed));
+    int have, want;
+    const int length = utf8_decode(text, &have);
+    utf8_decode(typed, &want);
+    if (case_ignore_search != 0) return utf8_same_folded(have, want) && length == static_cast<int>(std::strlen(typed));
+    return std::strncmp(text, typed, std::strlen(typed)) == 0;
+}
+
 // Step 5: gives the match end (forward) or start (backward), or false after the bell.
 bool search_again(int direction, Position& found) {
     Position* p;
@@ -72,13 +84,13 @@ bool search_again(int direction, Position& found) {
     return true;
 }
 
-// Where the state after an added character c begins; false: it fails.
-bool next_position(const State& st, int c, Position& next) {
+// Where the state after an added character (its bytes, typed) begins; false: it fails.
+bool next_position(const State& st, const char* typed, Position& next) {
     if (st.failing) return false;
     Position point = point_position();
     if (st.direction > 0) {
-        if (linebuf[point.chr] != 0 && same_char(static_cast<unsigned char>(linebuf[point.chr]), c)) {
-            next = {point.line, point.chr + 1};
+        if (begins_with(linebuf + point.chr, typed)) {
+            next = {point.line, point.chr + static_cast<int>(std::strlen(typed))};
             return true;
         }
     } else if (looking_at_literal(search_string)) {
@@ -100,13 +112,15 @@ bool follow(State& st, bool found, const Position& next, End& end) {
     return true;
 }
 
-bool append_char(int c) {
-    if (search_length >= MAX_STRING) {
+// A character goes in whole or not at all.
+bool append_text(const char* s) {
+    const int n = static_cast<int>(std::strlen(s));
+    if (search_length + n > MAX_STRING) {
         ring_bell();
         return false;
     }
-    search_string[search_length++] = static_cast<char>(c);
-    search_string[search_length] = 0;
+    std::memcpy(search_string + search_length, s, static_cast<std::size_t>(n) + 1);
+    search_length += n;
     return true;
 }
 
@@ -116,10 +130,12 @@ bool add_char(State& st, int c, End& end) {
         end = End::exit;
         return true;
     }
-    if (!append_char(c)) return false;
+    char typed[UTF8_MAX + 1];
+    read_typed_char(c, typed);
+    if (!append_text(typed)) return false;
     show_progress(st);
     Position next{};
-    bool found = next_position(st, c, next);
+    bool found = next_position(st, typed, next);
     return follow(st, found, next, end);
 }
 
@@ -142,7 +158,7 @@ bool repeat(State& st, int key, End& end) {
 }
 
 bool backslash(State& st, End& end) {
-    if (!append_char('\\')) return false;
+    if (!append_text("\\")) return false;
     append_message("\\");
     return add_char(st, read_key(), end);
 }

@@ -7,9 +7,14 @@
 #include <cstdint>
 
 #include "base/types.h"
+#include "base/utf8.h"
 
 // Opcodes of the byte program. The low bit is the STAR flag; only ANY, EXACT, FOLDED, SET,
-// NOTSET and BACKREF ever carry it.
+// NOTSET, BACKREF and the UTF-8 elements ever carry it. The UTF-8 elements are compiled only
+// with the utf-8 mode on: CHAR and FOLDED_CHAR hold one character of several bytes (its bytes,
+// NUL-padded to UTF8_MAX) that a star repeats whole, and FOLDED_CHAR matches either case;
+// CHAR_SET and NOT_CHAR_SET hold SET's bitmap for ASCII and bytes that begin no character, then
+// a count and that many ranges of code points (3 bytes each end, high byte first).
 enum Opcode : std::uint8_t {
     OP_BOL = 2,
     OP_EOL = 4,
@@ -25,6 +30,10 @@ enum Opcode : std::uint8_t {
     OP_NOTSET = 24,
     OP_BACKREF = 26,
     OP_DONE = 28,
+    OP_CHAR = 30,
+    OP_FOLDED_CHAR = 32,
+    OP_CHAR_SET = 34,
+    OP_NOT_CHAR_SET = 36,
 };
 constexpr std::uint8_t STAR = 1;
 
@@ -34,6 +43,7 @@ constexpr int MAX_ALTERNATIVES = 16;
 constexpr int MAX_GROUPS = 10; // group 0, the whole match, and nine others
 constexpr int MAX_RUN = 127;   // a run's count byte is read as a signed value
 constexpr int SET_BYTES = 32;
+constexpr int RANGE_BYTES = 6;
 
 enum PatternMode { MODE_LITERAL = 0, MODE_REGEX = 1 };
 

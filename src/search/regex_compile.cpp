@@ -1,11 +1,15 @@
 // The pattern compiler: reads a pattern one character at a time and appends operations to the
 // record's code area. Every byte it writes is checked against the 512-byte area, so no
 // pattern, however hostile, writes past it; every error aborts the command before a search.
+// With the utf-8 mode on a character of several bytes is one element wherever one character
+// is: a starred literal, a set member or range end, a folded literal.
+#include <algorithm>
 #include <cstring>
 
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "search/regex.h"
 
 namespace {
@@ -79,18 +83,70 @@ void close_group(Compiler& c, Sequence& s) {
     emit_group_op(c, s, OP_CLOSE, c.open_groups[--c.depth]);
 }
 
-void ordinary_char(Compiler& c, Sequence& s, int ch) {
-    if (s.last >= 0) {
-        std::uint8_t op = c.pattern.code[s.last];
-        if ((op == OP_EXACT || op == OP_FOLDED) && c.pattern.code[s.last + 1] < MAX_RUN) {
-            emit(c, ch);
-            ++c.pattern.code[s.last + 1];
-            return;
-        }
+// With the utf-8 mode on, the character of several bytes that ch (just read) begins in the
+// pattern, its other bytes read too; NOT_A_CHAR when ch is a character of one byte.
+int pattern_utf8_char(Compiler& c, int ch) {
+    if (!utf_8 || ch < 0x80) return NOT_A_CHAR;
+    int code;
+    int length = utf8_decode(reinterpret_cast<const char*>(c.text + c.next_index - 1), &code);
+    if (code == NOT_A_CHAR) return NOT_A_CHAR;
+    c.next_index += length - 1;
+    return code;
+}
+
+// Appends bytes to the last run when it is a run of op with room for all of them, else starts
+// a new run, so that a character never straddles two runs.
+void run_bytes(Compiler& c, Sequence& s, int op, const char* bytes, int n) {
+    bool room = s.last >= 0 && c.pattern.code[s.last] == op && c.pattern.code[s.last + 1] + n <= MAX_RUN;
+    if (!room) {
+        emit_element(c, s, op);
+        emit(c, 0);
     }
-    emit_element(c, s, c.fold ? OP_FOLDED : OP_EXACT);
-    emit(c, 1);
-    emit(c, ch);
+    for (int i = 0; i < n; i++) emit(c, static_cast<unsigned char>(bytes[i]));
+    c.pattern.code[s.last + 1] = static_cast<std::uint8_t>(c.pattern.code[s.last + 1] + n);
+}
+
+void emit_char_element(Compiler& c, Sequence& s, int op, int code) {
+    char bytes[UTF8_MAX] = {};
+    utf8_encode(code, bytes);
+    emit_element(c, s, op);
+    for (char b : bytes) emit(c, static_cast<unsigned char>(b));
+}
+
+void ordinary_char(Compiler& c, Sequence& s, int ch) {
+    int code = pattern_utf8_char(c, ch);
+    if (code != NOT_A_CHAR) {
+        char bytes[UTF8_MAX];
+        if (c.fold) emit_char_element(c, s, OP_FOLDED_CHAR, code);
+        else run_bytes(c, s, OP_EXACT, bytes, utf8_encode(code, bytes));
+        return;
+    }
+    // The case maps of code page 437 would fold the bytes of UTF-8 characters into others.
+    bool fold = c.fold && !(utf_8 && ch >= 0x80);
+    const char byte = static_cast<char>(ch);
+    run_bytes(c, s, fold ? OP_FOLDED : OP_EXACT, &byte, 1);
+}
+
+// With the utf-8 mode on a run may end in a character of several bytes: the star repeats it
+// whole, as a starred character element of its own. False when the run ends in one byte.
+bool star_run_character(Compiler& c, Sequence& s) {
+    auto& code = c.pattern.code;
+    const int first = s.last + 2;
+    int start = c.used - 1;
+    while (start > first && c.used - start < UTF8_MAX && (code[start] & 0xC0) == 0x80) --start;
+    char tail[UTF8_MAX + 1] = {};
+    const int length = c.used - start;
+    std::memcpy(tail, &code[start], static_cast<std::size_t>(length));
+    int character;
+    if (!utf_8 || utf8_decode(tail, &character) != length || character == NOT_A_CHAR) return false;
+    if (start == first) {
+        c.used = s.last; // the run held nothing else
+    } else {
+        code[s.last + 1] = static_cast<std::uint8_t>(code[s.last + 1] - length);
+        c.used = start;
+    }
+    emit_char_element(c, s, OP_CHAR | STAR, character);
+    return true;
 }
 
 // A starred run holds exactly one character and no count; a longer run gives up its last
@@ -118,8 +174,14 @@ void star(Compiler& c, Sequence& s) {
     case OP_ANY:
     case OP_SET:
     case OP_NOTSET:
-    case OP_BACKREF: c.pattern.code[s.last] = op | STAR; return;
+    case OP_BACKREF:
+    case OP_CHAR:
+    case OP_FOLDED_CHAR:
+    case OP_CHAR_SET:
+    case OP_NOT_CHAR_SET: c.pattern.code[s.last] = op | STAR; return;
     case OP_EXACT:
+        if (star_run_character(c, s)) return;
+        return star_run(c, s);
     case OP_FOLDED: return star_run(c, s);
     default: return ordinary_char(c, s, '*');
     }
@@ -132,27 +194,54 @@ int bracket_member(Compiler& c) {
     return ch;
 }
 
+// A member of a set: a byte, or with the utf-8 mode on a character's code point; raw marks a
+// byte that begins no character, which the bitmap holds like an ASCII one.
+struct Member {
+    int code;
+    bool raw;
+};
+
+Member set_member(Compiler& c, bool by_char) {
+    int ch = bracket_member(c);
+    int code = by_char ? pattern_utf8_char(c, ch) : NOT_A_CHAR;
+    return code == NOT_A_CHAR ? Member{ch, by_char && ch >= 0x80} : Member{code, false};
+}
+
+// Code points from..to beyond ASCII, as one range after the bitmap.
+void add_char_range(Compiler& c, int count_at, int from, int to) {
+    if (c.used + RANGE_BYTES >= PATTERN_CODE_LIMIT) too_complex();
+    for (int end : {from, to})
+        for (int shift = 16; shift >= 0; shift -= 8) emit(c, (end >> shift) & 0xFF);
+    ++c.pattern.code[count_at];
+}
+
 void bracket(Compiler& c, Sequence& s) {
     if (c.used + 1 + SET_BYTES >= PATTERN_CODE_LIMIT) too_complex();
     bool negated = peek_char(c) == '^';
     if (negated) next_char(c);
-    emit_element(c, s, negated ? OP_NOTSET : OP_SET);
+    const bool by_char = utf_8 != 0;
+    emit_element(c, s, by_char ? (negated ? OP_NOT_CHAR_SET : OP_CHAR_SET) : (negated ? OP_NOTSET : OP_SET));
     std::uint8_t* bits = &c.pattern.code[c.used];
     std::memset(bits, 0, SET_BYTES);
     c.used += SET_BYTES;
+    const int count_at = c.used;
+    if (by_char) emit(c, 0);
     for (bool first = true;; first = false) {
         if (!first && peek_char(c) == ']') {
             next_char(c);
             return;
         }
-        int from = bracket_member(c);
-        int to = from;
+        Member from = set_member(c, by_char);
+        Member to = from;
         if (peek_char(c) == '-' && peek_char(c, 1) != ']' && peek_char(c, 1) >= 0) {
             next_char(c);
-            to = bracket_member(c);
-            if (from > to) from = to;
+            to = set_member(c, by_char);
+            if (from.code > to.code) from = to;
         }
-        for (int ch = from; ch <= to; ++ch) bits[ch / 8] |= static_cast<std::uint8_t>(1u << (ch % 8));
+        const bool bytes = !by_char || from.raw || to.raw || to.code < 0x80;
+        for (int ch = from.code; ch <= (bytes ? std::min(to.code, 0xFF) : 0x7F); ++ch)
+            bits[ch / 8] |= static_cast<std::uint8_t>(1u << (ch % 8));
+        if (!bytes) add_char_range(c, count_at, std::max(from.code, 0x80), to.code);
     }
 }
 

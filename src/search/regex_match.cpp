@@ -2,11 +2,15 @@
 // Starred elements take their longest stretch and back off one repetition at a time through
 // a nested match of the rest, so the depth of nesting grows with the number of starred
 // elements and ALTS in the pattern, never with the length of the text. Nothing is allocated.
+// With the utf-8 mode on, ".", the sets and the character elements take whole characters, and
+// a stretch of them backs off one character at a time.
 #include <cstring>
 
 #include "base/chars.h"
 #include "base/format.h"
+#include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "display/message.h"
 #include "search/regex.h"
 #include "text/line.h"
@@ -37,14 +41,54 @@ void count_step() {
     if (match_abort_poll != nullptr && match_abort_poll()) abort_command("[Aborted]");
 }
 
-bool is_word(const char* p) {
-    return *p != 0 && is_mode_word_char(static_cast<unsigned char>(*p));
+bool is_word(const char* p, const Subject& s) {
+    return *p != 0 && is_mode_word_at(s.line_start, static_cast<int>(p - s.line_start));
 }
 
 bool set_has(const std::uint8_t* bits, const char* p) {
     unsigned c = static_cast<unsigned char>(*p);
     return (bits[c / 8] >> (c % 8)) & 1;
 }
+
+// Whether the character at p is in the character set whose operand is at set; gives its length.
+bool char_set_has(const std::uint8_t* set, const char* p, int& length) {
+    int code;
+    length = utf8_decode(p, &code);
+    if (code < 0x80) return set_has(set, p);
+    const std::uint8_t* range = set + SET_BYTES + 1;
+    for (int i = 0; i < set[SET_BYTES]; ++i, range += RANGE_BYTES) {
+        int from = (range[0] << 16) | (range[1] << 8) | range[2];
+        int to = (range[3] << 16) | (range[4] << 8) | range[5];
+        if (code >= from && code <= to) return true;
+    }
+    return false;
+}
+
+// Whether the character at p is the pattern's character of a CHAR or FOLDED_CHAR element
+// (its operand at bytes); gives the length of the character at p.
+bool char_matches(const std::uint8_t* bytes, const char* p, bool fold, int& length) {
+    int code, wanted;
+    length = utf8_decode(p, &code);
+    utf8_decode(reinterpret_cast<const char*>(bytes), &wanted);
+    return code == wanted || (fold && utf8_same_folded(code, wanted));
+}
+
+// One character element (CHAR, FOLDED_CHAR, the character sets) at p; gives the length it
+// takes, 0 when it does not match.
+int char_element_length(const std::uint8_t* pc, const char* p) {
+    if (*p == 0) return 0;
+    int length = 0;
+    bool matched = false;
+    switch (*pc & ~STAR) {
+    case OP_CHAR: matched = char_matches(pc + 1, p, false, length); break;
+    case OP_FOLDED_CHAR: matched = char_matches(pc + 1, p, true, length); break;
+    case OP_CHAR_SET: matched = char_set_has(pc + 1, p, length); break;
+    default: matched = !char_set_has(pc + 1, p, length); break;
+    }
+    return matched ? length : 0;
+}
+
+bool is_char_element(std::uint8_t op) { return (op & ~STAR) >= OP_CHAR; }
 
 // A back-reference to a group that was never opened is reported and fails the attempt.
 bool group_is_set(int n) {
@@ -70,6 +114,12 @@ const char* longest_stretch(const std::uint8_t* pc, const char* pos) {
     case OP_NOTSET:
         while (*p != 0 && !set_has(pc + 1, p)) ++p;
         return p;
+    case OP_CHAR:
+    case OP_FOLDED_CHAR:
+    case OP_CHAR_SET:
+    case OP_NOT_CHAR_SET:
+        for (int n; (n = char_element_length(pc, p)) > 0;) p += n;
+        return p;
     default: { // BACKREF: whole copies of the group's text
         int n = pc[1];
         int len = group_length(n);
@@ -80,14 +130,25 @@ const char* longest_stretch(const std::uint8_t* pc, const char* pos) {
     }
 }
 
-int operand_size(std::uint8_t op) {
-    switch (op & ~STAR) {
+int operand_size(const std::uint8_t* pc) {
+    switch (*pc & ~STAR) {
     case OP_ANY: return 0;
     case OP_EXACT:
     case OP_FOLDED:
     case OP_BACKREF: return 1;
+    case OP_CHAR:
+    case OP_FOLDED_CHAR: return UTF8_MAX;
+    case OP_CHAR_SET:
+    case OP_NOT_CHAR_SET: return SET_BYTES + 1 + RANGE_BYTES * pc[1 + SET_BYTES];
     default: return SET_BYTES;
     }
+}
+
+// Where a stretch of one-character elements backs off to from p: a character back, or a byte
+// with the mode off.
+const char* back_one(const std::uint8_t* pc, const char* p, const Subject& s) {
+    if (!utf_8 || !(is_char_element(*pc) || (*pc & ~STAR) == OP_ANY)) return p - 1;
+    return s.line_start + previous_char(s.line_start, static_cast<int>(p - s.line_start));
 }
 
 bool run(const std::uint8_t* pc, const char* pos, const Subject& s);
@@ -95,11 +156,12 @@ bool run(const std::uint8_t* pc, const char* pos, const Subject& s);
 // Tries the rest of the program after the stretch, shortest-last; then with zero repetitions.
 bool starred(const std::uint8_t* pc, const char*& pos, const Subject& s, const std::uint8_t*& rest) {
     if ((*pc & ~STAR) == OP_BACKREF && !group_is_set(pc[1])) return false;
-    rest = pc + 1 + operand_size(*pc);
+    rest = pc + 1 + operand_size(pc);
     const char* end = longest_stretch(pc, pos);
-    int step = (*pc & ~STAR) == OP_BACKREF ? group_length(pc[1]) : 1;
+    const bool backref = (*pc & ~STAR) == OP_BACKREF;
+    int step = backref ? group_length(pc[1]) : 1;
     int next_exact = *rest == OP_EXACT ? rest[2] : -1;
-    for (const char* p = end; p > pos; p -= step) {
+    for (const char* p = end; p > pos; p = backref ? p - step : back_one(pc, p, s)) {
         count_step();
         if (next_exact >= 0 && static_cast<unsigned char>(*p) != next_exact) continue;
         if (run(rest, p, s)) return true;
@@ -143,18 +205,18 @@ bool backref(const std::uint8_t* pc, const char*& pos) {
 }
 
 bool word_start(const char* pos, const Subject& s) {
-    return pos != s.barrier && is_word(pos) && (pos == s.line_start || !is_word(pos - 1));
+    return pos != s.barrier && is_word(pos, s) && (pos == s.line_start || !is_word(pos - 1, s));
 }
 
 bool word_end(const char* pos, const Subject& s) {
-    return pos != s.barrier && !is_word(pos) && pos != s.line_start && is_word(pos - 1);
+    return pos != s.barrier && !is_word(pos, s) && pos != s.line_start && is_word(pos - 1, s);
 }
 
 bool run(const std::uint8_t* pc, const char* pos, const Subject& s) {
     for (;;) {
         count_step();
         std::uint8_t op = *pc;
-        if ((op & STAR) != 0 && op > OP_ANY && op <= OP_BACKREF + 1) {
+        if ((op & STAR) != 0 && op > OP_ANY && (op <= OP_BACKREF + 1 || is_char_element(op))) {
             const std::uint8_t* rest = nullptr;
             if (starred(pc, pos, s, rest)) return true;
             if (rest == nullptr) return false;
@@ -188,9 +250,19 @@ bool run(const std::uint8_t* pc, const char* pos, const Subject& s) {
         }
         case OP_ANY:
             if (*pos == 0) return false;
-            ++pos;
+            pos += utf_8 ? char_length(pos, 0) : 1;
             ++pc;
             break;
+        case OP_CHAR:
+        case OP_FOLDED_CHAR:
+        case OP_CHAR_SET:
+        case OP_NOT_CHAR_SET: {
+            int n = char_element_length(pc, pos);
+            if (n == 0) return false;
+            pos += n;
+            pc += 1 + operand_size(pc);
+            break;
+        }
         case OP_EXACT:
         case OP_FOLDED:
             if (!run_exact(pc, pos, op == OP_FOLDED)) return false;

@@ -154,7 +154,9 @@ const char* tags_file_for_command(char* path) {
 }
 
 // A relative file name in a tags file names the file from the tags file's own directory, where
-// the program that wrote it ran; for a tags file in the current directory that is the same.
+// the program that wrote it usually ran; for a tags file in the current directory that is the
+// same. Some tags files are written from elsewhere, naming files from the current directory:
+// that name is taken when only it exists.
 void tagged_file_path(const char* file, const char* tags_path, char* result) {
     if (file[0] == '/') {
         truncstrsub(result, file, PATH_SIZE);
@@ -167,6 +169,10 @@ void tagged_file_path(const char* file, const char* tags_path, char* result) {
     char joined[PATH_SIZE];
     path_join(joined, sizeof joined, dir, file);
     canonical_path(joined, result);
+    if (file_exists(result)) return;
+    char from_here[PATH_SIZE];
+    canonical_path(file, from_here);
+    if (file_exists(from_here)) std::strcpy(result, from_here);
 }
 
 } // namespace
@@ -199,12 +205,12 @@ void cmd_find_tag_at_point() {
     char path[PATH_SIZE];
     const char* tags_path = tags_file_for_command(path);
     const int at = current_buffer->point_char;
-    auto word_char = [](char c) { return is_mode_word_char(static_cast<unsigned char>(c)); };
-    if (!word_char(linebuf[at])) abort_command("Not a tag!");
+    auto word_char = [](int i) { return is_mode_word_at(linebuf, i); };
+    if (!word_char(at)) abort_command("Not a tag!");
     int start = at, end = at;
-    while (start > 0 && word_char(linebuf[start - 1]))
+    while (start > 0 && word_char(start - 1))
         --start;
-    while (linebuf[end] && word_char(linebuf[end]))
+    while (linebuf[end] && word_char(end))
         ++end;
     if (end - start >= TAG_WORD_LIMIT) abort_command("tag too long");
     char tag[TAG_WORD_LIMIT];

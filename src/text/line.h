@@ -85,12 +85,29 @@ int order_positions(Position& p, Position& q);
 
 // Tests on text.
 bool is_mode_word_char(int c);
+// Whether byte i of text is part of a word character: of every major mode (is_word_at) or of
+// the current buffer's. With the utf-8 mode on every byte of a non-ASCII letter or digit is,
+// so a walk over words byte by byte still stops only on character boundaries.
+bool is_word_at(const char* text, int i);
+bool is_mode_word_at(const char* text, int i);
 bool text_blank(const char* s);
 bool within_indent();
 bool blank_lines_follow();
 void skip_to_word(int direction);
 
 // Columns.
+// Columns add up in a wider type and stop at half the largest int, far past any screen and with
+// room left for the display's own sums: with a tab-width as large as an int they would
+// overflow after two tabs.
+int add_columns(int column, int more);
+// How the character at text[i] (not its NUL) is shown when it begins at column `column`: the
+// bytes it takes and its columns. joinable says whether a combining mark there joins the
+// character before it (0 columns), and is updated.
+struct CharCells {
+    int length;
+    int columns;
+};
+CharCells char_cells(const char* text, int i, int column, bool& joinable);
 int display_width(const char* text, int n);
 int char_at_column(Line* line, int col);
 

@@ -8,11 +8,31 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
 bool is_mode_word_char(int c) {
     return (mode_word_class[c & 0xFF] >> current_buffer->major_mode) & 1;
+}
+
+// With the utf-8 mode on, whether the non-ASCII character that byte i belongs to is a letter
+// or a digit: 1 or 0, or -1 when the byte is ASCII or the mode is off.
+static int utf8_word_at(const char* text, int i) {
+    if (!utf_8 || static_cast<unsigned char>(text[i]) < 0x80) return -1;
+    int code;
+    utf8_decode(text + char_start(text, i), &code);
+    return utf8_is_word(code) ? 1 : 0;
+}
+
+bool is_word_at(const char* text, int i) {
+    int utf8 = utf8_word_at(text, i);
+    return utf8 >= 0 ? utf8 == 1 : (char_class_of(static_cast<unsigned char>(text[i])) & C_WORD) != 0;
+}
+
+bool is_mode_word_at(const char* text, int i) {
+    int utf8 = utf8_word_at(text, i);
+    return utf8 >= 0 ? utf8 == 1 : is_mode_word_char(static_cast<unsigned char>(text[i]));
 }
 
 bool text_blank(const char* s) {
@@ -29,22 +49,18 @@ bool blank_lines_follow() {
     return next && line_length(next) == 0 && next->next && line_length(next->next) == 0;
 }
 
-static bool is_word(char c) {
-    return char_class_of(static_cast<unsigned char>(c)) & C_WORD;
-}
-
 void skip_to_word(int direction) {
     Buffer* b = current_buffer;
     for (;;) {
         int c = b->point_char;
         if (direction == 1) {
-            while (linebuf[c] && !is_word(linebuf[c]))
+            while (linebuf[c] && !is_word_at(linebuf, c))
                 ++c;
             b->point_char = c;
             if (linebuf[c] || !b->point_line->next) return;
             move_to(b->point_line->next, 0);
         } else {
-            while (c > 0 && !is_word(linebuf[c - 1]))
+            while (c > 0 && !is_word_at(linebuf, c - 1))
                 --c;
             b->point_char = c;
             if (c > 0 || !b->point_line->prev) return;
@@ -53,34 +69,52 @@ void skip_to_word(int direction) {
     }
 }
 
-static int char_width(unsigned char c, int column) {
+static int byte_columns(unsigned char c, int column) {
     if (c == '\t' && tab_width != 0) return tab_width - column % tab_width;
     if (char_class[c] & C_PRINT) return 1;
     return c < 128 ? 2 : 4;
 }
 
-// Columns add up in a wider type and stop at half the largest int, far past any screen and with
-// room left for the display's own sums: with a tab-width as large as an int they would
-// overflow after two tabs.
-static int add_width(int column, unsigned char c) {
+CharCells char_cells(const char* text, int i, int column, bool& joinable) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (!utf_8 || lead < 0x80) {
+        joinable = lead >= 32 && lead < 127;
+        return {1, byte_columns(lead, column)};
+    }
+    int code;
+    const int length = utf8_decode(text + i, &code);
+    const int width = utf8_code_width(code);
+    if (width == 0 && joinable) return {length, 0};
+    joinable = width > 0;
+    return {length, width > 0 ? width : 4 * length};
+}
+
+int add_columns(int column, int more) {
     constexpr long long COLUMN_LIMIT = INT_MAX / 2;
-    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + char_width(c, column)));
+    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + more));
 }
 
 int display_width(const char* text, int n) {
     int column = 0;
-    for (int i = 0; i < n && text[i]; ++i)
-        column = add_width(column, static_cast<unsigned char>(text[i]));
+    bool joinable = false;
+    for (int i = 0; i < n && text[i];) {
+        CharCells c = char_cells(text, i, column, joinable);
+        column = add_columns(column, c.columns);
+        i += c.length;
+    }
     return column;
 }
 
 int char_at_column(Line* line, int col) {
     const char* text = line_text(line);
     int column = 0;
+    bool joinable = false;
     int i = 0;
-    for (; text[i]; ++i) {
-        column = add_width(column, static_cast<unsigned char>(text[i]));
+    while (text[i]) {
+        CharCells c = char_cells(text, i, column, joinable);
+        column = add_columns(column, c.columns);
         if (column > col) break;
+        i += c.length;
     }
     return i;
 }

@@ -114,6 +114,29 @@ TEST(Errors, EntriesWhoseLinesWentAreSkipped) {
               "No errors!");
 }
 
+TEST(Errors, AKilledFileBuffersEntriesAreSteppedOver) {
+    RunOptions o = sources("foo.c:1: a\nbar.c:2: b\nfoo.c:3: c\n");
+    o.args = {"-p", "errs"};
+    const std::string kill = "^Xkfoo.c\r";
+    RunResult next = run(kill + "^X^N", o);
+    EXPECT_EQ(next.buffer().name, "bar.c");
+    EXPECT_EQ(next.buffer().point_line, 1);
+    // the last entry went with foo.c: stepping onto it only rings the bell
+    RunResult past = run(kill + "^X^N^X^N", o);
+    EXPECT_EQ(past.counts["beeps"].since_last_key, 1);
+    EXPECT_EQ(past.buffer().name, "bar.c");
+    // and back from there to the entry that is still valid
+    RunResult back = run(kill + "^X^N^X^N^X^P", o);
+    EXPECT_EQ(back.buffer().name, "bar.c");
+    EXPECT_EQ(back.counts["beeps"].since_last_key, 0);
+    EXPECT_EQ(back.find_buffer("foo.c"), nullptr);
+    // the same once foo.c's line records were taken back for reuse, as reading a long file does
+    o.files.push_back({"big.txt", numbered_lines("big ", 2000)});
+    RunResult reused = run(kill + "^X^Fbig.txt\r^X^N", o);
+    EXPECT_EQ(reused.buffer().name, "bar.c");
+    EXPECT_EQ(reused.buffer().point_line, 1);
+}
+
 TEST(Errors, SwitchParsesAFileOfMessages) {
     RunOptions o = sources(MESSAGES);
     o.args = {"-p", "errs"};

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "behaviour/runner.h"
@@ -181,3 +183,20 @@ TEST(Source, IsRefusedFromWithinAMacro) {
 }
 
 } // namespace
+
+TEST(StartUpFile, TheSampleStartUpFileRunsCleanly) {
+    std::ifstream in(std::string(TARN_SOURCE_DIR) + "/examples/tarn.rc");
+    std::stringstream sample;
+    sample << in.rdbuf();
+    ASSERT_FALSE(sample.str().empty());
+    RunOptions o = with_rc(sample.str());
+    o.files.push_back({"x.c", "int x;\n"});
+    o.args = {"x.c", "a.txt"};
+    RunResult r = run_tarn("^X^Fa.txt\r^Xg3\rESC xprint\rright-margin\r", o);
+    EXPECT_EQ(rc_errors(r), "");
+    EXPECT_EQ(r.message, ": print right-margin => 72");
+    EXPECT_EQ(r.buffer().point_line, 2);
+    // x.c was visited in C mode
+    RunResult c = run_tarn("", o);
+    EXPECT_NE(c.row(c.rows - 2).find("(C)"), std::string::npos) << c.row(c.rows - 2);
+}

@@ -143,6 +143,22 @@ TEST(FindTag, RelativeFileNamesAreFromTheTagsFilesDirectory) {
     EXPECT_EQ(run_tarn("^U^Xtlib/tags\rmain\r", o).buffer().file_name, "/abs/none.c");
 }
 
+TEST(FindTag, ATagsFileElsewhereMayNameFilesFromTheCurrentDirectory) {
+    const char* const tags = "bar\tlib/bar.c\t3\nnew\tlib/new.c\t1\n";
+    RunOptions o = with_tags("");
+    o.files.push_back({"lib/tags", tags});
+    o.files.push_back({"lib/bar.c", "one\ntwo\nthree\n"});
+    const std::string from_lib = "^U^Xtlib/tags\r";
+    RunResult r = run_tarn(from_lib + "bar\r", o);
+    EXPECT_EQ(r.buffer().text(), "one\ntwo\nthree\n");
+    EXPECT_EQ(r.buffer().point_line, 2);
+    EXPECT_EQ(r.buffer().file_name.substr(r.buffer().file_name.size() - 10), "/lib/bar.c");
+    // a name found in neither place is taken from the tags file's directory, as a new file
+    RunResult fresh = run_tarn(from_lib + "new\r", o);
+    const std::string name = fresh.buffer().file_name;
+    EXPECT_EQ(name.substr(name.size() - 14), "/lib/lib/new.c") << name;
+}
+
 TEST(FindTagAtPoint, TakesTheWordAroundPoint) {
     RunOptions o = with_tags("helper\tprog.c\t5\n");
     RunResult r = run_tarn("call helper(); ^A^F^F^F^F^F^F^F^]", o); // point inside "helper"

@@ -10,11 +10,10 @@
 
 #include "behaviour/runner.h"
 
-// The editor on the file "a.txt" holding text, run on keys. A crash or a sanitizer report fails
-// the test.
-inline RunResult edit(const std::string& text, const std::string& keys) {
-    RunOptions o;
-    o.files = {{"a.txt", text}};
+// The editor on the file "a.txt" holding text, run on keys, with the options o gives (its
+// environment, its size). A crash or a sanitizer report fails the test.
+inline RunResult edit(const std::string& text, const std::string& keys, RunOptions o = {}) {
+    o.files.push_back({"a.txt", text});
     o.args = {"a.txt"};
     RunResult r = run_tarn(keys, o);
     EXPECT_EQ(r.exit_status, 0) << r.output;
@@ -29,9 +28,9 @@ struct TextCase {
     int chr = -1;
 };
 
-inline void expect_cases(const std::vector<TextCase>& cases) {
+inline void expect_cases(const std::vector<TextCase>& cases, const RunOptions& o = {}) {
     for (const TextCase& c : cases) {
-        RunResult r = edit(c.text, c.keys);
+        RunResult r = edit(c.text, c.keys, o);
         EXPECT_EQ(r.buffer().text(), c.want) << c.text << " / " << c.keys;
         if (c.line < 0) continue;
         EXPECT_EQ(r.buffer().point_line, c.line) << c.text << " / " << c.keys;

@@ -121,10 +121,7 @@ TEST(Set, FlagsChooseWhatIsRedrawn) {
     EXPECT_EQ(tab.row(0), "    x");
     RunResult mode = run_tarn("ESC xset\rmode-line\rMODE %b\r");
     EXPECT_EQ(mode.counts["clear_screens"].since_last_key, 0);
-    std::string mode_row = mode.row(22);
-    for (char& c : mode_row)
-        if (c == '\xff') c = ' '; // a blank in the mode line's colours
-    EXPECT_EQ(mode_row.substr(0, 10), "MODE Main ");
+    EXPECT_EQ(mode.screen[22].substr(0, 10), "MODE Main ");
     RunResult meta = run_tarn("ESC xset\rmeta-key\r\r");
     EXPECT_EQ(meta.counts["setups"].since_last_key, 1) << "the terminal set-up runs again";
 }

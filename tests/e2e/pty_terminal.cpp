@@ -161,6 +161,13 @@ bool pty_wait_for(PtySession& s, const std::string& text, int timeout_ms) {
     }
 }
 
+void pty_keys(PtySession& s, const std::string& bytes) {
+    long before = s.bytes_received;
+    pty_send(s, bytes);
+    for (int i = 0; i < 300 && s.bytes_received == before; i++) pty_pump(s, 10);
+    pty_settle(s);
+}
+
 void pty_resize(PtySession& s, int rows, int cols) {
     s.rows = rows;
     s.cols = cols;
@@ -218,9 +225,14 @@ PtyCell pty_cell(const PtySession& s, int row, int col) {
         uint32_t u = cell.chars[i];
         if (u < 0x80) c.text += static_cast<char>(u);
         else if (u < 0x800) c.text += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
-        else c.text += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                        static_cast<char>(0x80 | (u & 0x3F))};
+        else if (u < 0x10000)
+            c.text += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                       static_cast<char>(0x80 | (u & 0x3F))};
+        else
+            c.text += {static_cast<char>(0xF0 | (u >> 18)), static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
+                       static_cast<char>(0x80 | ((u >> 6) & 0x3F)), static_cast<char>(0x80 | (u & 0x3F))};
     }
+    c.width = cell.width;
     if (c.text.empty()) c.text = " ";
     if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.fg)) c.fg = cell.fg.indexed.idx;
     if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && VTERM_COLOR_IS_INDEXED(&cell.bg)) c.bg = cell.bg.indexed.idx;
@@ -231,7 +243,11 @@ PtyCell pty_cell(const PtySession& s, int row, int col) {
 
 std::string pty_row(const PtySession& s, int row) {
     std::string text;
-    for (int c = 0; c < s.cols; c++) text += pty_cell(s, row, c).text;
+    for (int c = 0; c < s.cols;) {
+        PtyCell cell = pty_cell(s, row, c);
+        text += cell.text;
+        c += cell.width > 0 ? cell.width : 1; // a wide character's second column adds nothing
+    }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }

@@ -28,6 +28,7 @@ struct PtyCell {
     std::string text; // UTF-8; " " for an empty cell
     int fg = -1, bg = -1;
     bool reverse = false, bold = false;
+    int width = 1; // 2 for a wide character
 };
 
 struct PtySession {
@@ -48,6 +49,9 @@ struct PtySession {
 
 bool pty_start(PtySession& s, const PtyOptions& options);
 void pty_send(PtySession& s, const std::string& bytes);
+// Sends keys and waits until the editor has answered them and gone quiet again, so that a
+// loaded machine makes a test slower, not wrong.
+void pty_keys(PtySession& s, const std::string& bytes);
 // Feeds bytes to the emulator as if the terminal had received them from someone else.
 void vterm_input_write_for_test(PtySession& s, const std::string& bytes);
 // Reads whatever arrives for up to ms milliseconds; gives false when nothing came.

@@ -28,14 +28,7 @@ struct Tarn {
         pty_settle(s);
     }
     ~Tarn() { pty_close(s); }
-    // Sends keys and waits until the editor has answered them and gone quiet again, so that a
-    // loaded machine makes the test slower, not wrong.
-    void keys(const std::string& bytes) {
-        long before = s.bytes_received;
-        pty_send(s, bytes);
-        for (int i = 0; i < 300 && s.bytes_received == before; i++) pty_pump(s, 10);
-        pty_settle(s);
-    }
+    void keys(const std::string& bytes) { pty_keys(s, bytes); }
     int mode_row() const { return s.rows - 2; }
 };
 
@@ -95,7 +88,9 @@ TEST(Terminal, TypingAndMovingPutTheCursorWherePointIs) {
 }
 
 TEST(Terminal, HighBytesShowAsCodePage437GlyphsOrSafely) {
-    Tarn utf8(with_file("g.txt", "\xb3\xdb\x82 \x9b" "2J after"), "after");
+    PtyOptions glyphs = with_file("g.txt", "\xb3\xdb\x82 \x9b" "2J after");
+    glyphs.files.push_back({"tarn.rc", "set utf-8 off\n"});
+    Tarn utf8(glyphs, "after");
     EXPECT_EQ(pty_row(utf8.s, 0), "\u2502\u2588\u00e9 \u00a2" "2J after");
     // Without UTF-8 a byte 0x9b would be an 8-bit CSI to the terminal: it is shown as "?".
     PtyOptions o = with_file("g.txt", "\x9b" "2J after\nnext");

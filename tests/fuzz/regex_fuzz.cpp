@@ -1,7 +1,8 @@
 // Fuzz target of the pattern compiler and matcher. An input is one flag byte (bit 0: regular
-// expression mode, bit 1: case-ignore-search), a pattern up to the first newline, and the rest
-// as one line of text. Compile errors are ordinary outcomes; the run fails only on a crash,
+// expression mode, bit 1: case-ignore-search, bit 2: the utf-8 mode), a pattern up to the
+// first newline, and the rest as one line of text. Compile errors are ordinary outcomes; the run fails only on a crash,
 // a sanitizer report, or a search that the abort poll cannot stop.
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,11 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Word characters follow the current buffer's major mode: the matcher needs one.
     static bool editor_ready = false;
     if (!editor_ready) {
+        std::setlocale(LC_CTYPE, "C.UTF-8"); // widths and cases of the utf-8 mode
         line_store_init();
         set_current_buffer(buffer_new());
         editor_ready = true;
     }
     case_ignore_search = (data[0] & 2) != 0;
+    utf_8 = (data[0] & 4) != 0;
     polls_left = 4;
     match_abort_poll = out_of_patience;
     static CompiledPattern p;

@@ -64,13 +64,9 @@ protected:
     }
     // The buffer's line n, counting from 1.
     static Line* line(int n) { return lines_forward(current_buffer->first, n - 1); }
-    // What the terminal shows on row r, trailing blanks dropped; a highlighted blank reads as
-    // a space.
+    // What the terminal shows on row r, trailing blanks dropped.
     static std::string row(int r) {
-        std::string s(reinterpret_cast<const char*>(&vterm.cells[static_cast<std::size_t>(r) * vterm.cols]),
-                      vterm.cols);
-        for (char& c : s)
-            if (c == static_cast<char>(HIGHLIGHTED_BLANK)) c = ' ';
+        std::string s = virtual_row_text(r);
         s.erase(s.find_last_not_of(' ') + 1);
         return s;
     }

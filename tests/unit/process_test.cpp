@@ -85,7 +85,7 @@ TEST(ErrorFormat, EitherGroupMayHoldTheLineNumber) {
     });
 }
 
-TEST(ErrorList, ReleasedLinesAndKilledBuffersLeaveTheList) {
+TEST(ErrorList, ReleasedLinesAndKilledBuffersLeaveInvalidEntriesInPlace) {
     in_fresh_editor([] {
         set_text({"message 1", "message 2", "message 3"});
         Buffer* messages = error_buffer = current_buffer;
@@ -96,25 +96,36 @@ TEST(ErrorList, ReleasedLinesAndKilledBuffersLeaveTheList) {
         EXPECT_EQ(current_error, error_list);
         // a target outside the file buffer makes the entry invalid, never a crash
         EXPECT_FALSE(error_entry_valid(error_list));
+        // a released line's entry keeps its place (and stays current) without the reference
         current_error = error_list->next;
         lines_release(targets[1]);
         purge_error_list();
-        ASSERT_EQ(entry_count(), 2);
-        EXPECT_EQ(current_error, error_list->next); // the successor
-        EXPECT_EQ(current_error->target_line, targets[2]);
-        lines_release(targets[2]);
-        purge_error_list();
-        ASSERT_EQ(entry_count(), 1);
-        EXPECT_EQ(current_error, error_list); // no successor: the one before
-        // killing the file buffer drops its entries; killing the error buffer empties the list
+        ASSERT_EQ(entry_count(), 3);
+        EXPECT_EQ(current_error, error_list->next);
+        EXPECT_EQ(current_error->target_line, nullptr);
+        EXPECT_EQ(current_error->message_line, nullptr);
+        EXPECT_FALSE(error_entry_valid(current_error));
+        EXPECT_EQ(current_error->next->target_line, targets[2]);
+        purge_error_list(); // an entry already without references is no trouble
+        EXPECT_EQ(entry_count(), 3);
+        // killing the file buffer leaves its entries in place, invalid; killing the error
+        // buffer empties the list
+        error_list_clear();
+        error_list_append(file, line_n(1), targets[0], 0);
         error_list_append(current_buffer, line_n(1), line_n(2), 0);
         EXPECT_TRUE(error_entry_valid(error_list->next));
         error_list_forget_buffer(file);
-        ASSERT_EQ(entry_count(), 1);
-        EXPECT_EQ(current_error->file_buffer, current_buffer);
+        ASSERT_EQ(entry_count(), 2);
+        EXPECT_EQ(error_list->file_buffer, nullptr);
+        EXPECT_FALSE(error_entry_valid(error_list));
+        EXPECT_TRUE(error_entry_valid(error_list->next));
         error_list_forget_buffer(error_buffer);
         EXPECT_EQ(entry_count(), 0);
         EXPECT_EQ(current_error, nullptr);
+        // a list built after the clearing starts cleanly
+        error_list_append(current_buffer, line_n(1), line_n(2), 0);
+        EXPECT_EQ(entry_count(), 1);
+        EXPECT_EQ(current_error, error_list);
     });
 }
 

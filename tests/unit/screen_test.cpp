@@ -47,6 +47,12 @@ protected:
     static std::string terminal_row(int r) {
         return std::string(reinterpret_cast<const char*>(&vterm.cells[r * COLS]), COLS);
     }
+    // The first n cells of row r of the image.
+    static std::string image_row(int r, int n) {
+        std::string s;
+        for (int c = 0; c < n; c++) s += screen_rows[r].cells[c].bytes[0];
+        return s;
+    }
     static long sent() { return vterm.counts[Count::bytes]; }
 };
 
@@ -93,7 +99,7 @@ TEST_F(ScreenTest, FullBottomRowNeverScrollsTheTerminal) {
 TEST_F(ScreenTest, HighlightedBlanksDifferFromPlainOnes) {
     Highlight spec{0, 0, set_mode_line_layer, nullptr}; // whole row in the mode-line layer
     write_at(1, 0, "a b c", &spec);
-    EXPECT_EQ(terminal_row(1).substr(0, 5), "a\xff" "b\xff" "c");
+    EXPECT_EQ(terminal_row(1).substr(0, 5), "a b c");
     EXPECT_EQ(vterm.attrs[1 * COLS + 1], mode_line_attribute);
     long before = sent();
     write_at(1, 0, "a b c"); // same characters without the highlight: every cell changes colour
@@ -105,7 +111,7 @@ TEST_F(ScreenTest, HighlightedBlanksDifferFromPlainOnes) {
 TEST_F(ScreenTest, CharacterTwoFiftyFiveShowsAsOne) {
     write_at(0, 0, "\xff");
     EXPECT_EQ(vterm.cells[0], 1);
-    EXPECT_EQ(screen_rows[0].text[0], 1);
+    EXPECT_EQ(screen_rows[0].cells[0].bytes[0], 1);
 }
 
 TEST_F(ScreenTest, InsideRangeColoursAndRestoresTheLayer) {
@@ -167,7 +173,7 @@ TEST_F(ScreenTest, OpeningAndClosingRowsMovesRecordsAndTheTerminalAlike) {
     for (int r = 0; r < ROWS; r++) {
         std::string want = expected_after_insert[r];
         EXPECT_EQ(terminal_row(r).substr(0, 4), (want + "    ").substr(0, 4)) << r;
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(screen_rows[r].text), 4), (want + "    ").substr(0, 4)) << r;
+        EXPECT_EQ(image_row(r, 4), (want + "    ").substr(0, 4)) << r;
     }
     EXPECT_EQ(vterm.counts[Count::scrolls], 1);
     delete_screen_lines(2, 3, 8);
@@ -175,7 +181,7 @@ TEST_F(ScreenTest, OpeningAndClosingRowsMovesRecordsAndTheTerminalAlike) {
     for (int r = 0; r < ROWS; r++) {
         std::string want = (std::string(expected_after_delete[r]) + "    ").substr(0, 4);
         EXPECT_EQ(terminal_row(r).substr(0, 4), want) << r;
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(screen_rows[r].text), 4), want) << r;
+        EXPECT_EQ(image_row(r, 4), want) << r;
     }
     long before = sent();
     for (int r = 0; r < 7; r++) write_at(r, 0, "row" + std::to_string(r));
@@ -215,7 +221,7 @@ TEST(ExpandLine, CellsOfALine) {
     for (const Case& c : cases) {
         tab_width = c.tab;
         char out[64];
-        expand_line(c.text, c.skip, out, out + c.limit, c.visible);
+        expand_line(c.text, c.skip, out, c.limit, c.visible);
         EXPECT_STREQ(out, c.cells) << c.text << " tab " << c.tab << " skip " << c.skip;
     }
     tab_width = 8;

@@ -1,4 +1,4 @@
-// The variable table must stay sorted (lookups walk it by first letter) and keep its 55 rows;
+// The variable table must stay sorted (lookups walk it by first letter) and keep its 56 rows;
 // lookups by name and the printed forms that print, insert-variable and ifvar show.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 TEST(VariableTable, HoldsEveryVariableInByteOrder) {
-    ASSERT_EQ(variable_count, 55);
+    ASSERT_EQ(variable_count, 56);
     EXPECT_EQ(variable_table[variable_count].name, nullptr);
     EXPECT_EQ(variable_names[variable_count], nullptr);
     for (int i = 1; i < variable_count; i++)

@@ -1,0 +1,198 @@
+"""The scenarios: what each editor is asked to do, and how the result is checked.
+
+A scenario drives one run phase by phase (terminal.Run records each phase's active time, CPU
+time and bytes) and may check the files left behind; a run whose check fails is reported as
+failed, never timed. Floors are the system's own tools doing the same reading or writing.
+"""
+import os, re
+from dataclasses import dataclass, field
+from typing import Callable, Optional
+
+from .files import FIVE, SCALE
+from .terminal import ROWS, Failed
+
+PAGES_PACED = 200
+# A person's typing: 20 lines of 49 characters, each ended by Return; 1,000 keys.
+TYPED_MIDDLE = "".join(("%02d typed at the middle of a million lines, key by key" % i)[:49] + "\r"
+                       for i in range(20))
+TYPED_BURST = "".join("%04d the quick brown fox jumps over the lazy dogs" % i + "\r"
+                      for i in range(200))  # 200 lines of 50 characters = 10,000 keys
+
+
+@dataclass
+class Scenario:
+    name: str
+    files: list                     # put into the working directory
+    drive: Callable                 # drive(run, editor keys, context)
+    args: Optional[list] = None     # the command line's files (default: all of files)
+    writes: bool = False            # the files are copied, not linked, as the editor changes them
+    check: Optional[Callable] = None  # check(work directory) gives a note when it failed
+    editors: Optional[str] = None   # an option naming the editors, when not all of them
+    floors: list = field(default_factory=list)  # (name, argv from the work directory)
+
+
+def open_file(run, e, first):
+    run.opened(want=first, answers=e.get("answers", ()))
+
+
+def quit_all(run, e, buffers=1):
+    run.quit(e["quit"] * (buffers if e.get("closes_one") else 1))
+
+
+# ---- the drives ----
+
+def start_quit(run, e, ctx):
+    run.opened(answers=e.get("answers", ()))
+    quit_all(run, e)
+
+
+def small_end(run, e, ctx):
+    open_file(run, e, "small line 1 ")
+    run.step("end", e["end"], want="LAST-SMALL-LINE")
+    quit_all(run, e)
+
+
+def million_end(run, e, ctx):
+    open_file(run, e, "00000001 the quick")
+    run.step("end", e["end"], want="NEEDLE-found-end")
+    quit_all(run, e)
+
+
+def million_search(run, e, ctx):
+    open_file(run, e, "00000001 the quick")
+    run.step("search", e["search"]("NEEDLE"), want="NEEDLE-found-end")
+    quit_all(run, e)
+
+
+def million_save(run, e, ctx):
+    open_file(run, e, "00000001 the quick")
+    run.step("edit", e.get("insert", "") + "x", want="x00000001")
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
+def middle_typing(run, e, ctx):
+    open_file(run, e, "00000001 the quick")
+    # vim's insert command draws nothing without 'showmode', so it goes with the search; the
+    # screen is checked for the rest of the mark's line, which no echo of the search shows
+    run.step("find", e["search"]("MIDDLE-MARK") + e.get("insert", ""), want="in the middle")
+    run.paced("type", list(TYPED_MIDDLE))
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
+def paced_pages(run, e, ctx):
+    open_file(run, e, "page line 1")
+    run.paced("page", [e["page"]] * PAGES_PACED)
+    shown = [int(n) for line in run.screen.display for n in re.findall(r"page line (\d+)", line)]
+    if not shown or max(shown) < PAGES_PACED * (ROWS // 2):
+        raise Failed("did not page down %d times" % PAGES_PACED)
+    quit_all(run, e)
+
+
+def burst_pages(run, e, ctx):
+    open_file(run, e, "page line 1")
+    run.step("pages", e["page"] * (100001 // (ROWS - 8)), want="LAST-PAGE-LINE")
+    quit_all(run, e)
+
+
+def burst_typing(run, e, ctx):
+    run.opened(answers=e.get("answers", ()))
+    run.step("type", e.get("insert", "") + TYPED_BURST, want=TYPED_BURST[-50:-1])
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
+def replace_all(run, e, ctx):
+    open_file(run, e, "the cat")
+    run.step("replace", e["replace"], want="THE cat")
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
+def five_files(run, e, ctx):
+    open_file(run, e, "00000001 the quick")
+    for k in range(1, FIVE + 1):
+        run.step("read", e["switch"]("f%d.txt" % k) + e["end"], want="LAST-OF-FILE-%d" % k)
+    quit_all(run, e, FIVE)
+
+
+def scale_end(run, e, ctx):
+    open_file(run, e, "00000001 the quick")
+    run.step("end", e["end"], want="LAST-SCALE-LINE")
+    ctx.extra.update(temporary_files(ctx.tmp))
+    quit_all(run, e)
+
+
+def temporary_files(tmp):
+    """The sizes of Tarn's line store ("tv...") and recovery file ("tr...") while it runs."""
+    sizes = {"line store": 0, "recovery": 0}
+    for name in os.listdir(tmp):
+        kind = {"tv": "line store", "tr": "recovery"}.get(name[:2])
+        if kind:
+            sizes[kind] += os.path.getsize(os.path.join(tmp, name))
+    return sizes
+
+
+# ---- the checks of the files left behind ----
+
+def read(work, name):
+    path = os.path.join(work, name)
+    return open(path).read() if os.path.exists(path) else ""
+
+
+def check_typed_burst(work):
+    want, got = TYPED_BURST.replace("\r", "\n").rstrip("\n"), read(work, "typed.txt").rstrip("\n")
+    return None if got == want else "file has %d of %d characters" % (len(got), len(want))
+
+
+def check_replaced(work):
+    text = read(work, "words.txt")
+    left, done = len(re.findall(r"\bthe\b", text)), text.count("THE")
+    return None if left == 0 and done == 80000 else "%d left, %d replaced" % (left, done)
+
+
+def check_one_edit(work):
+    text = read(work, "million.txt")
+    return None if text.startswith("x00000001 the") and text.endswith("NEEDLE-found-end\n") \
+        else "the saved file is not the edited one"
+
+
+def check_middle(work):
+    text = read(work, "million.txt")
+    typed = TYPED_MIDDLE.replace("\r", "\n")
+    if typed not in text or text.count("\n") != 1000000 + TYPED_MIDDLE.count("\r"):
+        return "the typed text is not in the saved file"
+    return None
+
+
+def cat_to_null(name):
+    return ("cat", lambda work: ["cat", os.path.join(work, name)])
+
+
+SCENARIOS = [
+    Scenario("start-up to first screen and quit", [], start_quit),
+    Scenario("small file: open, end, quit", ["small.txt"], small_end),
+    Scenario("open a million lines (60 MB), go to the end", ["million.txt"], million_end,
+             floors=[cat_to_null("million.txt")]),
+    Scenario("search the last of a million lines", ["million.txt"], million_search,
+             floors=[("grep", lambda work: ["grep", "-c", "NEEDLE", os.path.join(work, "million.txt")])]),
+    Scenario("save after one edit in a million lines", ["million.txt"], million_save, writes=True,
+             check=check_one_edit,
+             floors=[("cat", lambda work: ["sh", "-c", 'exec cat "$0" > "$0.copy"',
+                                           os.path.join(work, "million.txt")])]),
+    Scenario("type 1,000 keys one at a time at the middle of a million lines", ["million.txt"],
+             middle_typing, writes=True, check=check_middle),
+    Scenario("200 page-downs one at a time", ["hundred.txt"], paced_pages),
+    Scenario("100,000 lines paged at once", ["hundred.txt"], burst_pages),
+    Scenario("10,000 characters typed at once", [], burst_typing, args=["typed.txt"],
+             check=check_typed_burst),
+    Scenario("replace a common word everywhere, save", ["words.txt"], replace_all, writes=True,
+             check=check_replaced),
+    Scenario("five 60 MB files at once, all read", ["f%d.txt" % k for k in range(1, FIVE + 1)],
+             five_files),
+] + [
+    Scenario("scale: open %s lines, go to the end" % format(n, ","), ["scale%d.txt" % n], scale_end,
+             editors="scale", floors=[cat_to_null("scale%d.txt" % n)])
+    for n in SCALE
+]

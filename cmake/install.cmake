@@ -1,0 +1,64 @@
+# Installing and packaging: the GNU layout (bin/tarn, libexec/tarn/recover, share/tarn for the
+# data, the man pages, share/doc/tarn), and a Debian package made with CPack from the same
+# install. The editor finds its data and the recovery program from its own directory, so the
+# paths between the install directories are built in, not the prefix: a tree installed under
+# any prefix, or unpacked from the package, works without settings.
+
+set(TARN_DATADIR ${CMAKE_INSTALL_DATADIR}/tarn)
+set(TARN_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR}/tarn)
+set(TARN_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/tarn)
+file(RELATIVE_PATH share_from_bin /p/${CMAKE_INSTALL_BINDIR} /p/${TARN_DATADIR})
+file(RELATIVE_PATH lib_from_bin /p/${CMAKE_INSTALL_BINDIR} /p/${TARN_LIBEXECDIR})
+target_compile_definitions(tarn_core PUBLIC
+  TARN_INSTALLED_SHARE="${share_from_bin}" TARN_INSTALLED_LIB="${lib_from_bin}")
+
+# Man pages, compressed as Debian and most systems keep them.
+set(MAN_PAGES tarn.1 tarn-recover.1)
+set(MAN_GZ)
+foreach(page ${MAN_PAGES})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${page})
+  list(APPEND MAN_GZ ${CMAKE_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${MAN_GZ})
+
+install(TARGETS tarn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS recover RUNTIME DESTINATION ${TARN_LIBEXECDIR})
+install(DIRECTORY doc/ DESTINATION ${TARN_DATADIR})
+install(FILES ${MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md DESTINATION ${TARN_DOCDIR})
+install(FILES examples/tarn.rc DESTINATION ${TARN_DOCDIR}/examples)
+
+# The Debian package: "cpack -G DEB" in the build directory.
+set(TARN_PACKAGE_MAINTAINER "Tarn developers <tarn@localhost>" CACHE STRING
+  "Maintainer named in the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarn)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TARN_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGE_DESCRIPTION "Tarn is a full-screen, keyboard-driven text editor in the Emacs tradition.
+The text of every buffer lives in a temporary line-store file behind a small
+cache, so huge files cost little memory, and a crash leaves every modified
+buffer behind for its recovery program (tarn -r).")
+set(CPACK_STRIP_FILES ON)
+# The maintainer scripts register tarn as an "editor" alternative and remove it again.
+set(TARN_PACKAGE_BIN ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
+set(TARN_PACKAGE_MAN ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1)
+foreach(script postinst prerm)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/${script}.in
+    ${CMAKE_BINARY_DIR}/debian/${script} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${CMAKE_BINARY_DIR}/debian/postinst ${CMAKE_BINARY_DIR}/debian/prerm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,39 @@
+// UTF-8 characters in text that stays bytes: decoding one character, its display width, its
+// other case, and the boundaries of characters in a line. A byte that does not begin a valid
+// sequence (shortest form, no surrogate, at most U+10FFFF) is a character of its own, one byte
+// long, so every byte of any text belongs to exactly one character and text that is not UTF-8
+// is kept and shown byte for byte. With the `utf-8` mode off every byte is a character.
+#pragma once
+
+constexpr int UTF8_MAX = 4;   // bytes of the longest character
+constexpr int NOT_A_CHAR = -1; // the code of a byte that begins no valid sequence
+
+// The character at p (NUL-ended text, or at least UTF8_MAX readable bytes): gives its length
+// (at least 1 unless *p is NUL) and sets code to its code point, or NOT_A_CHAR for a lone byte.
+int utf8_decode(const char* p, int* code);
+// Writes code's UTF-8 form (no NUL); gives its length.
+int utf8_encode(int code, char* out);
+// The length a character beginning with lead has, or 0 when no valid sequence starts with it.
+int utf8_lead_length(unsigned char lead);
+
+// The columns a character takes on a UTF-8 terminal: 1 or 2, 0 for a combining mark that joins
+// the character before it, -1 for one that has no printable form there.
+int utf8_code_width(int code);
+// The other case of code when it exists and has a UTF-8 form of the same length, else code.
+int utf8_to_upper(int code);
+int utf8_to_lower(int code);
+// Whether a and b are the same character, or the same letter in either case.
+bool utf8_same_folded(int a, int b);
+// A letter or digit beyond ASCII, which the word commands take as part of a word.
+bool utf8_is_word(int code);
+
+// Boundaries in NUL-ended text, by character when the mode is on and by byte when it is off.
+// The length of the character at i (0 at the NUL).
+int char_length(const char* text, int i);
+// The start of the character after the one at i, and of the one before i (i at least 1).
+inline int next_char(const char* text, int i) { return i + char_length(text, i); }
+int previous_char(const char* text, int i);
+// i moved back to the start of the character it is inside.
+int char_start(const char* text, int i);
+// The characters that begin in the first n bytes of text.
+int char_count(const char* text, int n);

@@ -1,0 +1,17 @@
+// The terminal's character set, as its locale tells it. The real terminal layer and the virtual
+// one share it, so both answer from the same environment.
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "console/terminal.h"
+
+bool term_locale_utf8() {
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    bool utf8 = chosen != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // Widths and cases of UTF-8 text come from the character type, so a start-up file that
+    // turns the mode on in another locale still gets them.
+    if (!utf8 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C");
+    return utf8;
+}

@@ -1,0 +1,83 @@
+// The utf-8 mode in a real terminal: libvterm decodes UTF-8 and wide characters as a terminal
+// does, so these tests see whether characters land in the columns the editor counted, and
+// whether what is typed is saved as its own bytes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+struct Session {
+    PtySession s;
+    Session(const std::string& text, const std::string& first_text, int cols = 80) {
+        PtyOptions o;
+        o.files = {{"u.txt", text}};
+        o.args = {"u.txt"};
+        o.cols = cols;
+        EXPECT_TRUE(pty_start(s, o));
+        EXPECT_TRUE(pty_wait_for(s, first_text)) << pty_dump(s);
+        pty_settle(s);
+    }
+    ~Session() { pty_close(s); }
+    void keys(const std::string& bytes) { pty_keys(s, bytes); }
+    std::string saved() const {
+        std::ifstream in(s.root + "/home/u.txt", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+const std::string typed = "\u00e9\u00e0\u00f1\u00df\u20ac\u6f22\u5b57\U0001F600";
+
+TEST(Utf8Terminal, TypedCharactersAreSavedAsTheirBytesAndEditedWhole) {
+    Session t("", "u.txt");
+    t.keys(typed);
+    EXPECT_EQ(pty_row(t.s, 0), typed);
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 11)); // five narrow, three wide
+    EXPECT_EQ(pty_cell(t.s, 0, 5).text, "\u6f22");
+    EXPECT_EQ(pty_cell(t.s, 0, 5).width, 2);
+    EXPECT_EQ(pty_cell(t.s, 0, 9).text, "\U0001F600");
+    t.keys("\x18\x13"); // ^X^S
+    EXPECT_EQ(t.saved(), typed + "\n"); // files-should-end-with-newline adds the line end
+    t.keys("\x02\x02"); // ^B^B: before 字
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 7));
+    t.keys("\x7f"); // Backspace takes 漢 whole
+    EXPECT_EQ(pty_row(t.s, 0), "\u00e9\u00e0\u00f1\u00df\u20ac\u5b57\U0001F600");
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 5));
+    t.keys("\x04\x01\x04"); // ^D takes 字, then ^A ^D the é
+    EXPECT_EQ(pty_row(t.s, 0), "\u00e0\u00f1\u00df\u20ac\U0001F600");
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 0));
+    t.keys("\x08"); // ^H at the start of the buffer does nothing to the text
+    t.keys("\x18\x13");
+    EXPECT_EQ(t.saved(), "\u00e0\u00f1\u00df\u20ac\U0001F600\n");
+}
+
+TEST(Utf8Terminal, DisplayCasesLandWhereTheEditorCounted) {
+    const std::string a78(78, 'a');
+    Session t("caf\u00e9 \u6f22\u5b57 \U0001F600!\n"
+              "e\u0301t\n"
+              "a\xff" "b\xe6\xbc" "z\n"
+              "\u6f22\tx\n" +
+                  a78.substr(1) + "\u6f22\n" + a78 + "\u6f22\n",
+              "caf");
+    EXPECT_EQ(pty_row(t.s, 0), "caf\u00e9 \u6f22\u5b57 \U0001F600!");
+    EXPECT_EQ(pty_cell(t.s, 0, 12).text, "!");
+    EXPECT_EQ(pty_cell(t.s, 1, 0).text, "e\u0301"); // the mark joins the e in one cell
+    EXPECT_EQ(pty_cell(t.s, 1, 1).text, "t");
+    EXPECT_EQ(pty_row(t.s, 2), "a\\377b\\346\\274z");
+    EXPECT_EQ(pty_cell(t.s, 3, 8).text, "x");
+    EXPECT_EQ(pty_row(t.s, 4), a78.substr(1) + "\u6f22"); // ends just before the last column
+    EXPECT_EQ(pty_row(t.s, 5), a78 + "!");                // not split at the "!"
+    for (int r = 0; r < 6; r++) EXPECT_EQ(pty_cell(t.s, r, 79).text, " ") << r;
+    t.keys("\x0e\x0e\x0e\x05"); // ^N^N^N^E: after the x
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(3, 9));
+    t.keys("\x10\x10\x10\x05"); // back to the first line's end
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 13));
+}
+
+} // namespace
