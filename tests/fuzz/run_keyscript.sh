@@ -23,7 +23,7 @@ cp "$build/tests/fuzz/fuzz_keyscript" "$target"
 dict="$work/keyscript.dict"
 {
   sed -n 's/^ *COMMAND("\([^"]*\)".*/"ESC x\1\\\\r"/p' "$top/src/command/command_list.h"
-  sed -n 's/^ *\(NUMBER\|TEXT\)("\([^"]*\)".*/"\2"/p' "$top/src/extension/variable_list.h"
+  sed -n 's/^ *\(NUMBER\|TEXT\)("\([^"]*\)".*/"\2"/p' "$top/src/base/variable_list.h"
   for t in '{size 1x80}' '{size 2x80}' '{size 3x20}' '{size 24x80}' '{PgDn}' '{PgUp}' '{C-End}' \
            '{Home}' '{Delete}' '{F1}' '{wait}' '{after 10}' '^U^U^U^U' '^U^U^U^U^U^U^U^U' \
            'ESC 2147483647' 'ESC 99999' 'ESC -' '^X(' '^X)' '^Xe' '^X2' '^Xo' '^X^F' '^X^S' \
