@@ -5,12 +5,42 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 
 #include "base/settings.h"
 
 namespace {
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+#ifdef _WIN32
+// The C library of Windows has no wcwidth (and its wchar_t stops at 16 bits): the widths come
+// from the ranges of combining marks and of wide East Asian characters instead.
+struct Range {
+    int first, last;
+};
+constexpr Range zero_width[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD},
+                                {0x0610, 0x061A}, {0x064B, 0x065F}, {0x1AB0, 0x1AFF},
+                                {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF},
+                                {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}};
+constexpr Range double_width[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+                                  {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+                                  {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+                                  {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+                                  {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
+
+bool in(const Range* first, const Range* last, int code) {
+    for (; first != last; ++first)
+        if (code >= first->first && code <= first->last) return true;
+    return false;
+}
+
+int wcwidth(int code) {
+    if (code < 0xA0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return -1;
+    if (in(std::begin(zero_width), std::end(zero_width), code)) return 0;
+    return in(std::begin(double_width), std::end(double_width), code) ? 2 : 1;
+}
+#endif
 
 // The range the second byte must lie in after lead; the others are plain continuations.
 bool second_byte_fits(unsigned char lead, unsigned char second) {
@@ -70,7 +100,11 @@ int utf8_code_width(int code) {
     // Plane are kept (as the width plus 2, 0 for not asked yet), in pages touched only when used.
     static signed char known[0x10000];
     if (code < 0x10000 && known[code] != 0) return known[code] - 2;
+#ifdef _WIN32
+    int w = wcwidth(code);
+#else
     int w = wcwidth(static_cast<wchar_t>(code));
+#endif
     w = w > 2 ? -1 : w;
     if (code < 0x10000) known[code] = static_cast<signed char>(w + 2);
     return w;

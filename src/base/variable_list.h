@@ -6,6 +6,13 @@
 // TEXT(name, storage, type, flags, size, default)  a character array (text and file name)
 #pragma once
 
+// The shell's flag for "run this command": cmd.exe's on Windows.
+#ifdef _WIN32
+#define DEFAULT_SHELL_FLAGS "/c"
+#else
+#define DEFAULT_SHELL_FLAGS "-c"
+#endif
+
 // Types 1, 2 are not below -1, 3 not below 0, 4 not below 1; 5 is on/off, 7 a key. Flags: mode
 // lines updated, the screen cleared and redrawn, the console set-up run again, read-only.
 enum VariableType {
@@ -69,7 +76,7 @@ enum VariableType {
     NUMBER("send-typeout-to-buffer", send_typeout_to_buffer, VAR_ON_OFF, 0, 0) \
     TEXT("share-dir-pathname", share_dir_pathname, VAR_FILE_NAME, 0, 256, "doc") \
     TEXT("shell", shell, VAR_FILE_NAME, 0, 256, "/bin/sh") \
-    TEXT("shell-flags", shell_flags, VAR_TEXT, 0, 16, "-c") \
+    TEXT("shell-flags", shell_flags, VAR_TEXT, 0, 16, DEFAULT_SHELL_FLAGS) \
     NUMBER("space-sentence-2", space_sentence_2, VAR_ON_OFF, 0, 1) \
     TEXT("spell-command-format", spell_command_format, VAR_TEXT, 0, 256, "spell %s") \
     NUMBER("sync-frequency", sync_frequency, VAR_NUMBER_ZERO, 0, 50) \

@@ -31,6 +31,7 @@
 #include "files/visit.h"
 #include "system/files.h"
 #include "system/memory.h"
+#include "system/platform.h"
 #include "system/process.h"
 #include "files/recovery_owner.h"
 #include "text/buffer.h"
@@ -94,7 +95,7 @@ void set_directories() {
         i += s || l || both ? 2 : 1;
     }
     if (!share) share = installed_directory(share_dir_pathname, TARN_INSTALLED_SHARE, "cmds.txt");
-    if (!lib) lib = installed_directory(lib_dir_pathname, TARN_INSTALLED_LIB, "recover");
+    if (!lib) lib = installed_directory(lib_dir_pathname, TARN_INSTALLED_LIB, recover_program);
     set_directory_variable(share, share_dir_pathname, "ShareDir");
     set_directory_variable(lib, lib_dir_pathname, "LibDir");
 }
@@ -113,7 +114,7 @@ void set_temporary_directory() {
 
 [[noreturn]] void run_recovery_program() {
     char path[PATH_SIZE];
-    path_join(path, sizeof path, lib_dir_pathname, "recover");
+    path_join(path, sizeof path, lib_dir_pathname, recover_program);
     char* args[] = {const_cast<char*>("recover"), const_cast<char*>("-d"), tmp_file_pathname,
                     nullptr};
     int error = 0;

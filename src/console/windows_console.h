@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+#include "console/terminal.h"
+
 struct Buffer;
 
 // The console set-up (windows_setup.cpp). conout and conerr are null before the first set-up
@@ -39,13 +41,9 @@ extern std::atomic<bool> interrupt_requested;
 extern std::atomic<bool> close_requested;
 // A program the editor waits for shares the console: its Ctrl-C is its own.
 extern std::atomic<bool> child_running;
-// On the editor's thread: leaves through the crash path after a close, and asks the interrupt
-// question if one is pending (Yes leaves through the crash path too).
-void service_console_events();
-// Takes the crash path now when the console was closed under the editor.
-void term_act_on_termination();
-// 'y' for Yes, 'n' for anything else (also when no box can be shown).
-char ask_yes_no_box(const char* text);
+// The event that the key reader reports before any key: a termination once the console was
+// closed, else an interrupt that came from outside; keys (count 0) when there is none.
+TermInput take_console_event();
 void ask_save_on_exit(Buffer* b);
 
 // The editor's thread holds the buffer lock from the first set-up on and lets go of it only

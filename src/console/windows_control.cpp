@@ -1,8 +1,9 @@
 // The console control handler and what it starts. The console runs the handler on a thread of
-// its own. An interrupt from outside is only noted there (and the key reader woken): the
-// editor's thread asks about it. A close, logoff or shutdown offers every modified file buffer
-// for saving once the editor's thread is idle, then has the editor's thread end the editor
-// through the crash path, so whatever was not saved is still kept for the recovery program.
+// its own. An interrupt from outside is only noted there (and the key reader woken): the key
+// reader reports it to the core, which asks about it. A close, logoff or shutdown offers every
+// modified file buffer for saving once the editor's thread is idle, then the key reader
+// reports a termination, for which the core takes the crash path, so whatever was not saved is
+// still kept for the recovery program.
 #include "console/windows_console.h" // windows.h, which commdlg.h needs first
 
 #include <commdlg.h>
@@ -25,9 +26,12 @@ DWORD editor_thread;                 // the thread that took the lock at the fir
 bool editor_holds_lock;              // touched by the editor's thread only
 std::atomic<bool> interrupts_wanted; // from the installation of the handlers on
 std::atomic<bool> walk_claimed;      // a close, logoff or shutdown is being handled
+CrashPaths crash_paths = {nullptr, nullptr};
 
+// Without a crash path the handler returns, and the signal, reset to its default, ends the
+// process when the fault happens again.
 void on_fatal(int sig) {
-    leave_editor(sig);
+    if (crash_paths.fatal) crash_paths.fatal(sig);
 }
 
 // A focus record ends the key reader's wait; it gives no key.
@@ -54,9 +58,9 @@ void offer_saves_and_leave() {
     if (walk_claimed.exchange(true)) Sleep(INFINITE); // an earlier event is being handled
     AcquireSRWLockExclusive(&buffer_lock);            // the editor's thread is waiting now
     walk_buffers_to_save(buffer_list, offer);
-    if (child_running) leave_editor(SIGTERM);
-    ReleaseSRWLockExclusive(&buffer_lock);
     close_requested = true;
+    if (child_running && crash_paths.termination) crash_paths.termination();
+    ReleaseSRWLockExclusive(&buffer_lock);
     wake_key_reader();
     Sleep(INFINITE); // the editor's exit ends this thread; the system's time-out does otherwise
 }
@@ -114,10 +118,6 @@ WaitingForInput::~WaitingForInput() {
     if (released) retake_buffer_lock();
 }
 
-char ask_yes_no_box(const char* text) {
-    return MessageBoxA(nullptr, text, nullptr, MB_YESNO) == IDYES ? 'y' : 'n';
-}
-
 void ask_save_on_exit(Buffer* b) {
     CurrentAgain again;
     if (b->file_name != nullptr) {
@@ -133,28 +133,16 @@ void ask_save_on_exit(Buffer* b) {
     cmd_save_file();
 }
 
-// A closed console is a termination request: the crash path keeps what was not saved.
-void term_act_on_termination() {
-    if (close_requested) leave_editor(SIGTERM);
-}
-
 int term_termination_pending() {
     return close_requested ? SIGTERM : 0;
 }
 
-// The console layer still takes the crash path itself (windows_core.h) until it reports its
-// events to the core.
-void term_set_crash_paths(CrashPaths) {}
+void term_set_crash_paths(CrashPaths paths) { crash_paths = paths; }
 
-void service_console_events() {
-    term_act_on_termination();
-    if (!interrupt_requested.exchange(false)) return;
-    const int saved_errno = errno;
-    const DWORD saved_error = GetLastError();
-    if (ask_yes_no_box("Fatal interrupt encountered. Abort?") == 'y') leave_editor(SIGINT);
-    redisplay();
-    errno = saved_errno;
-    SetLastError(saved_error);
+TermInput take_console_event() {
+    if (close_requested) return {TermEvent::hang_up, 0, SIGTERM};
+    if (interrupt_requested.exchange(false)) return {TermEvent::interrupt, 0, 0};
+    return {TermEvent::keys, 0, 0};
 }
 
 BOOL WINAPI control_handler(DWORD event) {

@@ -1,17 +1,12 @@
-// What the Windows console layer needs from the rest of the editor, and nothing else: the way
-// out of the process, the unwinding of a failed read, redrawing after the interrupt question,
-// and the buffers that the close handler offers to save. Declared here once so that the layer
-// can be built (and its test program linked against stand-ins) without the core.
+// What the Windows console layer needs from the rest of the editor, and nothing else: the
+// unwinding of a failed read, the mode-line colours, and the buffers that the close handler
+// offers to save. Declared here once so that the layer can be built (and its test program
+// linked against stand-ins) without the core.
 #pragma once
 
 #include "base/unwind.h" // Unwind, abort_command
 #include "base/types.h"          // Buffer, KIND_FILE
 
-// command/start_up.cpp: the final exit; a non-zero code is the crash path, which keeps every
-// modified buffer for the recovery program.
-[[noreturn]] void leave_editor(int code);
-// display/redisplay.cpp
-void redisplay();
 // display/screen.cpp: term_clear_screen turns the mode-line colours off first.
 void set_mode_line_layer(int on);
 // text/buffer.cpp

@@ -67,11 +67,12 @@ void read_records() {
 } // namespace
 
 TermInput term_read_keys(unsigned char* buffer, int size) {
-    service_console_events();
+    if (const TermInput e = take_console_event(); e.event != TermEvent::keys) return e;
     bool size_changed = false;
     if (code_start == code_end) {
         if (event_position == event_count) read_records();
-        service_console_events(); // the handler wakes the read with a record of its own
+        // The handler wakes the read with a record of its own.
+        if (const TermInput e = take_console_event(); e.event != TermEvent::keys) return e;
         KeyBatch batch = take_key_codes(std::span(events.data(), event_count), event_position,
                                         codes.data(), KEY_BATCH);
         if (batch.size_changed) {

@@ -41,7 +41,7 @@ struct ModeLine {
 
     bool full() const { return columns >= limit; }
     void put(unsigned char c) {
-        char cells[4];
+        char cells[4] = {};
         int n = printable_form(c, cells);
         for (int i = 0; i < n && !full(); i++, columns++) text[length++] = cells[i];
     }

@@ -1,6 +1,7 @@
 // The directory stack and the path-name rules. On POSIX a path has no drive, a backslash is an
 // ordinary character, and the only root is "/": a name is canonical once it is absolute and its
-// components hold no empty, "." or ".." entry. Names never grow past PATH_SIZE - 1 characters.
+// components hold no empty, "." or ".." entry. On Windows the rules of drives apply
+// (path_drives.h). Names never grow past PATH_SIZE - 1 characters.
 #include "files/path.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "base/chars.h"
 #include "base/loop_state.h"
 #include "base/unwind.h"
+#include "files/path_drives.h"
 #include "system/directory.h"
 
 std::vector<std::string> dir_stack;
@@ -15,10 +17,25 @@ static char display_buffer[PATH_SIZE];
 
 const char* current_directory() { return dir_stack.empty() ? "" : dir_stack.front().c_str(); }
 
-// The Windows build turns backslashes into slashes; here a backslash may be part of a file name.
+#ifdef _WIN32
+
+void slashes(char* s) { drive_slashes(s); }
+
+// "cd D:" changes the drive alone; "cd D:/x" the drive, then its directory.
+int change_dir(const char* path) {
+    const DriveChange change = split_drive_change(path);
+    if (change.drive >= 0 && change_drive(change.drive) != 0) return -1;
+    return change.path[0] ? change_directory(change.path) : 0;
+}
+
+#else
+
+// Here a backslash may be part of a file name.
 void slashes(char*) {}
 
 int change_dir(const char* path) { return change_directory(path); }
+
+#endif
 
 void cwd_refresh() {
     char cwd[PATH_SIZE];
@@ -30,29 +47,18 @@ void cwd_refresh() {
         dir_stack.front() = cwd;
 }
 
-// Rewrites the absolute path in place: empty and "." components go, ".." takes the previous
-// component away but never the root.
-static void normalise(char* path) {
-    char* out = path; // the result so far, "/" and components each after a slash
-    const char* in = path;
-    *out++ = '/';
-    while (*in) {
-        while (*in == '/') ++in;
-        const char* end = in;
-        while (*end && *end != '/') ++end;
-        const std::size_t n = end - in;
-        if (n == 2 && in[0] == '.' && in[1] == '.') {
-            while (out > path + 1 && out[-1] != '/') --out; // drop the last component...
-            if (out > path + 1) --out;                      // ...and the slash before it
-        } else if (n > 0 && !(n == 1 && in[0] == '.')) {
-            if (out > path + 1) *out++ = '/';
-            std::memmove(out, in, n);
-            out += n;
-        }
-        in = end;
-    }
-    *out = '\0';
+#ifdef _WIN32
+
+void canonical_path(const char* name, char* result) {
+    const DriveContext context = {current_drive(),
+                                  [](int drive, char* out, void*) {
+                                      return drive_directory(drive, out, PATH_SIZE);
+                                  },
+                                  nullptr};
+    drive_canonical_path(name, home_directory, context, result);
 }
+
+#else
 
 void canonical_path(const char* name, char* result) {
     if (!name[0]) {
@@ -60,13 +66,7 @@ void canonical_path(const char* name, char* result) {
         return;
     }
     char named[PATH_SIZE];
-    if (name[0] == '~' && (name[1] == '\0' || name[1] == '/')) {
-        copystr_checked(named, home_directory, sizeof named);
-        appendstr_checked(named, name + 1, sizeof named);
-    } else {
-        copystr_checked(named, name, sizeof named);
-    }
-    slashes(named);
+    expand_home(name, home_directory, named);
     // Room for a full directory and a full relative name; the result is checked after
     // normalising, since ".." may bring it back under the limit.
     char work[2 * PATH_SIZE + 1];
@@ -78,9 +78,11 @@ void canonical_path(const char* name, char* result) {
         std::strcat(work, "/"); // work holds at most 255 + 1 + 255 bytes
     }
     std::strcat(work, named);
-    normalise(work);
+    normalise_components(work + 1); // work starts with the root
     copystr_checked(result, work, PATH_SIZE);
 }
+
+#endif
 
 const char* display_name(const char* path, bool with_home) {
     if (!path) return nullptr;

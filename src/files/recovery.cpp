@@ -1,9 +1,12 @@
 // The editor's side of the recovery file: its creation in the temporary directory, every
 // refresh, and the crash save. A refresh first puts every referenced text into the line-store
 // file, so the two files always agree; the header's counts say where the data ends, because the
-// file is rewritten from offset 0 and never truncated.
+// file is rewritten from offset 0 and never truncated. A full rewrite of a big buffer is made
+// by a child process on a snapshot of memory and renamed into place (system/background_writer.h);
+// the next refresh waits for it, and edits inside lines then patch the file it left.
 #include "files/recovery.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include "files/recovery_format.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
+#include "system/background_writer.h"
 #include "system/files.h"
 #include "system/process.h"
 #include "text/buffer.h"
@@ -72,7 +76,8 @@ struct WrittenBuffer {
 static std::vector<WrittenBuffer> written;
 static bool written_valid = false;
 
-static void write_record(const Buffer* b, std::uint32_t line_count, std::uint32_t point_at) {
+static void write_record(FileStream* out, const Buffer* b, std::uint32_t line_count,
+                         std::uint32_t point_at) {
     rf::Record r;
     copy_n(r.buffer_name, b->name ? b->name : "", rf::NAME_SIZE - 1);
     copy_n(r.file_name, b->file_name ? b->file_name : "", rf::NAME_SIZE - 1);
@@ -81,33 +86,33 @@ static void write_record(const Buffer* b, std::uint32_t line_count, std::uint32_
     r.point_char = static_cast<std::uint32_t>(b->point_char);
     std::uint8_t bytes[rf::RECORD_SIZE];
     rf::encode_record(r, bytes);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, recovery_stream);
+    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
 }
 
-static void write_header() {
+static void write_header(FileStream* out) {
     header.time = static_cast<std::uint32_t>(std::time(nullptr));
     header.store_next = static_cast<std::uint32_t>(store_next);
     std::uint8_t bytes[rf::HEADER_SIZE];
     rf::encode_header(header, bytes);
-    stream_seek(recovery_stream, 0);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, recovery_stream);
+    stream_seek(out, 0);
+    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
 }
 
-static void write_word(DiskAddress addr) {
+static void write_word(FileStream* out, DiskAddress addr) {
     std::uint8_t word[4];
     rf::put_word(word, addr);
-    stream_write(reinterpret_cast<const char*>(word), 4, recovery_stream);
+    stream_write(reinterpret_cast<const char*>(word), 4, out);
 }
 
 // Rewrites everything. One walk over each buffer's lines both writes their address words and
 // counts them; the header and the records, which need the counts, are written after.
-static void write_everything(std::uint32_t count) {
+static void write_everything(std::uint32_t count, FileStream* out) {
     written.clear();
     long words_at = static_cast<long>(rf::HEADER_SIZE + count * rf::RECORD_SIZE);
     std::uint8_t chunk[8192];
     for (Buffer* b = buffer_list; b; b = b->next) {
         if (!counts_for_recovery(b)) continue;
-        stream_seek(recovery_stream, words_at);
+        stream_seek(out, words_at);
         std::uint32_t lines = 0, point_at = 0;
         std::size_t used = 0;
         for (const Line* l = b->first; l; l = l->next) {
@@ -116,17 +121,17 @@ static void write_everything(std::uint32_t count) {
             rf::put_word(chunk + used, l->addr);
             used += 4;
             if (used == sizeof chunk) {
-                stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), recovery_stream);
+                stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
                 used = 0;
             }
         }
-        stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), recovery_stream);
+        stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
         written.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", lines,
                            words_at, b->point_line, point_at});
         words_at += 4L * lines;
     }
-    write_header();
-    for (const WrittenBuffer& w : written) write_record(w.buffer, w.line_count, w.point_at);
+    write_header(out);
+    for (const WrittenBuffer& w : written) write_record(out, w.buffer, w.line_count, w.point_at);
 }
 
 // The index of line in w's buffer, stepping outward from the line whose index is known, so the
@@ -166,8 +171,8 @@ static bool write_changes() {
         w.point_line = w.buffer->point_line;
         w.point_at = static_cast<std::uint32_t>(at);
     }
-    write_header();
-    for (const WrittenBuffer& w : written) write_record(w.buffer, w.line_count, w.point_at);
+    write_header(recovery_stream);
+    for (const WrittenBuffer& w : written) write_record(recovery_stream, w.buffer, w.line_count, w.point_at);
     const RecoveryChanges& c = recovery_changes;
     for (int i = 0; i < c.count; ++i) {
         for (const WrittenBuffer& w : written) {
@@ -175,13 +180,78 @@ static bool write_changes() {
             const long at = index_near(w, c.lines[i]);
             if (at < 0) return false;
             stream_seek(recovery_stream, w.words_at + 4 * at);
-            write_word(c.lines[i]->addr);
+            write_word(recovery_stream, c.lines[i]->addr);
         }
     }
     return true;
 }
 
+long recovery_background_lines = 2000000;
+
+// The layout a child is writing: the buffers and their points as they were when it was made.
+// The line counts and the points' numbers come back in its report.
+static std::vector<WrittenBuffer> handed;
+
+// Runs in the child: the whole file on fd, its layout reported as a count and a point number
+// per buffer.
+static int write_in_child(int fd, std::vector<std::uint32_t>& words) {
+    try {
+        FileStream* out = stream_from_fd(recovery_path, STREAM_WRITE, fd, recovery_buffer,
+                                         sizeof recovery_buffer);
+        write_everything(header.buffer_count, out);
+        stream_flush(out);
+    } catch (...) {
+        return errno != 0 ? errno : EIO;
+    }
+    for (const WrittenBuffer& w : written) words.insert(words.end(), {w.line_count, w.point_at});
+    return 0;
+}
+
+static void write_in_background(std::uint32_t count) {
+    handed.clear();
+    for (Buffer* b = buffer_list; b; b = b->next)
+        if (counts_for_recovery(b))
+            handed.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", 0, 0, b->point_line, 0});
+    if (background_start(recovery_path, recovery_stream->fd, write_in_child)) return;
+    write_everything(count, recovery_stream); // no process to be had: the editor writes it itself
+    stream_flush(recovery_stream);
+    written_valid = true;
+}
+
+// Takes in the outcome of a child that has ended (waiting for it with wait): the stream moves
+// to the file the child left at the path. A failure stops every later refresh, as a failed
+// write of the editor's own does.
+static void collect_background(bool wait) {
+    BackgroundOutcome outcome;
+    if (!background_finish(wait, outcome)) return;
+    if (outcome.error == 0 && outcome.words.size() != 2 * handed.size()) outcome.error = EIO;
+    if (outcome.error != 0) {
+        if (outcome.fd >= 0) fd_close(outcome.fd);
+        recovery_stream->flags |= STREAM_ERROR;
+        abort_command_reload("[I/O error(%s); file = %s, fd = %d]", std::strerror(outcome.error),
+                             recovery_path, recovery_stream->fd);
+    }
+    fd_close(recovery_stream->fd);
+    recovery_stream->fd = outcome.fd;
+    long words_at = static_cast<long>(rf::HEADER_SIZE + handed.size() * rf::RECORD_SIZE);
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+        handed[i].line_count = outcome.words[2 * i];
+        handed[i].point_at = outcome.words[2 * i + 1];
+        handed[i].words_at = words_at;
+        words_at += 4L * handed[i].line_count;
+    }
+    written.swap(handed);
+    written_valid = true;
+}
+
 bool recovery_sync(bool may_defer) {
+    if (background_busy()) {
+        // The next refresh starts only when the last one is in the file, so changes never pile up
+        // behind a slow one; while keys are waiting it is put off like a full rewrite.
+        collect_background(false);
+        if (background_busy() && may_defer) return false;
+        collect_background(true);
+    }
     std::uint32_t count = 0;
     for (const Buffer* b = buffer_list; b; b = b->next) count += counts_for_recovery(b);
     header.buffer_count = count;
@@ -195,15 +265,24 @@ bool recovery_sync(bool may_defer) {
     if (!recovery_tried) recovery_create();
     if (!recovery_stream || (recovery_stream->flags & STREAM_ERROR)) return true;
     written_valid = false; // until this write has gone through
-    if (!(in_place && write_changes())) write_everything(count);
-    stream_flush(recovery_stream);
-    written_valid = true;
+    if (in_place && write_changes()) {
+        stream_flush(recovery_stream);
+        written_valid = true;
+    } else if (!crash_in_progress && line_records_made() >= recovery_background_lines) {
+        stream_flush(recovery_stream);
+        write_in_background(count);
+    } else {
+        write_everything(count, recovery_stream);
+        stream_flush(recovery_stream);
+        written_valid = true;
+    }
     recovery_changes = RecoveryChanges{};
     recovery_changes.full = false;
     return true;
 }
 
 void recovery_close(bool remove) {
+    background_stop(recovery_path);
     if (recovery_stream) {
         FileStream* s = recovery_stream;
         recovery_stream = nullptr;

@@ -7,7 +7,13 @@
 // may_defer, given while more keys are already waiting (a paste, a macro), a refresh that must
 // lay the file out anew is put off and false is given; the key reader then asks again before
 // it waits for a key, so no more than sync-frequency changes ever wait unrecorded for one.
+// When the buffers may hold recovery_background_lines lines or more, a full rewrite is handed
+// to a child process and the call returns at once; the next refresh (and the crash save) first
+// waits for that child to finish.
 bool recovery_sync(bool may_defer = false);
+// Below this many line records a full rewrite (about 2 ms a million lines) costs less than
+// making a process and waiting for it at the next refresh.
+extern long recovery_background_lines;
 // Records the line-store file's base name for the header when that file is created.
 // Closes the recovery file when open and, with remove, deletes it.
 void recovery_close(bool remove);

@@ -17,6 +17,7 @@
 #include "base/settings.h"
 #include "display/message.h"
 #include "system/files.h"
+#include "system/platform.h"
 #include "files/path.h"
 #include "files/stream.h"
 #include "files/visit.h"
@@ -69,15 +70,8 @@ void resolve_target(const char* name, const FileStamp* known, SaveTarget& t) {
                  (t.status.links > 1 || other_owner || !directory_writable(t.path));
 }
 
-// The backup of a/notes.txt is a/notes.txt.bak: the whole name, so that notes.c and notes.h
-// never share one. A name that already ends in ".bak" is not backed up.
 bool backup_name(const char* path, char* result) {
-    const char* base = base_name(path);
-    const std::size_t n = std::strlen(base);
-    if (n >= 4 && common_prefix_folded(base + n - 4, ".bak") == 4) return false;
-    if (std::strlen(path) > PATH_SIZE - 5) abort_command("string too long");
-    format_message(result, PATH_SIZE, "%s.bak", path);
-    return true;
+    return backup_name_by_rule(path, backup_replaces_extension, result);
 }
 
 [[noreturn]] void write_failed(const char* name, int fd, int error) {
@@ -214,4 +208,15 @@ void replace_file(const char* name, const SavedRange& range, const FileStamp* kn
         rewrite_in_place(name, t, range, backup);
     else
         replace_by_rename(name, t, range, backup);
+}
+
+bool backup_name_by_rule(const char* path, bool replace_extension, char* result) {
+    const char* base = base_name(path);
+    const std::size_t n = std::strlen(base);
+    if (n >= 4 && common_prefix_folded(base + n - 4, ".bak") == 4) return false;
+    if (std::strlen(path) > PATH_SIZE - 5) abort_command("string too long");
+    const char* dot = replace_extension ? std::strrchr(base, '.') : nullptr;
+    copy_n(result, path, dot ? dot - path : std::strlen(path));
+    appendstr_checked(result, ".bak", PATH_SIZE);
+    return true;
 }

@@ -14,6 +14,10 @@ struct SavedRange {
 // a symbolic link at name that leads elsewhere is written through only when the user agrees.
 // A failure abandons the command with the save's own error and leaves the old file as it was.
 void replace_file(const char* name, const SavedRange& range, const FileStamp* known, bool backup);
+// The backup name of path into result (PATH_SIZE bytes): path and ".bak" on POSIX, so that
+// notes.c and notes.h never share one; on Windows (replace_extension) the extension of the
+// last component replaced by ".bak". False for a name that already ends in ".bak".
+bool backup_name_by_rule(const char* path, bool replace_extension, char* result);
 // The crash path's part: a save cut short by a signal leaves the old file as it was (and no
 // half-written new file) before the editor ends.
 void undo_interrupted_save();

@@ -18,13 +18,14 @@
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
 #include "base/chars.h"
+#include "system/platform.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
 void write_range(FileStream* s, Position p1, Position p2, bool order) {
     if (order) order_positions(p1, p2);
     linebuf_flush(); // every line, the point line included, is then read from the store
-    const bool crlf = current_buffer->crlf;
+    const bool crlf = always_crlf || current_buffer->crlf;
     for (Line* line = p1.line;; line = line->next) {
         const int from = line == p1.line ? p1.chr : 0;
         const int to = line == p2.line ? p2.chr : line_length(line);

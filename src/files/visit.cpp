@@ -85,11 +85,21 @@ void close_reporting(FileStream* s) {
 
 enum class LineEnd { line_feed, file_end, too_long };
 
-// Collects the next line of s into out (room for LINE_MAX + 1 characters and the NUL): NUL bytes
-// dropped, a carriage return right before the line feed removed. Scans the stream's buffer a
-// block at a time instead of a byte at a time.
-static LineEnd read_raw_line(FileStream* s, char* out, int& n) {
+// A carriage return right before the line feed is no part of the line.
+static LineEnd line_feed_end(const char* text, int& n) {
+    const bool crlf = n > 0 && text[n - 1] == '\r';
+    n -= crlf;
+    io_note_line_break(crlf);
+    return n > LINE_MAX ? LineEnd::too_long : LineEnd::line_feed;
+}
+
+// Gives the next line of s in text and n. A whole line inside the stream's buffer with no NUL
+// byte, the common case, is left where it is: text points into the buffer until the next read.
+// Any other line is put together in out (room for LINE_MAX + 1 characters and the NUL) with its
+// NUL bytes dropped.
+static LineEnd read_raw_line(FileStream* s, char* out, const char*& text, int& n) {
     n = 0;
+    text = out;
     for (;;) {
         if (s->count <= 0) {
             if (stream_fill(s) < 0) break;
@@ -98,6 +108,13 @@ static LineEnd read_raw_line(FileStream* s, char* out, int& n) {
         }
         char* end = static_cast<char*>(std::memchr(s->ptr, '\n', s->count));
         int span = end ? static_cast<int>(end - s->ptr) : s->count;
+        if (n == 0 && end && span <= LINE_MAX + 1 && !std::memchr(s->ptr, 0, span)) {
+            text = s->ptr;
+            n = span;
+            s->ptr += span + 1;
+            s->count -= span + 1;
+            return line_feed_end(text, n);
+        }
         int i = 0;
         while (i < span && n <= LINE_MAX) {
             const char c = s->ptr[i++];
@@ -112,10 +129,7 @@ static LineEnd read_raw_line(FileStream* s, char* out, int& n) {
         if (end) {
             ++s->ptr;
             --s->count;
-            const bool crlf = n > 0 && out[n - 1] == '\r';
-            n -= crlf;
-            io_note_line_break(crlf);
-            return n > LINE_MAX ? LineEnd::too_long : LineEnd::line_feed;
+            return line_feed_end(out, n);
         }
     }
     return n > LINE_MAX ? LineEnd::too_long : LineEnd::file_end;
@@ -132,10 +146,11 @@ static Line* read_further_lines(FileStream* s, Line* after) {
     static char text[LINE_MAX + 2];
     Buffer* b = current_buffer;
     for (;;) {
+        const char* line_text;
         int n;
-        const LineEnd end = read_raw_line(s, text, n);
+        const LineEnd end = read_raw_line(s, text, line_text, n);
         Line* line = line_insert_after(b, after);
-        line->addr = line_store_n(text, std::min(n, LINE_MAX));
+        line->addr = line_store_n(line_text, std::min(n, LINE_MAX));
         after = line;
         if (end == LineEnd::too_long) {
             note_long_line(s);

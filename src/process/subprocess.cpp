@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "base/chars.h"
 #include "base/format.h"
@@ -24,6 +25,7 @@
 #include "process/environment.h"
 #include "process/errors.h"
 #include "system/files.h"
+#include "system/platform.h"
 #include "system/process.h"
 #include "text/buffer.h"
 #include "text/line_store.h"
@@ -43,12 +45,15 @@ struct Program {
     char* argv[4];
 };
 
-// The program and its arguments. The command goes to the shell as one argument as it stands:
-// quoting it as well would only matter to a system that joins arguments into one line.
+// The program and its arguments. On POSIX the command goes to the shell as one argument as it
+// stands; Windows joins the arguments into one line, so there it is wrapped in double quotes.
 Program build_program(int options, const char* command) {
-    if (options & RUN_SHELL)
+    static std::string quoted;
+    if (options & RUN_SHELL) {
+        if (quote_shell_command) quoted = std::string("\"") + command + "\"";
         return {shell, {const_cast<char*>(base_name(shell)), shell_flags,
-                        const_cast<char*>(command), nullptr}};
+                        const_cast<char*>(quote_shell_command ? quoted.c_str() : command), nullptr}};
+    }
     return {command, {const_cast<char*>(base_name(command)), nullptr, nullptr, nullptr}};
 }
 

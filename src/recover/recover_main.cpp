@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "recover/recover_files.h"
+#include "system/files.h"
 
 static const char usage[] =
     "usage: recover [-d DIR] [-f FILE] [--list | --all OUTDIR [--delete]]\n"
@@ -72,8 +73,12 @@ static bool parse_options(int argc, char** argv, Options& o) {
 
 static std::string when(std::uint32_t t) {
     const std::time_t tt = t;
-    char text[64];
-    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", std::localtime(&tt));
+    const std::tm* local = std::localtime(&tt);
+    // The day is padded by hand: not every C library knows strftime's %e.
+    char day[64], rest[64], text[160];
+    std::strftime(day, sizeof day, "%a %b", local);
+    std::strftime(rest, sizeof rest, "%H:%M:%S %Y", local);
+    std::snprintf(text, sizeof text, "%s %2d %s", day, local->tm_mday, rest);
     return text;
 }
 
@@ -104,8 +109,8 @@ static void delete_files(const Recovery& r) {
         std::fprintf(stderr, "recover: the editor of %s is still running; its files stay\n", r.path.c_str());
         return;
     }
-    unlink(r.store_path.c_str());
-    unlink(r.path.c_str());
+    remove_file(r.store_path.c_str());
+    remove_file(r.path.c_str());
 }
 
 // A plain file name for buffer i inside the output directory, unique among those given out.
@@ -154,7 +159,7 @@ static void write_interactively(const Recovery& r, std::size_t i) {
     std::string text;
     if (!text_of(r, i, text)) return;
     std::string error = write_text(path, text, false);
-    if (!error.empty() && access(path.c_str(), F_OK) == 0 &&
+    if (!error.empty() && file_exists(path.c_str()) &&
         ask(path + " exists; replace it? [y/N] ").starts_with("y"))
         error = write_text(path, text, true);
     std::printf("%s\n", error.empty() ? ("Wrote " + path).c_str() : error.c_str());

@@ -49,8 +49,14 @@ Position* search_buffer(int direction, CompiledPattern& pattern) {
     int column = 0;
     Line* line = start_line(point.line, point.chr, direction, column);
     bool wrapped = false;
+    LiteralScan scan;
+    const bool scanning = direction > 0 && literal_scan_prepare(pattern, scan);
     for (;;) {
         for (; line != nullptr; line = step(line, direction), column = direction > 0 ? 0 : -1) {
+            if (scanning && column == 0) {
+                line = literal_scan_next(scan, line, wrapped ? point.line : nullptr);
+                if (line == nullptr) break;
+            }
             if (wrapped && line == point.line) return nullptr;
             if (search_line(line, column, direction, pattern, 1, -1)) {
                 result = {line, direction > 0 ? match_end_column : match_start_column};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "base/scope.h"
 #include "base/types.h"
@@ -21,6 +22,26 @@ extern char default_search_string[SEARCH_STRING_SIZE]; // shared with incrementa
 // barrier is a column or -1. Gives 1 with match start and end set, else 0.
 int search_line(Line* line, int column, int direction, CompiledPattern& pattern, int text_source,
                 int barrier);
+
+// A run of characters that every match of a pattern contains, looked for over stored text
+// before the matcher runs. A folded run is found through its character with the fewest case
+// forms (key, at key_at in the run; key_other its other form or -1).
+struct LiteralScan {
+    const std::uint8_t* chars; // inside the pattern's code
+    int length;
+    bool folded;
+    int key_at;
+    unsigned char key;
+    int key_other;
+    long scanned; // bytes since the abort-char was last looked for
+};
+
+// Gives true with scan set when the pattern, of one alternative, holds such a run.
+bool literal_scan_prepare(const CompiledPattern& pattern, LiteralScan& scan);
+
+// The first line from line on, short of stop, whose text holds the run (the point line is
+// always offered); stop, or none at the end, when no line does.
+Line* literal_scan_next(LiteralScan& scan, Line* line, const Line* stop);
 
 // Writes linebuf back and searches the current buffer from point. Gives the shared Position
 // (the column after the match forward, the match start backward) or none.

@@ -25,3 +25,11 @@ using DirectoryHandle = std::unique_ptr<Directory, DirectoryCloser>;
 // The working directory into buffer; false (errno) when it cannot be had or does not fit.
 bool working_directory(char* buffer, std::size_t size);
 int change_directory(const char* path);
+
+#ifdef _WIN32
+// Drives (0 is A): the current one, changing it (0 or -1), and a drive's current directory
+// with its drive into out; false when the drive has none.
+int current_drive();
+int change_drive(int drive);
+bool drive_directory(int drive, char* out, std::size_t size);
+#endif

@@ -67,6 +67,9 @@ enum class OpenMode {
     read_unlinked,  // the same, never through a symbolic link and never waiting on a FIFO
     write_existing, // an existing file, for writing from its start
     create,         // created or emptied, for reading and writing, mode 0600 less the umask
+    // A user's file for writing, mode 0666 less the umask, never through a final symbolic link:
+    write_new,      // created, never an existing one
+    write_any,      // created or emptied
 };
 // A write past the file-size limit becomes an ordinary write error instead of the end of the
 // process, so that a failed save leaves the editor running; fd_open does it for writing.
@@ -75,8 +78,13 @@ int fd_open(const char* path, OpenMode mode);
 // Both retry when a signal interrupts them, after on_interrupted_call has run.
 long fd_read(int fd, void* buffer, std::size_t size);
 long fd_write(int fd, const void* data, std::size_t size);
+// Writes count pieces of size bytes each, one after the other, in one call; gives the bytes
+// written, which may stop short as fd_write's do.
+long fd_write_pieces(int fd, char* const* pieces, std::size_t size, int count);
 // Moves to offset from the start (from_end: from the end); gives the new offset.
 std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end = false);
+// Empties the file; 0 or an errno value.
+int fd_truncate(int fd);
 int fd_close(int fd);
 
 // Runs when a blocking call of this layer (a read, a write, a wait for a program) is broken by

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "base/chars.h"
@@ -99,22 +100,7 @@ bool directory_writable(const char* path) {
     return access(directory_of(path, dir), W_OK | X_OK) == 0;
 }
 
-int copy_file_contents(int from_fd, int to_fd) {
-    if (lseek(from_fd, 0, SEEK_SET) < 0 || ftruncate(to_fd, 0) != 0 || lseek(to_fd, 0, SEEK_SET) < 0)
-        return errno;
-    char chunk[32768];
-    for (;;) {
-        const long n = fd_read(from_fd, chunk, sizeof chunk);
-        if (n < 0) return errno;
-        if (n == 0) break;
-        for (long done = 0; done < n;) {
-            const long w = fd_write(to_fd, chunk + done, n - done);
-            if (w <= 0) return w < 0 ? errno : ENOSPC;
-            done += w;
-        }
-    }
-    return sync_descriptor(to_fd);
-}
+int fd_truncate(int fd) { return ftruncate(fd, 0) == 0 ? 0 : errno; }
 
 bool resolve_link(const char* path, char* result) {
     char* full = realpath(path, nullptr);
@@ -168,6 +154,12 @@ int fd_open(const char* path, OpenMode mode) {
     case OpenMode::create:
         file_size_limit_is_an_error();
         return open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    case OpenMode::write_new:
+        file_size_limit_is_an_error();
+        return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    case OpenMode::write_any:
+        file_size_limit_is_an_error();
+        return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     }
     errno = EINVAL;
     return -1;
@@ -185,6 +177,17 @@ long fd_write(int fd, const void* data, std::size_t size) {
     while ((n = write(fd, data, size)) < 0 && interrupted()) {
     }
     return n;
+}
+
+long fd_write_pieces(int fd, char* const* pieces, std::size_t size, int count) {
+    constexpr int MOST = 64; // the line store's cache holds no more
+    iovec parts[MOST];
+    const int n = count < MOST ? count : MOST;
+    for (int i = 0; i < n; ++i) parts[i] = {pieces[i], size};
+    ssize_t written;
+    while ((written = writev(fd, parts, n)) < 0 && interrupted()) {
+    }
+    return written;
 }
 
 std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end) {

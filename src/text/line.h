@@ -59,6 +59,8 @@ void reserve_lines(long n);
 std::int32_t max_lines_for_memory(std::uint64_t bytes);
 long line_records_in_use(); // by buffers, the kill ring and chains being moved
 Line* line_alloc();
+// Line records ever made (in use or free): a bound on the lines of all buffers together.
+long line_records_made();
 Line* line_insert_after(Buffer* buffer, Line* after);
 // Takes first..last (linked through next) out of buffer; last ends their chain. Gives first.
 Line* lines_unlink(Buffer* buffer, Line* first, Line* last);

@@ -1,13 +1,15 @@
 // Line records come from groups of 300 so that reading a big file does not allocate per line.
 // A released record goes on the pending list first (its addr is 0) and reaches the free list
 // only after the compile-error list has dropped every entry that points at it; groups whose
-// records are all free are given back only when an allocation has failed.
+// records are all free are given back only when an allocation has failed (those carved from a
+// slab stay, their records free for reuse).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "system/memory.h"
 #include "text/line.h"
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 struct LineGroup {
     LineGroup* next;
     int count;
+    bool in_slab; // carved from a slab: never given back on its own
     // count Line records follow the header
     Line* lines() { return reinterpret_cast<Line*>(this + 1); }
 };
@@ -40,14 +43,44 @@ void free_unlink(Line* l) {
     if (l->next) l->next->prev = l->prev;
 }
 
+// Past this many groups the buffers are big: further groups are carved from slabs of 2 MiB
+// backed by huge pages where the system can, which makes reading a big file fault fewer pages
+// and the fork of a background recovery rewrite copy far fewer page-table entries. A small
+// session never pays for a huge page.
+constexpr int GROUPS_BEFORE_SLABS = 256;
+constexpr std::size_t SLAB_BYTES = std::size_t{2} << 20;
+int groups_made = 0;
+long records_made = 0;
+char* slab_next = nullptr;
+std::size_t slab_left = 0;
+
+void* slab_take(std::size_t bytes) {
+    if (slab_left < bytes) {
+        void* slab = allocate_aligned(SLAB_BYTES, SLAB_BYTES);
+        if (!slab) return nullptr;
+        advise_huge_pages(slab, SLAB_BYTES);
+        slab_next = static_cast<char*>(slab);
+        slab_left = SLAB_BYTES;
+    }
+    void* p = slab_next;
+    slab_next += bytes;
+    slab_left -= bytes;
+    return p;
+}
+
 LineGroup* group_alloc() {
     int count = LINES_PER_GROUP;
     bool collected = false;
     for (;;) {
-        void* p = std::malloc(sizeof(LineGroup) + sizeof(Line) * count);
+        const std::size_t bytes = sizeof(LineGroup) + sizeof(Line) * count;
+        const bool from_slab = count == LINES_PER_GROUP && groups_made >= GROUPS_BEFORE_SLABS;
+        void* p = from_slab ? slab_take(bytes) : std::malloc(bytes);
         if (p) {
             auto* g = static_cast<LineGroup*>(p);
             g->count = count;
+            g->in_slab = from_slab;
+            ++groups_made;
+            records_made += count;
             return g;
         }
         if (!collected) {
@@ -76,6 +109,8 @@ std::int32_t max_lines_for_memory(std::uint64_t bytes) {
 void reserve_lines(long n) {
     if (max_lines > 0 && n > max_lines - lines_in_use) abort_command("[Out of lines] ");
 }
+
+long line_records_made() { return records_made; }
 
 Line* line_alloc() {
     reserve_lines(1);
@@ -134,7 +169,7 @@ void line_groups_collect() {
         bool empty = true;
         for (int i = 0; i < g->count && empty; ++i)
             empty = lines[i].addr == 0;
-        if (!empty) {
+        if (!empty || g->in_slab) {
             link = &g->next;
             continue;
         }

@@ -4,6 +4,7 @@
 // transfer always leaves the cache lists whole and no stored text behind.
 #include "text/line_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@ constexpr int NO_BLOCK = -1;
 constexpr int REFUSED_BLOCK = 65535;
 
 Block blocks[NBUF];
+char block_pages[NBUF][JBUFSIZ];
 Block* lru_head = nullptr; // least recently used
 Block* lru_tail = nullptr; // most recently used
 Block* buckets[BLOCK_HASH_SIZE];
@@ -99,19 +101,38 @@ void create_store_file() {
         error, std::strerror(error));
 }
 
-// Moves one whole block between the buffer and the file, creating the file first if need be.
-void block_transfer(Block* b, bool writing) {
+// Puts the file's offset at block number, creating the file first if need be.
+void seek_block(int number) {
     if (store_file_pending) create_store_file();
-    const std::int64_t offset = static_cast<std::int64_t>(b->number) * JBUFSIZ;
+    const std::int64_t offset = static_cast<std::int64_t>(number) * JBUFSIZ;
     if (fd_seek(store_fd, offset) != offset) {
         const int error = errno;
         abort_command_reload(
             "[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
             static_cast<long>(offset), error, std::strerror(error));
     }
-    const long n =
-        writing ? fd_write(store_fd, b->data, JBUFSIZ) : fd_read(store_fd, b->data, JBUFSIZ);
-    if (n != JBUFSIZ) transfer_failed(writing ? "WRITE" : "READ", static_cast<long>(n), errno);
+}
+
+void block_read(Block* b) {
+    seek_block(b->number);
+    const long n = fd_read(store_fd, b->data, JBUFSIZ);
+    if (n != JBUFSIZ) transfer_failed("READ", static_cast<long>(n), errno);
+}
+
+// Writes blocks run[0..count), whose numbers follow one another, with as few system calls as
+// the file takes; a block is clean once all of its bytes went out.
+void blocks_write(Block* const* run, int count) {
+    for (int done = 0; done < count;) {
+        seek_block(run[done]->number);
+        char* pieces[NBUF];
+        for (int i = done; i < count; ++i) pieces[i - done] = run[i]->data;
+        const long n = fd_write_pieces(store_fd, pieces, JBUFSIZ, count - done);
+        if (n < 0) transfer_failed("WRITE", -1, errno);
+        const int whole = static_cast<int>(n / JBUFSIZ);
+        for (int i = done; i < done + whole; ++i) run[i]->dirty = false;
+        done += whole;
+        if (whole == 0 || n % JBUFSIZ != 0) transfer_failed("WRITE", static_cast<long>(n % JBUFSIZ), 0);
+    }
 }
 
 // Takes the least recently used buffer for block and loads it; every dirty buffer is written
@@ -131,7 +152,7 @@ Block* block_load(int block) {
     hash_push(victim);
     if (block < blocks_in_file) {
         try {
-            block_transfer(victim, false);
+            block_read(victim);
         } catch (...) {
             // Stale data must never pass for this block: the buffer holds nothing and goes first.
             hash_unlink(victim);
@@ -170,6 +191,7 @@ void line_store_init() {
     for (int i = 0; i < NBUF; ++i) {
         Block* b = &blocks[i];
         b->dirty = false;
+        b->data = block_pages[i];
         b->number = NBUF - 1 - i;
         lru_push_head(b);
         hash_push(b);
@@ -231,11 +253,19 @@ char* line_fetch(DiskAddress addr, char* buf) {
     return buf;
 }
 
+// Dirty blocks go out in order of their numbers, a run of neighbours in one write: filling
+// the store (reading a file) leaves the whole cache dirty and consecutive.
 void blocks_sync() {
-    for (Block* b = lru_head; b; b = b->lru_next) {
-        if (!b->dirty) continue;
-        block_transfer(b, true);
-        b->dirty = false;
+    Block* dirty[NBUF];
+    int count = 0;
+    for (Block* b = lru_head; b; b = b->lru_next)
+        if (b->dirty) dirty[count++] = b;
+    std::sort(dirty, dirty + count, [](const Block* a, const Block* b) { return a->number < b->number; });
+    for (int start = 0; start < count;) {
+        int end = start + 1;
+        while (end < count && dirty[end]->number == dirty[end - 1]->number + 1) ++end;
+        blocks_write(dirty + start, end - start);
+        start = end;
     }
 }
 

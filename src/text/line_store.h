@@ -17,11 +17,12 @@ constexpr int JBUFSIZ = 32768;     // bytes per block
 constexpr int BLOCK_HASH_SIZE = 7;
 
 // One cache buffer. A buffer is labelled with its block number before its data is read, so a
-// failed read leaves it clean under the new number.
+// failed read leaves it clean under the new number. The data lives apart from the records, so
+// the pages of a block nobody has used yet are never touched and cost no memory.
 struct Block {
     bool dirty;
     int number;
-    char data[JBUFSIZ];
+    char* data; // JBUFSIZ bytes
     Block* lru_next;
     Block* lru_prev;
     Block* hash_next;

@@ -11,6 +11,9 @@
 #include "console/windows_console.h"
 #include "console/windows_core.h"
 
+// probe_core.cpp: the way out, which logs its code; a non-zero one ends the probe with 3.
+[[noreturn]] void leave_editor(int code);
+
 namespace {
 
 void put_text(int row, int col, const char* text) {
@@ -136,11 +139,34 @@ void run_key(unsigned char code) {
     }
 }
 
+// The core's answers to the console's events, as the probe shows them.
+void show_event(const TermInput& in) {
+    if (in.event == TermEvent::size_changed) {
+        char text[40];
+        std::snprintf(text, sizeof text, "resized to %dx%d", maxpos.Y, maxpos.X);
+        put_text(4, 0, text);
+        term_flush();
+    } else if (in.event == TermEvent::interrupt) {
+        static int count;
+        char text[32];
+        std::snprintf(text, sizeof text, "interrupt %d", ++count);
+        put_text(3, 0, text);
+        term_flush();
+    } else if (in.event == TermEvent::hang_up) {
+        leave_editor(in.code);
+    }
+}
+
+void termination() {
+    if (const int sig = term_termination_pending()) leave_editor(sig);
+}
+
 } // namespace
 
 int main() {
     console_open();
     term_install_signal_handlers();
+    term_set_crash_paths({leave_editor, termination});
     int rows, cols;
     term_size(&rows, &cols);
     screen_lines = rows;
@@ -156,12 +182,7 @@ int main() {
         }
         const int n = in.event == TermEvent::keys ? in.count : 0;
         show_codes(codes, n);
-        if (in.event == TermEvent::size_changed) {
-            char text[40];
-            std::snprintf(text, sizeof text, "resized to %dx%d", maxpos.Y, maxpos.X);
-            put_text(4, 0, text);
-            term_flush();
-        }
+        show_event(in);
         for (int i = 0; i < n; i++)
             run_key(codes[i]);
     }

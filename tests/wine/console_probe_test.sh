@@ -9,20 +9,6 @@ build=$(cd "$1" && pwd)
 wine_prepare "$build/wine-test"
 log="$build/wine-test/probe.log"
 export WINE_ENV="TARN_PROBE_LOG=Z:$log"
-passed=0 failed=0
-
-check() { # name, then the command that must succeed
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name" >&2
-        wine_screen | sed 's/^/  | /' >&2
-    fi
-}
-equals() { [ "$1" = "$2" ] || { echo "  want: $2" >&2; echo "  got:  $1" >&2; return 1; }; }
 logged() { tr -d '\r' <"$log" | grep -qxF -- "$1"; } # the probe writes CR LF
 
 rm -f "$log"
@@ -47,7 +33,7 @@ wine_keys p
 check "only key presses are pending keys" wine_wait_for "pending 0 1"
 
 wine_keys C-c
-check "interrupt asked about, editor goes on" wine_wait_for "redisplay 1"
+check "interrupt reported, the program goes on" wine_wait_for "interrupt 1"
 wine_keys q
 check "exit status" equals "$(wine_wait_exit)" 0
 check "normal exit" logged "leave_editor 0"

@@ -43,18 +43,6 @@ Buffer* current_buffer = &probe_buffer;
     std::exit(code == 0 ? 0 : 3);
 }
 
-void redisplay() {
-    static int count;
-    char text[32];
-    std::snprintf(text, sizeof text, "redisplay %d", ++count);
-    term_move_cursor(3, 0);
-    for (const char* p = text; *p; ++p)
-        term_put_char(*p);
-    term_clear_to_eol();
-    term_flush();
-    log_line("redisplay", text);
-}
-
 void set_mode_line_layer(int on) {
     term_set_attribute(on ? 0x70 : 0x07, 0x07);
 }

@@ -4,14 +4,18 @@
 # stopped when the sourcing script exits.
 #
 #   wine_prepare DIR            the prefix DIR/wine (made on first use, about 5 s)
-#   wine_start CMD...           runs "wine CMD..." in an 80x25 pane
+#   wine_start CMD...           runs "wine CMD..." in an 80x25 pane, with the settings
+#                               "NAME=VALUE ..." of WINE_ENV in its environment
 #   wine_keys KEY...            tmux key names, one send-keys each, 0.1 s apart
 #   wine_literal TEXT           bytes as they are (Home is $'\e[H', End $'\e[F')
 #   wine_wait_for TEXT          until the screen shows TEXT (5 s at most); false if it never does
+#   wine_wait_for_row TEXT      the same for a row that is TEXT and nothing else
 #   wine_screen, wine_row N     the screen as text, or row N (from 0)
 #   wine_colours N              row N with its SGR colours (capture-pane -e)
 #   wine_wait_exit              until the program has ended; prints its exit status (or
 #                               "running" after 5 s)
+#   check NAME CMD...           counts CMD's success in passed or failed (the screen is shown
+#                               on a failure); equals GOT WANT compares two texts
 
 WINE_TMUX="tmux -L tarn-wine-$$"
 WINE_STATUS=""
@@ -37,10 +41,13 @@ wine_start() {
     # The pane keeps Ctrl-C as the interrupt (it reaches the program as its control event);
     # Ctrl-Z and Ctrl-\ become keys. The shell keeps the exit status: tmux does not always
     # learn it when a program ends from a thread other than its first. The shell outlives an
-    # interrupt (its trap is reset for wine, which keeps the default).
+    # interrupt (its trap is reset for wine, which keeps the default). SHELL is the pane's Unix
+    # shell, which Wine would hand on: a Windows program finds its shell in COMSPEC.
+    local extra=()
+    for setting in ${WINE_ENV:-}; do extra+=(-e "$setting"); done
     $WINE_TMUX new-session -d -s w -x 80 -y 25 -e WINEPREFIX="$WINEPREFIX" -e WINEDEBUG=-all \
-        -e WINEDLLOVERRIDES="$WINEDLLOVERRIDES" ${WINE_ENV:+-e "$WINE_ENV"} \
-        "trap : INT; stty susp undef quit undef; wine $*; echo \$? >'$WINE_STATUS'"
+        -e WINEDLLOVERRIDES="$WINEDLLOVERRIDES" "${extra[@]}" \
+        "trap : INT; stty susp undef quit undef; unset SHELL; wine $*; echo \$? >'$WINE_STATUS'"
     $WINE_TMUX set-option -t w remain-on-exit on
 }
 
@@ -56,17 +63,23 @@ wine_literal() {
     sleep 0.1
 }
 
-wine_screen() { $WINE_TMUX capture-pane -t w -p; }
+# Wine paints a blank with a background colour as a no-break space.
+wine_screen() { $WINE_TMUX capture-pane -t w -p | sed 's/\xc2\xa0/ /g'; }
 wine_row() { wine_screen | sed -n "$(($1 + 1))p"; }
 wine_colours() { $WINE_TMUX capture-pane -t w -p -e | sed -n "$(($1 + 1))p"; }
 
-wine_wait_for() {
+# Tries the command every 50 ms, 5 s at most.
+wine_poll() {
     for _ in $(seq 100); do
-        wine_screen | grep -qF -- "$1" && return 0
+        "$@" && return 0
         sleep 0.05
     done
     return 1
 }
+wine_shows() { wine_screen | grep -qF -- "$1"; }
+wine_shows_row() { wine_screen | grep -qxF -- "$1"; }
+wine_wait_for() { wine_poll wine_shows "$1"; }
+wine_wait_for_row() { wine_poll wine_shows_row "$1"; }
 
 wine_wait_exit() {
     for _ in $(seq 100); do
@@ -78,3 +91,18 @@ wine_wait_exit() {
     done
     echo running
 }
+
+passed=0 failed=0
+
+check() { # name, then the command that must succeed
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name" >&2
+        wine_screen | sed 's/^/  | /' >&2
+    fi
+}
+equals() { [ "$1" = "$2" ] || { echo "  want: $2" >&2; echo "  got:  $1" >&2; return 1; }; }

@@ -1,0 +1,99 @@
+// Running programs on Windows through CreateProcessA. Windows hands a program one command
+// line: the arguments are joined with spaces as they stand, so the caller forms any quoting
+// the program expects (the shell's command comes wrapped in double quotes). An environment is
+// passed as the block of "NAME=value" strings that ends in an empty one.
+#include "system/files.h"
+#include "system/process.h"
+
+#include <windows.h>
+
+#include <io.h>
+#include <stdlib.h>
+#include <string>
+
+#include "system/windows_errors.h"
+
+namespace {
+
+// The program comes first, in double quotes when it holds a blank (C:\Program Files\...), so
+// that the system takes it whole; the arguments follow as they stand.
+std::string command_line(const char* program, char* const* argv) {
+    std::string line = program;
+    if (line.find_first_of(" \t") != std::string::npos && line.front() != '"')
+        line = '"' + line + '"';
+    for (char* const* a = argv + 1; *a; ++a) {
+        line += ' ';
+        line += *a;
+    }
+    return line;
+}
+
+std::string environment_block(char* const* environment) {
+    std::string block;
+    for (char* const* e = environment; *e; ++e) {
+        block += *e;
+        block += '\0';
+    }
+    block += '\0';
+    return block;
+}
+
+// The standard handle a child gets for fd (-1: the editor's own of kind).
+HANDLE handle_for(int fd, DWORD kind) {
+    return fd >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(fd)) : GetStdHandle(kind);
+}
+
+struct Handles {
+    HANDLE null_device = INVALID_HANDLE_VALUE;
+    STARTUPINFOA startup = {};
+    explicit Handles(const ProgramRun& run) {
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        if (run.quiet) {
+            SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+            null_device = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                                      nullptr);
+            startup.hStdInput = startup.hStdOutput = startup.hStdError = null_device;
+            return;
+        }
+        startup.hStdInput = handle_for(run.input, STD_INPUT_HANDLE);
+        startup.hStdOutput = handle_for(run.output, STD_OUTPUT_HANDLE);
+        startup.hStdError = handle_for(run.output, STD_ERROR_HANDLE);
+        // The descriptors the run names are not inheritable by themselves.
+        for (HANDLE h : {startup.hStdInput, startup.hStdOutput})
+            if (h != INVALID_HANDLE_VALUE) SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    }
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles() {
+        if (null_device != INVALID_HANDLE_VALUE) CloseHandle(null_device);
+    }
+};
+
+} // namespace
+
+int run_program(const ProgramRun& run, int* error) {
+    // The program's own path leads the line: the first argument only names it.
+    std::string line = command_line(run.path, run.argv);
+    std::string block = run.environment ? environment_block(run.environment) : std::string();
+    Handles handles(run);
+    PROCESS_INFORMATION child = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
+                        run.environment ? block.data() : nullptr, nullptr, &handles.startup, &child)) {
+        *error = last_errno();
+        return -1;
+    }
+    CloseHandle(child.hThread);
+    if (on_interrupted_call) on_interrupted_call();
+    DWORD code = 0;
+    const bool waited = WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                        GetExitCodeProcess(child.hProcess, &code);
+    if (!waited) *error = last_errno();
+    CloseHandle(child.hProcess);
+    return waited ? static_cast<int>(code) : -1;
+}
+
+long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
+char** process_environment() { return _environ; }

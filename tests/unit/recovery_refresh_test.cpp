@@ -1,0 +1,138 @@
+// Refreshes of the recovery file whose whole rewrite is made by a child process, as for a huge
+// buffer: what ends up in the file is the buffer as it is, patches made after the child
+// land in the file it left, and a child that cannot write stops every later refresh.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "files/recovery.h"
+#include "files/recovery_format.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/line_store.h"
+#include "text_fixture.h"
+
+namespace {
+
+namespace rf = recovery_format;
+using text_fixture::temp_dir;
+
+// A file buffer of 300 lines, rewritten whole by a child as a big one would be.
+void big_modified_buffer() {
+    recovery_background_lines = 0;
+    Buffer* b = current_buffer;
+    b->kind = KIND_FILE;
+    std::vector<DiskAddress> texts;
+    for (int i = 0; i < 40; ++i) texts.push_back(line_store(std::string(30000, char('a' + i % 26)).c_str()));
+    Line* line = b->first;
+    line->addr = texts[0];
+    for (int i = 1; i < 300; ++i) {
+        line = line_insert_after(b, line);
+        line->addr = texts[i % texts.size()];
+    }
+    move_to(lines_forward(b->first, 120), 7);
+    mark_modified();
+}
+
+std::string recovery_file() {
+    DIR* d = opendir(temp_dir.c_str());
+    std::string found;
+    while (const dirent* e = readdir(d))
+        if (std::string(e->d_name).rfind("tr", 0) == 0 && std::strlen(e->d_name) == 8) found = e->d_name;
+    closedir(d);
+    return found.empty() ? found : temp_dir + "/" + found;
+}
+
+// Whether this process holds the file now at path open, which is what tells the recover
+// program that the editor still runs.
+bool holds_open(const std::string& path) {
+    struct stat file, open_one;
+    if (stat(path.c_str(), &file) != 0) return false;
+    DIR* d = opendir("/proc/self/fd");
+    bool found = false;
+    while (const dirent* e = readdir(d))
+        if (stat(("/proc/self/fd/" + std::string(e->d_name)).c_str(), &open_one) == 0 &&
+            open_one.st_ino == file.st_ino && open_one.st_dev == file.st_dev)
+            found = true;
+    closedir(d);
+    return found;
+}
+
+// The file parses and lists the current buffer exactly: every address and the point.
+void expect_file_is_the_buffer() {
+    std::ifstream in(recovery_file(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    rf::Contents c;
+    std::string error;
+    ASSERT_TRUE(rf::parse(bytes, c, error)) << error;
+    ASSERT_EQ(c.buffers.size(), 1u);
+    std::vector<std::uint32_t> want;
+    std::uint32_t point_at = 0;
+    for (Line* l = current_buffer->first; l; l = l->next) {
+        if (l == current_buffer->point_line) point_at = static_cast<std::uint32_t>(want.size());
+        want.push_back(l->addr & ADDR_MASK);
+    }
+    EXPECT_EQ(c.buffers[0].addresses, want);
+    EXPECT_EQ(c.buffers[0].record.point_line, point_at);
+    EXPECT_EQ(c.buffers[0].record.point_char, static_cast<std::uint32_t>(current_buffer->point_char));
+}
+
+void new_line_after_point() {
+    Line* l = line_insert_after(current_buffer, current_buffer->point_line);
+    l->addr = current_buffer->first->addr;
+    move_to(l, 0);
+    mark_modified();
+}
+
+void type_in_point_line(const char* text) {
+    std::strcat(linebuf, text);
+    mark_modified_in_line();
+}
+
+TEST(RecoveryRefresh, ChildWritesTheWholeFileAndLaterPatchesFollowIt) {
+    text_fixture::in_fresh_editor([] {
+        big_modified_buffer();
+        recovery_sync();   // the whole file, by a child
+        EXPECT_TRUE(holds_open(recovery_file())); // before the child's rename and after it
+        new_line_after_point();
+        recovery_sync();   // waits for that child; a new line: another child
+        type_in_point_line("typed");
+        recovery_sync();   // waits for it, then patches the file it renamed into place
+        EXPECT_TRUE(holds_open(recovery_file()));
+        expect_file_is_the_buffer();
+        recovery_close(true);
+        EXPECT_EQ(recovery_file(), "");
+    });
+}
+
+TEST(RecoveryRefresh, ChildThatCannotWriteStopsLaterRefreshes) {
+    text_fixture::in_fresh_editor([] {
+        big_modified_buffer();
+        recovery_sync();
+        type_in_point_line("kept");
+        recovery_sync(); // the child is done once this patch is in
+        // A directory where the recovery file was: the next child cannot rename its file there.
+        const std::string path = recovery_file();
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        new_line_after_point();
+        recovery_sync(); // this child fails
+        type_in_point_line("lost");
+        EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }).rfind("[I/O error(Is a directory); file = " + path, 0), 0u)
+            << message_text;
+        struct stat left;
+        EXPECT_NE(stat((path + "+").c_str(), &left), 0); // the child took its file away
+        new_line_after_point();
+        EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }), ""); // and nothing more is tried
+        EXPECT_NE(stat((path + "+").c_str(), &left), 0);
+        rmdir(path.c_str());
+    });
+}
+
+} // namespace
