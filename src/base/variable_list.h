@@ -56,6 +56,7 @@ enum VariableType {
     NUMBER("make-backup-files", make_backup_files, VAR_ON_OFF, 0, 0) \
     NUMBER("mark-threshold", mark_threshold, VAR_NUMBER_MINUS1_B, 0, 22) \
     NUMBER("match-regular-expressions", match_regular_expressions, VAR_ON_OFF, 0, 0) \
+    NUMBER("max-lines", max_lines, VAR_NUMBER_ONE, 0, 0) \
     NUMBER("meta-key", meta_key, VAR_ON_OFF, VAR_CONSOLE, 0) \
     TEXT("mode-line", mode_line_format, VAR_TEXT, VAR_MODE_LINES, 512, \
          "%[Tarn%]%w%w%c(%M)%3c[%b:%n]%2c\"%f\"%c%i# %m*-%2c%p%2s%(%d%e(%t)%)") \

@@ -133,6 +133,16 @@ int read_terminal_key(bool in_command) {
     return key;
 }
 
+// A macro repeated a huge number of times runs without ever reading the terminal: now and then
+// a typed abort-char is looked for, and stops it as it stops a long search.
+void poll_abort_under_macro() {
+    constexpr int POLL_INTERVAL = 256;
+    static int keys_since_poll = 0;
+    if (++keys_since_poll < POLL_INTERVAL) return;
+    keys_since_poll = 0;
+    if (take_typed_abort_char()) abort_command("[Aborted]");
+}
+
 } // namespace
 
 int read_key() {
@@ -153,7 +163,10 @@ int read_key() {
     }
     if (!macro_input_suspended) {
         int key = mac_getc();
-        if (key >= 0) return take(key, true);
+        if (key >= 0) {
+            poll_abort_under_macro();
+            return take(key, true);
+        }
     }
     if (start_up_file_depth > 0 || console_barred) return -1;
     if (message_text[0] && !message_changed && !cursor_in_message_line && !keep_message)

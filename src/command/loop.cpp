@@ -28,6 +28,7 @@
 #include "command/keymap.h"
 #include "command/keys.h"
 #include "command/start_up.h"
+#include "display/consistency.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -111,12 +112,14 @@ void command_loop(bool process_arguments) {
                 begin_command();
                 int key = read_command_key();
                 if (key != KEY_EVENT_DONE) dispatch_key(key);
+                if (consistency_checks) check_consistency();
             }
         } catch (const Unwind& u) {
             show_unwind(u);
             level = u.level;
         }
         if (arrive(level)) return;
+        if (consistency_checks) check_consistency();
     }
 }
 

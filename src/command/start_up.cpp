@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "command/start_up.h"
 
@@ -29,6 +30,7 @@
 #include "files/stream.h"
 #include "files/visit.h"
 #include "system/files.h"
+#include "system/memory.h"
 #include "system/platform.h"
 #include "system/process.h"
 #include "files/recovery_owner.h"
@@ -159,6 +161,9 @@ void build_editor() {
 
 void start_up() {
     if (std::getenv("METAKEY")) meta_key = 1;
+    // Sized here rather than where it is stored, which asks nothing of the system; a start-up
+    // file may set it again.
+    if (max_lines == 0) max_lines = max_lines_for_memory(physical_memory());
     cwd_refresh();
     set_home_directory();
     set_directories();
@@ -182,7 +187,15 @@ void start_up() {
 
 } // namespace
 
+// Memory that cannot be had for a C++ container ends the editor through the crash path, so that
+// every modified buffer is kept, rather than through an exception nothing is there to catch.
+[[noreturn]] static void memory_exhausted() {
+    console_print("\r\nOut of memory\r\n");
+    leave_editor(-1);
+}
+
 int tarn_main(int argc, char** argv) {
+    std::set_new_handler(memory_exhausted);
     saved_argc = argc;
     saved_argv = argv;
     answer_long_option(argc, argv);

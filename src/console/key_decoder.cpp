@@ -129,8 +129,9 @@ bool tilde_key(int n, SpecialKey& key) {
 DecodedKey decode_ss3(std::span<const unsigned char> in, bool at_end) {
     std::size_t i = 2;
     int param = 0;
+    // The value stops growing where no modifier is, as the CSI parameters do.
     for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; i++)
-        if (param < 100000) param = param * 10 + (in[i] - '0'); // digits past that change nothing
+        if (param < 100000) param = param * 10 + (in[i] - '0');
     if (i >= in.size()) return at_end ? plain(ESC) : need_more();
     unsigned char final = in[i];
     int used = static_cast<int>(i + 1);

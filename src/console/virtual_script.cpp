@@ -157,8 +157,8 @@ bool parse_braced(Parser& p) {
         std::string_view dims = name.substr(5);
         std::size_t x = dims.find('x');
         if (x == std::string_view::npos || !parse_number(dims.substr(0, x), a) ||
-            !parse_number(dims.substr(x + 1), b) || a < 2 || b < 2)
-            return p.fail("{size RxC} needs two numbers of at least 2");
+            !parse_number(dims.substr(x + 1), b) || a < 1 || b < 2 || a > 1000 || b > 1000)
+            return p.fail("{size RxC} needs a row count from 1 and a column count from 2, to 1000");
         p.out.push_back({ScriptEvent::Kind::resize, a, b, {}, {}});
     } else if (name.starts_with("after ")) {
         if (!parse_number(name.substr(6), a) || a < 0)

@@ -1,6 +1,7 @@
 // The commands that move the current window over its buffer or repaint the screen. They only
 // change the window's top line, point and flags; the next redisplay does the drawing.
 #include <algorithm>
+#include <climits>
 
 #include "base/argument.h"
 #include "command/commands.h"
@@ -31,8 +32,11 @@ void page_window(int direction) {
     if (w->buffer == current_buffer) move_to(w->top, 0);
 }
 
-// The line k lines below the top line of the current window.
-Line* window_line(int k) { return lines_forward(current_window->top, k); }
+// The line k lines below the top line of the current window (above it for negative k). A row
+// worked out from a count as large as an int is taken in a wider type and stops at the ends.
+Line* window_line(long long k) {
+    return lines_forward(current_window->top, static_cast<int>(std::clamp<long long>(k, -INT_MAX, INT_MAX)));
+}
 
 } // namespace
 
@@ -40,6 +44,12 @@ void cmd_clear_and_redraw() { clear_screen_image(true); }
 
 void cmd_redraw_display() {
     Window* w = current_window;
+    // While a prompt is answered the current buffer is the minibuffer, whose lines the window
+    // must never take for its own: only the screen is redrawn.
+    if (w->buffer != current_buffer) {
+        clear_screen_image(true);
+        return;
+    }
     int n = arg_kind != ARG_NONE ? arg_count : (w->height - 1) / 2;
     w->point_line = current_buffer->point_line;
     w->point_char = current_buffer->point_char;
@@ -82,13 +92,13 @@ void cmd_previous_page() {
 
 void cmd_beginning_of_window() {
     if (cursor_in_message_line) return;
-    move_to(window_line(std::min(current_window->height - 2, arg_count - 1)), 0);
+    move_to(window_line(std::min<long long>(current_window->height - 2, arg_count - 1LL)), 0);
 }
 
 void cmd_end_of_window() {
     if (cursor_in_message_line) return;
-    int last_row = current_window->height - 2;
-    Line* line = window_line(last_row - std::min(last_row, arg_count - 1));
+    const long long last_row = current_window->height - 2;
+    Line* line = window_line(last_row - std::min(last_row, arg_count - 1LL));
     move_to(line, 0);
     if (arg_kind == ARG_NONE) move_to(line, line_length(line));
 }

@@ -232,7 +232,7 @@ int expand_line(const char* text, int skip, char* out, int columns, bool visible
     for (int i = 0; text[i] && !e.full;) {
         CharCells shown = char_cells(text, i, produced, joinable);
         expand_char(e, text, i, shown, visible_spaces);
-        produced += shown.columns;
+        produced = add_columns(produced, shown.columns);
         i += shown.length;
     }
     *e.o = '\0';

@@ -205,7 +205,7 @@ void mark_thumb(ModeLine& m, const Highlight& thumb) {
     for (int i = 0, column = 0; m.text[i];) {
         if (column >= thumb.start && column < thumb.start + thumb.width && m.text[i] == ' ') m.text[i] = '-';
         CharCells c = char_cells(m.text, i, column, joinable);
-        column += c.columns;
+        column = add_columns(column, c.columns);
         i += c.length;
     }
 }

@@ -215,15 +215,26 @@ int line_row_in_window(Window* w, Line* line) {
     return -1;
 }
 
-// Windows of the current buffer that show or hold point on first..last find their place again.
+// Windows of the current buffer that show or hold point on first..last find their place again
+// at the next redisplay. Until then they hold the line beside the run that stays (the one
+// before it, or after it at the buffer's start), so that no command in between (typed ahead,
+// or on a screen too small to show a text row) walks from a released record.
 static void flag_windows_on_run(Line* first, Line* last) {
     if (!first_window) return;
+    Line* const kept = first->prev ? first->prev : last->next;
     Window* w = first_window;
     do {
         if (w->buffer == current_buffer) {
             for (Line* l = first; l; l = l->next) {
-                if (l == w->top) w->flags |= WIN_CENTRE;
-                if (l == w->point_line) w->flags |= WIN_RELOAD_POINT;
+                if (l == w->top) {
+                    w->flags |= WIN_CENTRE;
+                    w->top = kept;
+                }
+                if (l == w->point_line) {
+                    w->flags |= WIN_RELOAD_POINT;
+                    w->point_line = kept;
+                    w->point_char = 0;
+                }
                 if (l == last) break;
             }
         }

@@ -1,6 +1,7 @@
 // Indenting C source by its bracket structure, and the commands that shift the lines of the
 // region left or right. A line's indentation is always rebuilt with indent_to, so tabs and
 // spaces follow tab-width whatever the line held before.
+#include <algorithm>
 #include <cstring>
 
 #include "base/argument.h"
@@ -23,8 +24,8 @@ int indentation_of(const char* text) {
 // The next multiple of the C indentation step above column. A step of 0 (or less) has no
 // multiples: the column stays, rather than dividing by zero.
 int next_level(int column) {
-    int inc = c_indentation_increment;
-    return inc > 0 ? column + inc - column % inc : column;
+    const long long inc = c_indentation_increment;
+    return inc > 0 ? columns_capped(column + inc - column % inc) : column;
 }
 
 // Whether the first n characters of text are all spaces and tabs.
@@ -94,8 +95,8 @@ void shift_region(int amount) {
     for (Line* line = first.line;; line = line->next) {
         move_to(line, 0);
         if (linebuf[0] != '\0') {
-            int goal = indentation_of(linebuf) + amount;
-            indent_to(goal < 0 ? 0 : goal);
+            const long long goal = static_cast<long long>(indentation_of(linebuf)) + amount;
+            indent_to(columns_capped(goal < 0 ? 0 : goal));
         }
         if (line == last.line || line->next == nullptr) break;
     }
@@ -112,5 +113,5 @@ void cmd_shift_region_right() {
     shift_region(shift_amount());
 }
 void cmd_shift_region_left() {
-    shift_region(-shift_amount());
+    shift_region(-std::max(shift_amount(), -INT_MAX));
 }

@@ -79,12 +79,16 @@ void delete_chars(int direction, int count, bool kill) {
     if (start.line != now.line) lines_release(unlink_lines(start.line, now.line));
 }
 
-void delete_white_space() {
-    Buffer* b = current_buffer;
-    int from = b->point_char;
-    int to = from;
+void white_space_around_point(int& from, int& to) {
+    from = to = current_buffer->point_char;
     while (from > 0 && (linebuf[from - 1] == ' ' || linebuf[from - 1] == '\t')) --from;
     while (linebuf[to] == ' ' || linebuf[to] == '\t') ++to;
+}
+
+void delete_white_space() {
+    Buffer* b = current_buffer;
+    int from, to;
+    white_space_around_point(from, to);
     if (from == to) return;
     b->point_char = from;
     marks_after_delete(b->point_line, from, b->point_line, to);

@@ -16,4 +16,6 @@ Line* delete_region(Position p1, Position p2);
 // at the earlier position; not moving at all unwinds with the bell.
 void delete_chars(int direction, int count, bool kill);
 // Removes the spaces and tabs on both sides of point.
+// The run of spaces and tabs around point in linebuf: from its first character to just after it.
+void white_space_around_point(int& from, int& to);
 void delete_white_space();

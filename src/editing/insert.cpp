@@ -65,6 +65,7 @@ void overwrite_chars(const char* s, int n) {
 
 void split_lines(int n) {
     if (n <= 0) return;
+    reserve_lines(n);
     Buffer* b = current_buffer;
     Line* line = b->point_line;
     int c = b->point_char;
@@ -103,17 +104,26 @@ void open_lines(int n) {
 }
 
 void indent_to(int goal) {
-    delete_white_space();
-    int column = display_width(linebuf, current_buffer->point_char);
+    // Counted rather than stepped, in a wider type: a goal as large as an int costs no more
+    // than a small one, and is refused before the white space around point goes when the line
+    // cannot hold it.
+    int from, to;
+    white_space_around_point(from, to);
+    long long column = display_width(linebuf, from);
+    long long tabs = 0;
     if (tab_width != 0) {
-        int tabs = 0;
-        while (column + tab_width - column % tab_width <= goal) {
-            column += tab_width - column % tab_width;
-            ++tabs;
+        const long long first_stop = column + tab_width - column % tab_width;
+        if (first_stop <= goal) {
+            tabs = 1 + (goal - first_stop) / tab_width;
+            column = first_stop + (tabs - 1) * tab_width;
         }
-        insert_chars('\t', tabs);
     }
-    insert_chars(' ', goal - column);
+    const long long spaces = std::max(0LL, goal - column);
+    const long long kept = static_cast<long long>(std::strlen(linebuf)) - (to - from);
+    if (tabs + spaces > LINE_MAX - kept) line_too_long(2);
+    delete_white_space();
+    insert_chars('\t', static_cast<int>(tabs));
+    insert_chars(' ', static_cast<int>(spaces));
 }
 
 void insert_string(const char* s) { insert_string_wrapped(s, false, LINE_MAX); }

@@ -4,6 +4,8 @@
 // with "[line too long]" and leaves the line as it was.
 #pragma once
 
+#include <climits>
+
 #include "base/types.h"
 
 // n copies of c at point; nothing for n <= 0.
@@ -21,6 +23,10 @@ void split_lines(int n);
 void open_lines(int n);
 // Replaces the blanks around point by tabs and spaces that reach column goal.
 void indent_to(int goal);
+// A column worked out in a wider type, capped to what an int holds: far past any line's end.
+inline int columns_capped(long long column) {
+    return column > INT_MAX ? INT_MAX : static_cast<int>(column);
+}
 void insert_string(const char* s);
 // Inserts s at point, a newline in s breaking the line; with wrap set the line is also broken
 // when it reaches width characters.

@@ -129,6 +129,24 @@ static void forward_sentence() {
     }
 }
 
+// Skips forward from point to the first word character, but not past limit, which lies ahead:
+// true when one comes before limit. Stopping at limit keeps a backward motion that steps back
+// over many blank lines linear in what it passes over.
+static bool skip_to_word_before(Position limit) {
+    Buffer* b = buffer();
+    for (;;) {
+        const int end = b->point_line == limit.line ? limit.chr : LINE_MAX + 1;
+        int c = b->point_char;
+        while (c < end && linebuf[c] && !is_word_at(linebuf, c))
+            ++c;
+        b->point_char = c;
+        if (c >= end) return false;
+        if (linebuf[c]) return true;
+        if (!b->point_line->next) return false;
+        move_to(b->point_line->next, 0);
+    }
+}
+
 // One backward sentence motion: to the first word character after the previous sentence end.
 static void backward_sentence() {
     Position start = point_position();
@@ -140,12 +158,11 @@ static void backward_sentence() {
         }
         Position match = *found;
         move_to(match);
-        skip_to_word(1);
-        Position here = point_position();
-        // The sentence that begins here is the one point was already at the beginning of.
-        bool again = here.line == start.line
-                         ? here.chr >= start.chr
-                         : position_before(match, start) == 1 && position_before(start, here) == 1;
+        // Again when the sentence that begins at the first word after the match is the one
+        // point was already at the beginning of: no word comes before start.
+        bool again = false;
+        if (position_before(match, start) == 1) again = !skip_to_word_before(start);
+        else skip_to_word(1);
         if (!again) return;
         move_to(match);
         if (same_place(match, start)) return; // the search found the place it began from

@@ -4,6 +4,7 @@
 // list, and the index is computed when the program is built, so they cannot disagree.
 #include "extension/variables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 

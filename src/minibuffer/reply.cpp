@@ -17,6 +17,7 @@
 #include "command/keys.h"
 #include "command/loop.h"
 #include "console/terminal.h"
+#include "display/consistency.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -118,6 +119,9 @@ struct PromptSession {
                        : current_window                ? current_window->buffer
                                                        : buffer_list;
         set_current_buffer(back);
+        // A buffer switch inside the reply showed another buffer in the window; the asker's
+        // buffer comes back into it, so that window and current buffer agree again.
+        if (current_window && current_window->buffer != back) window_show_buffer(current_window, back);
         undo_resume_serial(saved_serial);
     }
 };
@@ -185,10 +189,17 @@ void back_to_reply() {
     }
 }
 
+// Set when the keys ran out under the prompt: no key will ever come, so it must end.
+bool out_of_keys;
+
 Step handle_key(const ReplyState& s, int key) {
     if (key == KEY_EVENT_DONE) return Step::edit; // a paste went into the reply
-    // Only a start-up file's line runs out of keys; it asked for more than it holds.
-    if (key < 0) abort_command("[command line too short]");
+    // Only a start-up file's line, or keys run without the terminal (a macro replayed while a
+    // file is visited), run out; they asked for more than they hold.
+    if (key < 0) {
+        out_of_keys = true;
+        abort_command("[command line too short]");
+    }
     if (key != 0 && is_terminator(s.terminators, key))
         return !s.handler || s.handler(key) == 0 ? Step::finish : Step::edit;
     if (key == abort_char) {
@@ -212,6 +223,7 @@ Step edit_once(const ReplyState& s) {
     show_prompt(s);
     Step step = handle_key(s, read_command_key());
     if (step == Step::edit) back_to_reply();
+    if (consistency_checks) check_consistency(); // as after every command of the command loop
     return step;
 }
 
@@ -259,7 +271,8 @@ const char* read_reply(const char* terminators, ReplyHandler handler, const char
             step = edit_once(s);
         } catch (const Unwind& u) {
             show_unwind(u);
-            if (start_up_file_depth > 0) {
+            if (start_up_file_depth > 0 || out_of_keys) {
+                out_of_keys = false;
                 step = Step::cancel;
                 break;
             }

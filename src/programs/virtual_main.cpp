@@ -6,6 +6,7 @@
 //   TARN_HEADLESS_TYPEAHEAD  "1": every key is pending at once instead of typed one by one
 //   TARN_HEADLESS_BOX     "y" or "n": the terminal has a system yes-or-no box, which gives that
 //                         answer (and prints its question on standard error)
+// The consistency check of the line lists runs after every command.
 // When the script is used up the editor asks for a key no one will type: the screen, the
 // message line and every buffer are dumped and the process ends with status 0. When the editor
 // ends by itself first, the screen is dumped on the way out (its buffers may be gone by then).
@@ -16,8 +17,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/settings.h"
 #include "command/start_up.h"
 #include "console/virtual_terminal.h"
+#include "display/consistency.h"
 #include "display/message.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -101,6 +104,7 @@ void write_dump(const char* how, bool with_buffers) {
 }
 
 void script_exhausted() {
+    check_consistency();
     write_dump("exhausted", true);
     std::fflush(stdout);
     std::_Exit(0);
@@ -155,6 +159,9 @@ int main(int argc, char** argv) {
     vterm.yes_no_box = box.empty() ? nullptr : box.c_str();
     dump_path = take_env("TARN_HEADLESS_DUMP");
     vterm.on_exhausted = script_exhausted;
+    consistency_checks = true;
+    // Sized as for a machine of 4 GiB, so that the tests behave the same on every machine.
+    max_lines = max_lines_for_memory(std::uint64_t{4} << 30);
     virtual_terminal_reset(rows, cols);
     std::atexit(editor_exited);
     return tarn_main(argc, argv);

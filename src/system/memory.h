@@ -1,8 +1,12 @@
-// Advice to the system about memory the editor holds.
+// The machine's memory, and advice to the system about memory the editor holds.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+// The physical memory in bytes, the base of the limits sized by it; 1 GiB when the system does
+// not say.
+std::uint64_t physical_memory();
 // Asks that the range, aligned to 2 MiB, be backed by huge pages where the system can: fewer
 // page faults to fill it and fewer page-table entries to copy when the process forks. Only
 // advice: nothing changes where the system cannot.

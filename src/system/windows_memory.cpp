@@ -3,6 +3,14 @@
 #include "system/memory.h"
 
 #include <malloc.h>
+#include <windows.h>
+
+std::uint64_t physical_memory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return std::uint64_t{1} << 30;
+    return status.ullTotalPhys;
+}
 
 void advise_huge_pages(void*, std::size_t) {}
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/types.h"
 
@@ -49,7 +50,14 @@ extern RecoveryChanges recovery_changes;
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();
 
-// Records and lists.
+// Records and lists. At most max-lines records are in use at once: beyond that an allocation,
+// or a reservation made before a change of many lines, fails with "[Out of lines] ". Until
+// start-up sizes max-lines (it is 0 until then) there is no bound.
+void reserve_lines(long n);
+// The max-lines that lets line records (three words each) take a sixteenth of this much
+// memory, so that a huge count is refused long before the machine runs out.
+std::int32_t max_lines_for_memory(std::uint64_t bytes);
+long line_records_in_use(); // by buffers, the kill ring and chains being moved
 Line* line_alloc();
 // Line records ever made (in use or free): a bound on the lines of all buffers together.
 long line_records_made();
@@ -67,6 +75,8 @@ void lines_release(Line* first);
 extern void (*purge_error_list_hook)();
 void release_pending_lines();
 void line_groups_collect();
+// A description of the first fault in the free and released records, or none.
+const char* check_free_lines();
 Line* last_of_chain(Line* line);
 Line* lines_forward(Line* line, int n);
 Line* lines_backward(Line* line, int n);
@@ -88,6 +98,10 @@ bool blank_lines_follow();
 void skip_to_word(int direction);
 
 // Columns.
+// Columns add up in a wider type and stop at half the largest int, far past any screen and with
+// room left for the display's own sums: with a tab-width as large as an int they would
+// overflow after two tabs.
+int add_columns(int column, int more);
 // How the character at text[i] (not its NUL) is shown when it begins at column `column`: the
 // bytes it takes and its columns. joinable says whether a combining mark there joins the
 // character before it (0 columns), and is updated.

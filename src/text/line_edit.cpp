@@ -1,6 +1,8 @@
 // Tests on text, display columns, and editing a text buffer in place. The in-place editors
 // check the whole length before they move anything, so a line that would grow past LINE_MAX
 // is left exactly as it was.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "base/chars.h"
@@ -87,12 +89,17 @@ CharCells char_cells(const char* text, int i, int column, bool& joinable) {
     return {length, width > 0 ? width : 4 * length};
 }
 
+int add_columns(int column, int more) {
+    constexpr long long COLUMN_LIMIT = INT_MAX / 2;
+    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + more));
+}
+
 int display_width(const char* text, int n) {
     int column = 0;
     bool joinable = false;
     for (int i = 0; i < n && text[i];) {
         CharCells c = char_cells(text, i, column, joinable);
-        column += c.columns;
+        column = add_columns(column, c.columns);
         i += c.length;
     }
     return column;
@@ -105,7 +112,7 @@ int char_at_column(Line* line, int col) {
     int i = 0;
     while (text[i]) {
         CharCells c = char_cells(text, i, column, joinable);
-        column += c.columns;
+        column = add_columns(column, c.columns);
         if (column > col) break;
         i += c.length;
     }
@@ -115,7 +122,8 @@ int char_at_column(Line* line, int col) {
 void chars_insert(int c, char* buf, int at, int n, int max) {
     if (n <= 0) return;
     const int tail = static_cast<int>(std::strlen(buf + at));
-    if (at + tail + 1 + n > max) line_too_long(2);
+    // Compared this way round, a count as large as an int cannot overflow the sum.
+    if (n > max - at - tail - 1) line_too_long(2);
     std::memmove(buf + at + n, buf + at, tail + 1);
     std::memset(buf + at, c, n);
 }

@@ -3,8 +3,11 @@
 // only after the compile-error list has dropped every entry that points at it; groups whose
 // records are all free are given back only when an allocation has failed (those carved from a
 // slab stay, their records free for reuse).
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "system/memory.h"
 #include "text/line.h"
@@ -23,6 +26,7 @@ static_assert(sizeof(LineGroup) % alignof(Line) == 0);
 Line* free_lines = nullptr;    // linked both ways
 Line* pending_lines = nullptr; // linked through next
 LineGroup* groups = nullptr;   // newest first
+long lines_in_use = 0;         // records neither free nor released
 
 void free_push(Line* l) {
     l->prev = nullptr;
@@ -93,9 +97,23 @@ LineGroup* group_alloc() {
 
 void (*purge_error_list_hook)() = nullptr;
 
+long line_records_in_use() {
+    return lines_in_use;
+}
+
+std::int32_t max_lines_for_memory(std::uint64_t bytes) {
+    const std::uint64_t lines = bytes / 16 / sizeof(Line);
+    return static_cast<std::int32_t>(std::clamp<std::uint64_t>(lines, 1000, INT32_MAX));
+}
+
+void reserve_lines(long n) {
+    if (max_lines > 0 && n > max_lines - lines_in_use) abort_command("[Out of lines] ");
+}
+
 long line_records_made() { return records_made; }
 
 Line* line_alloc() {
+    reserve_lines(1);
     if (!free_lines && pending_lines) release_pending_lines();
     if (!free_lines) {
         LineGroup* g = group_alloc();
@@ -110,6 +128,7 @@ Line* line_alloc() {
     Line* l = free_lines;
     free_unlink(l);
     l->prev = l->next = nullptr;
+    ++lines_in_use;
     // Not 0, so a collection before the caller stores a text cannot take the record; masked,
     // it is the address of the empty text at byte 0 of block 0.
     l->addr = ADDR_CHANGED;
@@ -124,6 +143,7 @@ void lines_release(Line* first, Line* last) {
         l->addr = 0;
         l->prev = nullptr;
         l->next = pending_lines;
+        --lines_in_use;
         pending_lines = l;
         l = next;
     }
@@ -158,4 +178,19 @@ void line_groups_collect() {
         *link = g->next;
         std::free(g);
     }
+}
+
+const char* check_free_lines() {
+    long records = 0;
+    for (const LineGroup* g = groups; g; g = g->next)
+        records += g->count;
+    long seen = 0;
+    for (const Line* l = free_lines; l; l = l->next) {
+        if (++seen > records) return "the free lines form a loop";
+        if (l->addr != 0) return "a free line has a text";
+        if (l->next && l->next->prev != l) return "a free line's next does not lead back to it";
+    }
+    for (const Line* l = pending_lines; l; l = l->next)
+        if (++seen > records) return "the released lines form a loop";
+    return nullptr;
 }

@@ -1,6 +1,8 @@
 // Walking and linking line lists, and ordering positions. A buffer's lines are linked both
 // ways from first to last; chains outside any buffer (killed text) only through next. Walks
 // that may meet lines of another list stop at the list's ends and say so.
+#include <climits>
+
 #include "text/line.h"
 #include "text/undo.h"
 
@@ -52,15 +54,17 @@ Line* last_of_chain(Line* line) {
     return line;
 }
 
+// A negative count walks the other way; the most negative int is taken as one step less, as
+// no list is that long.
 Line* lines_forward(Line* line, int n) {
-    if (n < 0) return lines_backward(line, -n);
+    if (n < 0) return lines_backward(line, n == INT_MIN ? INT_MAX : -n);
     for (; n > 0 && line->next; --n)
         line = line->next;
     return line;
 }
 
 Line* lines_backward(Line* line, int n) {
-    if (n < 0) return lines_forward(line, -n);
+    if (n < 0) return lines_forward(line, n == INT_MIN ? INT_MAX : -n);
     for (; n > 0 && line->prev; --n)
         line = line->prev;
     return line;

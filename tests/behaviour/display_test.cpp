@@ -184,6 +184,44 @@ TEST(Display, TypeoutPausesAndHandsBackTheKey) {
     EXPECT_EQ(shown(quit, 0), "line 1"); // the rows under the listing are painted again
 }
 
+// redraw-display while a prompt is answered must leave the window on its own buffer: on a
+// two-row terminal, where no redisplay puts it back, a line typed afterwards was never linked
+// and saving it crashed after the file had been emptied.
+TEST(Display, RedrawInAPromptLeavesTheWindowOnItsBuffer) {
+    for (int rows : {2, 24}) {
+        RunOptions o;
+        o.args = {"a.txt"};
+        o.rows = rows;
+        RunResult r = run_tarn("ESC xc\r^L^G^Jab^X^S", o);
+        EXPECT_EQ(r.exit_status, 0) << r.output;
+        EXPECT_EQ(r.files["a.txt"], "\nab\n") << rows;
+        EXPECT_EQ(r.buffer().lines, (std::vector<std::string>{"", "ab", ""})) << rows;
+    }
+}
+
+// A window keeps hold of lines of its own buffer between redisplays: when the lines it starts
+// at are deleted, and when a buffer is switched to inside a prompt (Alt-1 is select-buffer-1).
+TEST(Display, WindowsNeverHoldLinesOfOtherListsBetweenRedisplays) {
+    const struct {
+        const char* keys;
+        bool typeahead;
+        const char* text;
+    } cases[] = {
+        {"^J^Z^?^Z", true, ""},
+        {"ab^Jcd^Z^A^?^Z", false, "abcd"},
+        {"ESC xtext-mode{#120}\r^X2x", false, "x"},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.args = {"a.txt"};
+        o.typeahead = c.typeahead;
+        RunResult r = run_tarn(c.keys, o);
+        EXPECT_EQ(r.exit_status, 0) << c.keys << r.output;
+        EXPECT_EQ(r.buffer().name, "a.txt") << c.keys;
+        EXPECT_EQ(r.buffer().text(), c.text) << c.keys;
+    }
+}
+
 TEST(Display, PagingCommands) {
     RunResult r = edit("^V");
     EXPECT_EQ(shown(r, 0), "line 22");
@@ -193,6 +231,9 @@ TEST(Display, PagingCommands) {
     EXPECT_EQ(shown(end, 0), "line 1");
     EXPECT_EQ(shown(edit("^V^U2^Z"), 0), "line 24"); // scroll-up by the argument
     EXPECT_EQ(shown(edit("^VESC v"), 0), "line 1");
+    // counts as large as an int go as far as the buffer goes
+    EXPECT_EQ(edit("^VESC -2147483647ESC xbeginning-of-window\r").buffer().point_line, 0);
+    EXPECT_EQ(edit("ESC -2147483647ESC xend-of-window\r").buffer().point_line, 100);
     RunResult redraw = edit("ESC ^L");
     EXPECT_EQ(redraw.counts["clear_screens"].since_last_key, 1);
     EXPECT_EQ(shown(redraw, 0), "line 1");

@@ -98,6 +98,43 @@ TEST(Insert, LongestLine) {
     EXPECT_EQ(edited.buffer().point_char, 32767);
     RunResult split = edit(full, "^U100^F\r");
     EXPECT_EQ(split.buffer().text(), full.substr(0, 100) + "\n" + full.substr(100));
+    // a count as large as an int is refused before any arithmetic on it
+    for (const char* keys : {"ESC 2147483647.", "ab^AESC 2147483647^Q\t"}) {
+        RunResult huge = edit("", keys);
+        EXPECT_EQ(huge.message, "[line too long]") << keys;
+        EXPECT_EQ(huge.buffer().text(), keys[4] == '2' ? "" : "ab") << keys;
+    }
+}
+
+// Columns as large as an int: indentation that no line can hold is refused whole, and tab
+// stops that far apart still add up.
+TEST(Insert, HugeColumns) {
+    expect_cases({
+        {"  x", "^@^EESC 2147483647ESC xshift-region-right\r", "  x"},
+        {"  x", "^@^EESC -2147483648ESC xshift-region-left\r", "x"},
+        {"", "ESC xset\rtab-width\r2147483647\r^I^Ia^B", "\t\ta", 0, 2},
+    });
+    EXPECT_EQ(edit("  x", "^@^EESC 2147483647ESC xshift-region-right\r").message, "[line too long]");
+}
+
+// Line records are bounded by max-lines: a change that would pass it is refused whole.
+TEST(Insert, CountsOfLinesBeyondMaxLinesAreRefused) {
+    const std::string limit = "ESC xset\rmax-lines\r12\r";
+    const struct {
+        std::string keys;
+        const char* message;
+        std::size_t lines;
+    } cases[] = {
+        {"ESC 99999ESC 100^J", "[Out of lines] ", 1},
+        {limit + "^U20^J", "[Out of lines] ", 1},
+        {limit + "^U5^J", "", 6},
+        {limit + "^U5^J^U5^J", "[Out of lines] ", 6},
+    };
+    for (const auto& c : cases) {
+        RunResult r = edit("", c.keys);
+        EXPECT_EQ(r.message, c.message) << c.keys;
+        EXPECT_EQ(r.buffer().lines.size(), c.lines) << c.keys;
+    }
 }
 
 } // namespace

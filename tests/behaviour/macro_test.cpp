@@ -70,6 +70,9 @@ TEST(Macros, Refusals) {
          "[Cannot execute macro recursively]", "a"},
         {define("m", "b^[xbegin-kbd-macro^M") + execute("m"),
          "Cannot define keyboard macro from macro or tarnrc", "b"},
+        // Replayed while being defined, under a prompt of a visit: the keys run out, and the
+        // prompt ends instead of asking for ever.
+        {"^X(ESC xselect-buffer-4\r^X^F^Xe", "[command line too short]", ""},
     };
     for (const Case& c : cases) {
         RunResult r = run_tarn(c.keys);
@@ -170,6 +173,15 @@ TEST(Macros, MakeMacroInteractiveLetsTheUserTypeTheReply) {
     EXPECT_EQ(r.buffer().text(), "!typed");
     // Outside a prompt it does nothing.
     EXPECT_EQ(run_tarn("ESC ia").buffer().text(), "a");
+}
+
+// A macro repeated without end never reads the terminal; a typed ^G stops it all the same.
+TEST(Macros, TypedAbortCharStopsARepeatedMacro) {
+    RunOptions o;
+    o.typeahead = true;
+    RunResult r = run_tarn("^X(^F^X)ESC 2147483647^Xe^G", o);
+    EXPECT_EQ(r.message, "[Aborted]");
+    EXPECT_FALSE(r.timed_out);
 }
 
 } // namespace

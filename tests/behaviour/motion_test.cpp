@@ -102,6 +102,13 @@ TEST(Motion, Sentences) {
         {"One.\n\n", "ESC 999999999ESC e", 1, 0},
         {"\n\nOne.", "ESC >ESC 999999999ESC a", 0, 0},
     });
+    // Each step back over a blank line looks forward only as far as where it began; looking
+    // to the end of the buffer made this take 131,072 times as long as walking it once.
+    const std::string blank(1 << 17, '\n');
+    expect_points({
+        {"One." + blank, "ESC >ESC a", 0, 0},
+        {"One. Two." + blank, "ESC >ESC a", 0, 5},
+    });
 }
 
 TEST(Motion, EndsOfTheBuffer) {

@@ -75,6 +75,8 @@ TEST(KeyDecoder, UnknownSequencesReachTheKeymapsAsPlainBytes) {
         {"\x1b[[Z", {27, '[', '[', 'Z'}},
         {"\x1b[1;2;3;4;5A", {27, '[', '1', ';', '2', ';', '3', ';', '4', ';', '5', 'A'}},
         {"\x1b[1\x01", {27, '[', '1', 1}},
+        // a modifier too long for any key stops growing, as the CSI parameters do
+        {"\x1bO11111111111111111111H", {255, 119}},
     };
     for (const Case& c : cases) EXPECT_EQ(decode_all(c.bytes), c.codes) << c.bytes.substr(1);
 }

@@ -43,9 +43,10 @@ inline std::string unwind_message(const std::function<void()>& body, UnwindLevel
     return "";
 }
 
-inline void start_editor() {
+// With a directory the caller made (and removes), else a new one of its own.
+inline void start_editor(const std::string& dir = "") {
     char tmpl[] = "/tmp/tarn-text-XXXXXX";
-    temp_dir = mkdtemp(tmpl);
+    temp_dir = dir.empty() ? mkdtemp(tmpl) : dir;
     copystr_checked(tmp_file_pathname, temp_dir.c_str(), sizeof tmp_file_pathname);
     cwd_refresh();
     line_store_init();

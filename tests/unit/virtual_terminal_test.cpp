@@ -52,7 +52,7 @@ TEST(KeyScript, PastesAndMouseReportsAreEventsOfTheirOwn) {
 }
 
 TEST(KeyScript, UnreadableScriptsAreErrors) {
-    for (std::string bad : {"^", "^1", "{Home", "{Nope}", "{X-Up}", "{M-x}", "{#256}", "{size 1x80}", "\\x4", "\\",
+    for (std::string bad : {"^", "^1", "{Home", "{Nope}", "{X-Up}", "{M-x}", "{#256}", "{size 0x80}", "\\x4", "\\",
                             "{paste}abc", "{paste}\\x4{/paste}", "{mouse left 1 2}", "{mouse left press 1}",
                             "{mouse top press 1 2}", "{mouse left hold 1 2}"}) {
         std::vector<ScriptEvent> events;

@@ -148,8 +148,10 @@ TEST_F(Windows, DeletedLinesFlagTheWindowsOnThem) {
     flag_windows_on_lines(line(5), line(8));
     EXPECT_EQ(other->flags & (WIN_CENTRE | WIN_RELOAD_POINT), WIN_CENTRE | WIN_RELOAD_POINT);
     EXPECT_EQ(first_window->flags & WIN_CENTRE, 0);
-    EXPECT_EQ(line_row_in_window(other, line(7)), 12);
-    EXPECT_EQ(line_row_in_window(other, line(1)), -1);
+    // until the redisplay places it, the window holds the line before the deleted ones
+    EXPECT_EQ(other->top, line(5));
+    EXPECT_EQ(other->point_line, line(5));
+    EXPECT_EQ(first_window->top, line(1));
 }
 
 TEST_F(Windows, SwitchingNeedsTwoWindowsAndNoPrompt) {
