@@ -37,6 +37,7 @@ check "interrupt reported, the program goes on" wine_wait_for "interrupt 1"
 wine_keys q
 check "exit status" equals "$(wine_wait_exit)" 0
 check "normal exit" logged "leave_editor 0"
+check "exit gives back the standard handle, attribute and input mode" logged "console restored: output 1 attribute 1 input 1"
 
 rm -f "$log"
 wine_start "$build/console-probe.exe"

@@ -3,6 +3,7 @@
 // log file (TARN_PROBE_LOG) that it was called, which is what the Wine tests look for.
 #include <cstdio>
 #include <cstdlib>
+#include <windows.h>
 
 #include "console/terminal.h"
 #include "console/windows_console.h"
@@ -30,6 +31,24 @@ Buffer probe_buffer = [] {
     return b;
 }();
 
+// What the console showed before the layer took it over, to compare after console_close.
+struct ConsoleState {
+    HANDLE output = nullptr;
+    WORD attribute = 0;
+    DWORD input_mode = 0;
+};
+
+ConsoleState console_state() {
+    ConsoleState s;
+    s.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(s.output, &info)) s.attribute = info.wAttributes;
+    GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &s.input_mode);
+    return s;
+}
+
+ConsoleState before_open = console_state(); // taken before main runs console_open
+
 } // namespace
 
 Buffer* buffer_list = &probe_buffer;
@@ -40,6 +59,12 @@ Buffer* current_buffer = &probe_buffer;
     std::snprintf(detail, sizeof detail, "%d", code);
     log_line("leave_editor", detail);
     console_close();
+    const ConsoleState after = console_state();
+    char restored[64];
+    std::snprintf(restored, sizeof restored, "output %d attribute %d input %d",
+                  after.output == before_open.output, after.attribute == before_open.attribute,
+                  after.input_mode == before_open.input_mode);
+    log_line("console restored:", restored);
     std::exit(code == 0 ? 0 : 3);
 }
 
