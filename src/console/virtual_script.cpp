@@ -116,13 +116,13 @@ bool parse_paste(Parser& p, std::size_t open_end) {
 
 // {mouse BUTTON ACTION ROW COL}: a report at the 0-based cell; BUTTON is left, middle, right,
 // wheel-up, wheel-down or other, ACTION press, release or drag.
-bool parse_mouse(Parser& p, std::string_view spec) {
+bool parse_mouse(Parser& p, std::string_view args) {
     constexpr std::string_view buttons[] = {"left", "middle", "right", "wheel-up", "wheel-down", "other"};
     constexpr std::string_view actions[] = {"press", "release", "drag"};
     std::vector<std::string_view> words;
-    for (std::size_t at = 0; at <= spec.size();) {
-        std::size_t space = std::min(spec.find(' ', at), spec.size());
-        words.push_back(spec.substr(at, space - at));
+    for (std::size_t at = 0; at <= args.size();) {
+        std::size_t space = std::min(args.find(' ', at), args.size());
+        words.push_back(args.substr(at, space - at));
         at = space + 1;
     }
     MouseReport m{};

@@ -228,7 +228,7 @@ int printable_form(unsigned char c, char* cells) {
     return 4;
 }
 
-const Highlight* scroll_bar_spec(const Window* w) {
+const Highlight* scroll_bar_style(const Window* w) {
     scroll_bar_highlight.start = scroll_bar_highlight.width = 0;
     if (!scroll_bar) return &scroll_bar_highlight;
     Buffer* b = w->buffer;
@@ -257,12 +257,12 @@ void draw_mode_line(int row) {
     m.fill = mode_line_should_standout ? ' ' : '-';
     format_mode_line(m);
     fit_mode_line(m);
-    const Highlight* spec = nullptr;
+    const Highlight* style = nullptr;
     if (mode_line_should_standout) {
-        spec = scroll_bar_spec(d.window);
-        mark_thumb(m, *spec);
+        style = scroll_bar_style(d.window);
+        mark_thumb(m, *style);
     }
-    if (!write_string(m.text, spec, true)) {
+    if (!write_string(m.text, style, true)) {
         mode_lines_changed = true;
         return;
     }

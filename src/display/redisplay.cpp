@@ -171,14 +171,14 @@ void draw_text_row(int row) {
     if (d.offset != 0) text[b++] = '!';
     const char* source = line_text(d.line);
     int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0);
-    Highlight spec{};
+    Highlight style{};
     if (show_mark) {
-        spec.start = b + display_width(source, mark->chr) - d.offset;
-        spec.width = 1;
-        spec.inside = set_highlight_layer;
-        if (spec.start == end) std::strcat(text, " ");
+        style.start = b + display_width(source, mark->chr) - d.offset;
+        style.width = 1;
+        style.inside = set_highlight_layer;
+        if (style.start == end) std::strcat(text, " ");
     }
-    if (!write_string(text, show_mark ? &spec : nullptr, true)) {
+    if (!write_string(text, show_mark ? &style : nullptr, true)) {
         physical_screen[row].identity = ID_INVALID;
         return;
     }

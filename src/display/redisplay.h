@@ -52,7 +52,7 @@ void draw_mode_line(int row);
 // The cells of c's printable form ("^A", "^?", or c itself); gives how many (at most 4).
 int printable_form(unsigned char c, char* cells);
 struct Highlight;
-// The shared scroll-bar spec, its thumb computed for w (width 0 when none is shown).
-const Highlight* scroll_bar_spec(const Window* w);
+// The shared scroll-bar style, its thumb computed for w (width 0 when none is shown).
+const Highlight* scroll_bar_style(const Window* w);
 // The identity of w's mode line.
 RowIdentity mode_line_identity(const Window* w);

@@ -93,14 +93,14 @@ void release_screen() {
 }
 
 // The column before which a write may not stop, so that no cell keeps a colour it should lose.
-int must_draw_column(const ScreenLine& row, const Highlight* spec) {
+int must_draw_column(const ScreenLine& row, const Highlight* style) {
     int must = 0;
     int used = static_cast<int>(row.used_end - row.cells);
     if (const Highlight* h = row.highlight) {
         if (h->outside) must = used;
         if (h->inside && h->start < used) must = std::max(must, std::min(used, h->start + h->width));
     }
-    if (spec && spec->inside) must = std::max(must, spec->start + spec->width);
+    if (style && style->inside) must = std::max(must, style->start + style->width);
     return must;
 }
 
@@ -139,10 +139,10 @@ void send_cell(const Cell& c) {
         term_put_glyph(c.bytes.data(), c.length, c.width);
 }
 
-// How one write colours its cells: the spec, the attributes its two switches give, and the
+// How one write colours its cells: the style, the attributes its two switches give, and the
 // switch now applied to the output.
 struct Pen {
-    const Highlight& spec;
+    const Highlight& style;
     std::uint16_t outside, inside;
     AttributeSwitch active;
 };
@@ -152,8 +152,8 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
     AttributeSwitch wanted = nullptr;
     want.attribute = pen.outside;
     if (row.highlight) {
-        bool inside = write_col >= pen.spec.start && write_col < pen.spec.start + pen.spec.width;
-        wanted = inside ? pen.spec.inside : pen.spec.outside;
+        bool inside = write_col >= pen.style.start && write_col < pen.style.start + pen.style.width;
+        wanted = inside ? pen.style.inside : pen.style.outside;
         if (inside) want.attribute = pen.inside;
     }
     Cell* cell = row.cells + write_col;
@@ -266,15 +266,15 @@ void set_write_position(int row, int col) {
     write_col = col;
 }
 
-int write_string(const char* text, const Highlight* spec, bool abortable) {
+int write_string(const char* text, const Highlight* style, bool abortable) {
     ScreenLine& row = screen_rows[write_row];
     int room = CO - 1 - write_col;
-    int must_draw = must_draw_column(row, spec);
-    if (spec && !row.highlight) row.highlight = take_highlight();
+    int must_draw = must_draw_column(row, style);
+    if (style && !row.highlight) row.highlight = take_highlight();
     const Highlight plain{};
-    Pen pen{spec ? *spec : plain, 0, 0, nullptr};
-    pen.outside = attribute_under(pen.spec.outside);
-    pen.inside = attribute_under(pen.spec.inside);
+    Pen pen{style ? *style : plain, 0, 0, nullptr};
+    pen.outside = attribute_under(pen.style.outside);
+    pen.inside = attribute_under(pen.style.inside);
     bool stopped = false;
     const int start = write_col;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -296,7 +296,7 @@ int write_string(const char* text, const Highlight* spec, bool abortable) {
     if (pen.active) pen.active(0);
     Cell* end = row.cells + std::min(write_col, CO);
     if (end > row.used_end) row.used_end = end;
-    if (spec) *row.highlight = *spec;
+    if (style) *row.highlight = *style;
     else release_highlight(row);
     return stopped ? 0 : 1;
 }

@@ -63,7 +63,7 @@ void set_write_position(int row, int col);
 // fit ends in "!". With the `utf-8` mode on the text is UTF-8 (as expand_line makes it): each
 // character takes the columns it is shown in, with the combining marks that follow it. Gives 0 when an abortable write stopped early for typeahead or a size
 // change, else 1.
-int write_string(const char* text, const Highlight* spec, bool abortable);
+int write_string(const char* text, const Highlight* style, bool abortable);
 // Blanks the row from the write position to its end.
 void clear_to_eol();
 void insert_screen_lines(int count, int top, int bottom);

@@ -37,10 +37,10 @@ protected:
         vterm.typeahead = on;
         term_input_available(0); // the terminal's very first poll never reports a key
     }
-    static int write_at(int row, int col, const std::string& text, const Highlight* spec = nullptr,
+    static int write_at(int row, int col, const std::string& text, const Highlight* style = nullptr,
                         bool abortable = false) {
         set_write_position(row, col);
-        int done = write_string(text.c_str(), spec, abortable);
+        int done = write_string(text.c_str(), style, abortable);
         term_flush();
         return done;
     }
@@ -97,8 +97,8 @@ TEST_F(ScreenTest, FullBottomRowNeverScrollsTheTerminal) {
 }
 
 TEST_F(ScreenTest, HighlightedBlanksDifferFromPlainOnes) {
-    Highlight spec{0, 0, set_mode_line_layer, nullptr}; // whole row in the mode-line layer
-    write_at(1, 0, "a b c", &spec);
+    Highlight style{0, 0, set_mode_line_layer, nullptr}; // whole row in the mode-line layer
+    write_at(1, 0, "a b c", &style);
     EXPECT_EQ(terminal_row(1).substr(0, 5), "a b c");
     EXPECT_EQ(vterm.attrs[1 * COLS + 1], mode_line_attribute);
     long before = sent();
@@ -115,8 +115,8 @@ TEST_F(ScreenTest, CharacterTwoFiftyFiveShowsAsOne) {
 }
 
 TEST_F(ScreenTest, InsideRangeColoursAndRestoresTheLayer) {
-    Highlight spec{2, 3, nullptr, set_highlight_layer};
-    write_at(3, 0, "abcdefgh", &spec);
+    Highlight style{2, 3, nullptr, set_highlight_layer};
+    write_at(3, 0, "abcdefgh", &style);
     for (int c = 0; c < 8; c++) {
         bool inside = c >= 2 && c < 5;
         EXPECT_EQ(vterm.attrs[3 * COLS + c], inside ? (text_attribute ^ highlight_attribute) : text_attribute) << c;
@@ -129,8 +129,8 @@ TEST_F(ScreenTest, InsideRangeColoursAndRestoresTheLayer) {
 }
 
 TEST_F(ScreenTest, AbortableWriteStopsForTypeaheadButNotInsideAHighlight) {
-    Highlight spec{10, 10, nullptr, set_highlight_layer};
-    write_at(5, 0, std::string(30, 'a'), &spec);
+    Highlight style{10, 10, nullptr, set_highlight_layer};
+    write_at(5, 0, std::string(30, 'a'), &style);
     set_typeahead(true);
     output_countdown = -1;
     // The row was coloured from 10 to 20: the write must repaint that much before it may stop.
