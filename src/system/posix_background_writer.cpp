@@ -51,8 +51,10 @@ bool write_all(int fd, const void* data, std::size_t n) {
     if (error == 0 && std::rename(temporary.c_str(), path) != 0) error = errno;
     if (error != 0) {
         unlink(temporary.c_str());
-    } else if (ftruncate(replaced_fd, 0) != 0) {
-        // Emptying the replaced file only spares the editor the freeing of its pages.
+    } else {
+        // Emptying the replaced file only spares the editor the freeing of its pages: a failure
+        // costs nothing.
+        [[maybe_unused]] const int emptied = ftruncate(replaced_fd, 0);
     }
     const std::uint32_t head[2] = {static_cast<std::uint32_t>(error), static_cast<std::uint32_t>(words.size())};
     if (write_all(report, head, sizeof head) && error == 0)
