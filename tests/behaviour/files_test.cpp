@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "behaviour/runner.h"
 
@@ -88,6 +89,28 @@ TEST(Files, VisitReportsWhatItRead) {
     r = run_tarn("", missing);
     EXPECT_EQ(r.message, "(new file)");
     EXPECT_EQ(r.buffer().name, "missing.txt");
+}
+
+// NUL bytes anywhere after the first line (at a line's start, its end, beside the line feed,
+// on both sides of a 32 KiB read) are dropped and only they: the lines around them stay whole.
+TEST(Files, NulBytesAreDroppedWhereverTheReadsFall) {
+    std::string bytes = "first\n";
+    std::vector<std::string> want = {"first"};
+    int dropped = 0;
+    for (int i = 0; bytes.size() < 100000; ++i) {
+        std::string line = "line " + std::to_string(i);
+        want.push_back(line);
+        if (i % 97 == 3 || bytes.size() / 32768 != (bytes.size() + line.size()) / 32768) {
+            line.insert(static_cast<std::size_t>(i) % (line.size() + 1), 1, '\0');
+            ++dropped;
+        }
+        bytes += line + "\n";
+    }
+    want.push_back("");
+    RunResult r = run_tarn("", with_file("f", bytes));
+    EXPECT_EQ(r.buffer().lines, want);
+    const std::string note = "[NUL bytes dropped: " + std::to_string(dropped) + "]";
+    EXPECT_NE(r.message.find(note), std::string::npos) << r.message;
 }
 
 TEST(Files, AnOverlongLineLeavesAScratchBufferUnderATemporaryName) {
