@@ -24,3 +24,12 @@ void advise_huge_pages(void* start, std::size_t size) {
     (void)size;
 #endif
 }
+
+void populate_memory(void* start, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    madvise(start, size, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)size;
+#endif
+}

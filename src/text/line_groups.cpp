@@ -61,6 +61,7 @@ void* slab_take(std::size_t bytes) {
         void* slab = allocate_aligned(SLAB_BYTES, SLAB_BYTES);
         if (!slab) return nullptr;
         if (records_made >= HUGE_STORE_RECORDS) advise_huge_pages(slab, SLAB_BYTES);
+        populate_memory(slab, SLAB_BYTES); // a slab is filled record by record: fault it in at once
         slab_next = static_cast<char*>(slab);
         slab_left = SLAB_BYTES;
     }
