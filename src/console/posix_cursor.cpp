@@ -48,10 +48,10 @@ Path cheaper(const Path& a, const Path& b) { return b.cost() < a.cost() ? b : a;
 
 void add_decimal(Path& p, unsigned value) {
     char digits[12];
-    int n = 0;
-    do digits[n++] = static_cast<char>('0' + value % 10);
+    char* start = digits + sizeof digits;
+    do *--start = static_cast<char>('0' + value % 10);
     while ((value /= 10) != 0);
-    while (n > 0) p.add(&digits[--n], 1);
+    p.add(start, static_cast<std::size_t>(digits + sizeof digits - start));
 }
 
 // The plain shape nearly every terminal's motions have - text, %i, %p1%d, %p2%d and %% - is
@@ -173,6 +173,18 @@ Path via(Path start, int from_row, int from_col, int row, int col, const Cell* s
 
 std::size_t cheapest_motion(char* out, int from_row, int from_col, int row, int col,
                             const Cell* shown, int attribute) {
+    // Down one row to its start, the way to nearly every row of a repaint: a line feed, then a
+    // carriage return unless the cursor is in column 0. Where each is one byte no path is
+    // shorter (a single byte that changes both row and column could only be home, and the
+    // target is not the top row), so the others are not priced.
+    const CursorCaps& k = cursor_caps;
+    if (from_row >= 0 && from_col >= 0 && row == from_row + 1 && col == 0 && k.cud1 && k.cr &&
+        std::strlen(k.cud1) == 1 && std::strlen(k.cr) == 1) {
+        out[0] = k.cud1[0];
+        if (from_col == 0) return 1;
+        out[1] = k.cr[0];
+        return 2;
+    }
     Path best = param(caps.cup, row, col);
     if (cursor_caps.home != nullptr) {
         Path home;
