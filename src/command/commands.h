@@ -25,11 +25,12 @@ inline constexpr const char* command_names[] = {TARN_COMMANDS(TARN_COMMAND_NAME,
 #undef TARN_MODE_NAME
 static_assert(sizeof command_names / sizeof command_names[0] == COMMAND_COUNT + 1);
 
-// True when name is a command's: a table of default bindings checks every name with it.
-constexpr bool is_command_name(const char* name) {
+// The table index of the command with this name, or -1: the tables of default bindings are
+// resolved with it when the program is built.
+constexpr int command_index(const char* name) {
     for (int i = 0; i < COMMAND_COUNT; i++)
-        if (compare_bytes(command_names[i], name) == 0) return true;
-    return false;
+        if (compare_bytes(command_names[i], name) == 0) return i;
+    return -1;
 }
 
 // All commands in ascending byte order of their names, then an entry with no name.

@@ -118,47 +118,63 @@ constexpr DefaultBinding non_ascii_bindings[] = {
 };
 // clang-format on
 
-template <std::size_t N> constexpr bool names_commands(const DefaultBinding (&bindings)[N]) {
-    for (const DefaultBinding& b : bindings)
-        if (!is_command_name(b.command)) return false;
+// A binding with its command's table index, found when the program is built.
+struct ResolvedBinding {
+    int key;
+    int command;
+};
+
+template <std::size_t N> constexpr auto resolved(const DefaultBinding (&bindings)[N]) {
+    std::array<ResolvedBinding, N> out{};
+    for (std::size_t i = 0; i < N; i++) out[i] = {bindings[i].key, command_index(bindings[i].command)};
+    return out;
+}
+
+template <std::size_t N> constexpr bool all_named(const std::array<ResolvedBinding, N>& bindings) {
+    for (const ResolvedBinding& b : bindings)
+        if (b.command < 0) return false;
     return true;
 }
+
+constexpr auto global_keys = resolved(global_bindings);
+constexpr auto esc_keys = resolved(esc_bindings);
+constexpr auto ctlx_keys = resolved(ctlx_bindings);
+constexpr auto non_ascii_keys = resolved(non_ascii_bindings);
+constexpr int self_insert = command_index("self-insert");
 // A misspelt command name in a table fails the build, not the first use of the key.
-static_assert(names_commands(global_bindings), "a global binding names no command");
-static_assert(names_commands(esc_bindings), "an ESC binding names no command");
-static_assert(names_commands(ctlx_bindings), "a ^X binding names no command");
-static_assert(names_commands(non_ascii_bindings), "a special-key binding names no command");
-static_assert(is_command_name("self-insert"));
+static_assert(all_named(global_keys), "a global binding names no command");
+static_assert(all_named(esc_keys), "an ESC binding names no command");
+static_assert(all_named(ctlx_keys), "a ^X binding names no command");
+static_assert(all_named(non_ascii_keys), "a special-key binding names no command");
+static_assert(self_insert >= 0);
 
 std::array<NamedObject*, KEYMAP_SIZE> global_table, esc_table, ctlx_table, non_ascii_table;
 
 template <std::size_t N>
-void fill(std::array<NamedObject*, KEYMAP_SIZE>& table, const DefaultBinding (&bindings)[N],
+void fill(std::array<NamedObject*, KEYMAP_SIZE>& table, const std::array<ResolvedBinding, N>& bindings,
           bool both_cases) {
-    table.fill(nullptr);
-    for (const DefaultBinding& b : bindings) {
-        NamedObject* command = command_named(b.command);
+    for (const ResolvedBinding& b : bindings) {
+        NamedObject* command = &command_table[b.command];
         table[b.key] = command;
         if (both_cases && b.key >= 'A' && b.key <= 'Z') table[b.key + 'a' - 'A'] = command;
     }
 }
 
 void fill_global() {
-    NamedObject* self_insert = command_named("self-insert");
     global_table.fill(nullptr);
     for (int key = 32; key < 255; key++)
-        if (key != 127) global_table[key] = self_insert;
-    for (const DefaultBinding& b : global_bindings)
-        global_table[b.key] = command_named(b.command);
+        if (key != 127) global_table[key] = &command_table[self_insert];
+    fill(global_table, global_keys, false);
 }
 
 } // namespace
 
 void build_default_keymaps() {
     fill_global();
-    fill(esc_table, esc_bindings, true);
-    fill(ctlx_table, ctlx_bindings, true);
-    fill(non_ascii_table, non_ascii_bindings, false);
+    for (auto* table : {&esc_table, &ctlx_table, &non_ascii_table}) table->fill(nullptr);
+    fill(esc_table, esc_keys, true);
+    fill(ctlx_table, ctlx_keys, true);
+    fill(non_ascii_table, non_ascii_keys, false);
     // Built again (as tests do), the same four records take the fresh tables.
     if (!global_map) {
         global_map = make_keymap(OBJ_FULL_KEYMAP, global_table.data(), "global-map");

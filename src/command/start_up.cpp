@@ -178,11 +178,12 @@ void start_up() {
     if (unrecovered_files_exist(tmp_file_pathname))
         post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
     term_install_signal_handlers();
+    // The first screen is drawn at the first wait for a key, after the command line's files
+    // are read: the terminal is shown nothing before it, and a screen drawn here would only be
+    // drawn over.
+    clear_screen_image(true);
+    centre_window(current_window);
     mode_lines_changed = true;
-    redraw_everything();
-    // The redraw has drawn the version message; it must still count as new, or the first
-    // wait for a key would empty it before the user has seen it.
-    message_changed = true;
 }
 
 } // namespace

@@ -46,21 +46,54 @@ struct Path {
 
 Path cheaper(const Path& a, const Path& b) { return b.cost() < a.cost() ? b : a; }
 
-// count repeats of a one-step capability, or its counted form, whichever is shorter.
-Path steps(const char* one, const char* counted, int count) {
-    Path repeated, once;
-    if (one == nullptr) repeated.ok = false;
-    for (int i = 0; i < count && repeated.ok; i++) repeated.add(one);
-    if (counted == nullptr) once.ok = false;
-    else once.add(tiparm(counted, count));
-    return cheaper(repeated, once);
+void add_decimal(Path& p, unsigned value) {
+    char digits[12];
+    char* start = digits + sizeof digits;
+    do *--start = static_cast<char>('0' + value % 10);
+    while ((value /= 10) != 0);
+    p.add(start, static_cast<std::size_t>(digits + sizeof digits - start));
 }
 
-Path single(const char* cap, int value) {
+// The plain shape nearly every terminal's motions have - text, %i, %p1%d, %p2%d and %% - is
+// formatted here: tiparm's general interpreter costs more than choosing a whole path, which
+// prices several parameterised moves. Any other shape goes to tiparm.
+bool add_plain(Path& p, const char* cap, int p1, int p2) {
+    int increment = 0;
+    for (const char* s = cap; *s != '\0'; s++) {
+        if (*s != '%') {
+            p.add(s, 1);
+            continue;
+        }
+        s++;
+        if (*s == '%') p.add("%", 1);
+        else if (*s == 'i') increment = 1;
+        else if (s[0] == 'p' && (s[1] == '1' || s[1] == '2') && s[2] == '%' && s[3] == 'd') {
+            const int value = (s[1] == '1' ? p1 : p2) + increment;
+            if (value < 0) return false;
+            add_decimal(p, static_cast<unsigned>(value));
+            s += 3;
+        } else return false;
+    }
+    return true;
+}
+
+// A parameterised capability with its values; not ok when the terminal lacks it.
+Path param(const char* cap, int p1, int p2 = 0) {
     Path p;
     if (cap == nullptr) p.ok = false;
-    else p.add(tiparm(cap, value));
+    else if (!add_plain(p, cap, p1, p2)) {
+        p = Path{};
+        p.add(tiparm(cap, p1, p2));
+    }
     return p;
+}
+
+// count repeats of a one-step capability, or its counted form, whichever is shorter.
+Path steps(const char* one, const char* counted, int count) {
+    Path repeated;
+    if (one == nullptr) repeated.ok = false;
+    for (int i = 0; i < count && repeated.ok; i++) repeated.add(one);
+    return cheaper(repeated, param(counted, count));
 }
 
 // Cells from..to - 1 of the row sent again as they are: only plain ASCII characters and whole
@@ -88,7 +121,7 @@ Path rewrite(const Cell* shown, int from, int to, int attribute) {
 Path horizontal(int from, int to, const Cell* shown, int attribute) {
     const CursorCaps& k = cursor_caps;
     if (from == to) return Path{};
-    Path best = single(k.hpa, to);
+    Path best = param(k.hpa, to);
     if (to < from) best = cheaper(best, steps(k.cub1, k.cub, from - to));
     else best = cheaper(cheaper(best, steps(nullptr, k.cuf, to - from)), rewrite(shown, from, to, attribute));
     if (from > 0 && k.cr != nullptr) {
@@ -106,7 +139,7 @@ Path horizontal(int from, int to, const Cell* shown, int attribute) {
 Path vertical(int from, int to) {
     const CursorCaps& k = cursor_caps;
     if (from == to) return Path{};
-    Path best = single(k.vpa, to);
+    Path best = param(k.vpa, to);
     if (to > from) return cheaper(best, steps(k.cud1, k.cud, to - from));
     return cheaper(best, steps(k.cuu1, k.cuu, from - to));
 }
@@ -140,8 +173,19 @@ Path via(Path start, int from_row, int from_col, int row, int col, const Cell* s
 
 std::size_t cheapest_motion(char* out, int from_row, int from_col, int row, int col,
                             const Cell* shown, int attribute) {
-    Path best;
-    best.add(tiparm(caps.cup, row, col));
+    // Down one row to its start, the way to nearly every row of a repaint: a line feed, then a
+    // carriage return unless the cursor is in column 0. Where each is one byte no path is
+    // shorter (a single byte that changes both row and column could only be home, and the
+    // target is not the top row), so the others are not priced.
+    const CursorCaps& k = cursor_caps;
+    if (from_row >= 0 && from_col >= 0 && row == from_row + 1 && col == 0 && k.cud1 && k.cr &&
+        std::strlen(k.cud1) == 1 && std::strlen(k.cr) == 1) {
+        out[0] = k.cud1[0];
+        if (from_col == 0) return 1;
+        out[1] = k.cr[0];
+        return 2;
+    }
+    Path best = param(caps.cup, row, col);
     if (cursor_caps.home != nullptr) {
         Path home;
         home.add(cursor_caps.home);

@@ -3,8 +3,6 @@
 // bracketed paste, the mouse modes and the title, and the way back on every path. The bytes
 // that give the terminal back are prepared once at set-up, so the fatal-signal path can send
 // them with plain write calls.
-#include <langinfo.h>
-#include <locale.h>
 #include <signal.h>
 #include <term.h>
 #include <termios.h>
@@ -33,6 +31,11 @@ bool termios_saved;
 bool caps_loaded;
 char restore_bytes[256];
 std::size_t restore_length;
+bool push_title;                               // the editor keeps the title stack itself
+volatile std::sig_atomic_t mouse_reports_sent; // the terminal reports the mouse now
+
+constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 // The forms of an ANSI (ECMA-48) terminal with xterm's alternate screen and keypad modes.
 constexpr TerminalCaps ansi_caps = {
@@ -64,6 +67,10 @@ void load_title_caps(const char* term) {
         caps.tsl = "\x1b]2;";
         caps.fsl = "\a";
         caps.title_stack = true;
+        // xterm's own entries push the title with the alternate screen and pop it on leaving.
+        push_title = caps.smcup == nullptr || caps.rmcup == nullptr ||
+                     std::strstr(caps.smcup, "\x1b[22;") == nullptr ||
+                     std::strstr(caps.rmcup, "\x1b[23;") == nullptr;
         return;
     }
 }
@@ -93,11 +100,7 @@ void load_caps() {
         if (caps.ind == nullptr) caps.ind = ansi_caps.ind;
     }
     load_title_caps(term);
-    locale_t here = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (here != static_cast<locale_t>(0)) {
-        utf8_glyphs = std::strcmp(nl_langinfo_l(CODESET, here), "UTF-8") == 0;
-        freelocale(here);
-    }
+    utf8_glyphs = term_locale_utf8();
     caps_loaded = true;
 }
 
@@ -110,22 +113,34 @@ constexpr const char* TITLE_PUSH = "\x1b[22;0t";
 constexpr const char* TITLE_POP = "\x1b[23;0t";
 constexpr const char* PASTE_ON = "\x1b[?2004h";
 
-// Normal attributes, no mouse reports, no paste markers, keypad off, the normal screen, the
-// old title, the cursor shown.
+// Normal attributes, no paste markers, keypad off, the normal screen, the old title, the
+// cursor shown. The mouse reports are turned off before them when they are on.
 void prepare_restore_bytes() {
     restore_length = 0;
-    append_restore("\x1b[m\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?2004l");
+    append_restore("\x1b[m\x1b[?2004l");
     append_restore(caps.rmkx);
     append_restore(caps.rmcup);
-    append_restore(caps.title_stack ? TITLE_POP : caps.dsl);
+    append_restore(caps.title_stack ? (push_title ? TITLE_POP : nullptr) : caps.dsl);
     append_restore(caps.cnorm);
+}
+
+// Only async-signal-safe calls: the fatal-signal path runs it inside the handler.
+void send_restore_bytes() {
+    if (terminal_gone) return;
+    if (mouse_reports_sent) write_all(MOUSE_OFF, std::strlen(MOUSE_OFF));
+    mouse_reports_sent = 0;
+    write_all(restore_bytes, restore_length);
 }
 
 } // namespace
 
+// Press and release (1000), motion while a button is held (1002), in the SGR form (1006); sent
+// only when the setting changes what the terminal does, so a session without the mouse never
+// mentions it.
 void send_mouse_mode() {
-    // Press and release (1000), motion while a button is held (1002), in the SGR form (1006).
-    out_cap(mouse_on ? "\x1b[?1000h\x1b[?1002h\x1b[?1006h" : "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+    if ((mouse_on != 0) == (mouse_reports_sent != 0)) return;
+    out_cap(mouse_on ? MOUSE_ON : MOUSE_OFF);
+    mouse_reports_sent = mouse_on != 0;
 }
 
 void enter_raw_mode() {
@@ -142,8 +157,10 @@ void enter_raw_mode() {
     while (tcsetattr(tty_in, TCSADRAIN, &raw) != 0 && errno == EINTR) {
     }
     // Raw mode taken again after a stop that gave nothing back keeps the title pushed then:
-    // one pop at the end must find the user's title.
-    if (!raw_mode && caps.title_stack) out_cap(TITLE_PUSH);
+    // one pop at the end must find the user's title. An smcup that pushes it pushes again, so
+    // its earlier push is taken back first.
+    if (caps.title_stack && !raw_mode && push_title) out_cap(TITLE_PUSH);
+    if (caps.title_stack && raw_mode && !push_title) out_cap(TITLE_POP);
     raw_mode = true;
     out_cap(caps.smcup);
     out_cap(caps.smkx);
@@ -179,7 +196,7 @@ void term_restore() {
     if (!raw_mode) return;
     send_held_output();
     raw_mode = false;
-    if (!terminal_gone) write_all(restore_bytes, restore_length);
+    send_restore_bytes();
     while (tcsetattr(tty_in, TCSADRAIN, &saved_termios) != 0 && errno == EINTR) {
     }
 }
@@ -213,7 +230,7 @@ void term_child_interruptible(bool on) {
 void restore_from_signal() {
     if (!raw_mode) return;
     raw_mode = false;
-    if (!terminal_gone) write_all(restore_bytes, restore_length);
+    send_restore_bytes();
     tcsetattr(tty_in, TCSANOW, &saved_termios);
 }
 

@@ -30,7 +30,8 @@ struct TerminalCaps {
     int rows, cols; // the terminfo sizes, when the terminal cannot be asked
     // The title: tsl text fsl, dsl clears it at the end. For the xterm family, which has no
     // status line in terminfo, these are its title sequences and title_stack is set: the old
-    // title is pushed at set-up and popped at the end.
+    // title is pushed at set-up and popped at the end, by the editor unless smcup and rmcup
+    // already do it.
     const char* tsl;
     const char* fsl;
     const char* dsl;

@@ -112,8 +112,9 @@ extern char terminal_title[TITLE_SIZE];
 // message line.
 const char* term_yes_no_box(const char* question);
 
-// Whether the locale's character set is UTF-8 (which the `utf-8` mode starts from); makes the
-// process's character type a UTF-8 one in any case. Called once, before the start-up files.
+// Whether the locale's character set is UTF-8 (which the `utf-8` mode starts from); the first
+// call makes the process's character type a UTF-8 one in any case, later calls give the same
+// answer.
 bool term_locale_utf8();
 
 // Console set-up and restoration around the editor's run and around subprocesses.

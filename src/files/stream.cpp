@@ -4,6 +4,7 @@
 // abort never leaves a half-closed stream behind.
 #include "files/stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +199,21 @@ static bool peek_is_newline(FileStream* s) {
     return false;
 }
 
+// Copies the buffered bytes up to the next line feed or NUL, at most room of them, in one
+// step: the byte loop of stream_read_line then sees only the bytes that need a decision.
+static int take_plain_run(FileStream* s, char* out, int room) {
+    const int span = std::min(s->count, room);
+    if (span <= 0) return 0;
+    const void* line_end = std::memchr(s->ptr, '\n', static_cast<std::size_t>(span));
+    int k = line_end ? static_cast<int>(static_cast<const char*>(line_end) - s->ptr) : span;
+    if (const void* nul = std::memchr(s->ptr, '\0', static_cast<std::size_t>(k)))
+        k = static_cast<int>(static_cast<const char*>(nul) - s->ptr);
+    std::memcpy(out, s->ptr, static_cast<std::size_t>(k));
+    s->ptr += k;
+    s->count -= k;
+    return k;
+}
+
 int stream_read_line(FileStream* s, char* buf, int size) {
     if (s->flags & STREAM_EOF) return 1;
     int n = 0;
@@ -223,6 +239,7 @@ int stream_read_line(FileStream* s, char* buf, int size) {
             return 1;
         }
         buf[n++] = static_cast<char>(c);
+        n += take_plain_run(s, buf + n, size - 1 - n);
     }
     if (c < 0) {
         buf[n] = '\0';

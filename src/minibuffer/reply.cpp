@@ -8,7 +8,6 @@
 
 #include "base/argument.h"
 #include "base/chars.h"
-#include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "base/utf8.h"
@@ -29,6 +28,7 @@
 #include "minibuffer/reply_edit.h"
 #include "minibuffer/reply_layout.h"
 #include "text/buffer.h"
+#include "text/line.h"
 #include "text/undo.h"
 
 bool minibuffer_active;
@@ -142,20 +142,34 @@ bool is_terminator(const char* terminators, int key) {
     return false;
 }
 
+// What the layout counts: with the utf-8 mode on the columns the message line gives the text,
+// else its bytes, one column each as the mode-off display shows them.
+int layout_columns(const char* text, int bytes) { return utf_8 ? display_width(text, bytes) : bytes; }
+
+// The start of the first character of text at or after column col.
+int byte_at_column(const char* text, int col) {
+    if (!utf_8) return col;
+    int i = 0, column = 0;
+    bool joinable = false;
+    while (text[i] != '\0' && column < col) {
+        const CharCells c = char_cells(text, i, column, joinable);
+        column += c.columns;
+        i += c.length;
+    }
+    return i;
+}
+
 void show_prompt(const ReplyState& s) {
-    int c = reply_point();
-    debug_log("prompt=\"%s\" plen=%d poff=%d cc=%d loff=%d linebuf=\"%s\"\n", s.prompt,
-              s.prompt_length, view.prompt_offset, c, view.reply_offset, linebuf);
-    int n = lay_out_reply(view, CO, s.prompt_length, c);
-    // With the utf-8 mode on the parts shown begin where characters do.
-    view.prompt_offset = char_start(s.prompt, view.prompt_offset);
-    view.reply_offset = char_start(linebuf, view.reply_offset);
-    n = reply_cursor(view, s.prompt_length, c);
+    const int c = reply_point();
+    // The view is kept in columns; the parts shown begin where characters do.
+    lay_out_reply(view, CO, layout_columns(s.prompt, s.prompt_length), layout_columns(linebuf, c));
+    const ReplyView shown{byte_at_column(s.prompt, view.prompt_offset), byte_at_column(linebuf, view.reply_offset)};
+    const int n = reply_cursor(shown, s.prompt_length, c);
     debug_log("prompt=\"%s\" plen=%d poff=%d cc=%d loff=%d nw=%d linebuf=\"%s\"\n", s.prompt,
-              s.prompt_length, view.prompt_offset, c, view.reply_offset, n, linebuf);
+              s.prompt_length, shown.prompt_offset, c, shown.reply_offset, n, linebuf);
     if (start_up_file_depth == 0)
-        post_message("%s%s%s%s", view_mark(view.prompt_offset), s.prompt + view.prompt_offset,
-                     view_mark(view.reply_offset), linebuf + view.reply_offset);
+        post_message("%s%s%s%s", view_mark(shown.prompt_offset), s.prompt + shown.prompt_offset,
+                     view_mark(shown.reply_offset), linebuf + shown.reply_offset);
     cursor_in_message_line = true;
     message_cursor = n;
 }

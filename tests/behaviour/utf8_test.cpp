@@ -116,6 +116,34 @@ TEST(Utf8Display, LongRepliesScrollByCharacters) {
     }
 }
 
+// The reply's layout counts the columns its characters take, not their bytes: on 40 columns
+// (37 for the layout) after ": " a reply of 35 columns shows whole, and one past the edge scrolls
+// so that the cursor sits at about three quarters of the line.
+TEST(Utf8Display, RepliesScrollByTheirColumns) {
+    RunOptions o = utf8_locale();
+    o.cols = 40;
+    struct Case {
+        std::string c;
+        int count;
+        int hidden; // characters behind the "!", 0 when none is
+        int cursor;
+    };
+    const std::vector<Case> cases = {
+        {"\u00e9", 35, 0, 37},  // 70 bytes, 35 columns
+        {"\u6f22", 17, 0, 36},  // 51 bytes, 34 columns
+        {"\u00e9", 36, 11, 28}, // 38 columns: 38 - 37 / 2 - 37 / 4 = 11 hidden
+        {"\u6f22", 18, 6, 27},  // the same 11 columns, cut after the sixth wide character
+    };
+    for (const Case& k : cases) {
+        std::string reply, shown;
+        for (int i = 0; i < k.count; i++) reply += k.c;
+        for (int i = k.hidden; i < k.count; i++) shown += k.c;
+        RunResult r = run_tarn("ESC x" + reply, o);
+        EXPECT_EQ(r.row(23), ": " + std::string(k.hidden ? "!" : "") + shown) << k.c << k.count;
+        EXPECT_EQ(r.cursor_col, k.cursor) << k.c << k.count;
+    }
+}
+
 const std::string ja = "\u6f22", ji = "\u5b57";
 
 TEST(Utf8Editing, MotionAndDeletionTakeWholeCharacters) {

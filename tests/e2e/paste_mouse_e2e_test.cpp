@@ -14,6 +14,8 @@
 namespace {
 
 const std::string PASTE_START = "\x1b[200~", PASTE_END = "\x1b[201~";
+// xterm's title stack, with or without the parameter that says which titles
+const std::string TITLE_PUSH = "\x1b[22;", TITLE_POP = "\x1b[23;";
 
 // Whether the last of the two sequences the editor sent is on (the other one, or neither, is
 // off): how a terminal ends up after the editor is gone.
@@ -71,8 +73,9 @@ TEST(PasteAndMouse, ModesAreSetAndGivenBackOnExitAndOnTheCrashPath) {
         EXPECT_FALSE(left_on(t.s.received, "\x1b[?2004h", "\x1b[?2004l")) << how;
         EXPECT_EQ(t.s.mouse, 0) << how;
         EXPECT_FALSE(t.s.altscreen) << how;
-        // The title pushed at set-up is popped: the terminal shows its old one again.
-        EXPECT_TRUE(left_on(t.s.received, "\x1b[23;0t", "\x1b[22;0t")) << how;
+        // The title pushed at set-up (by the editor or by smcup) is popped: the terminal
+        // shows its old one again.
+        EXPECT_TRUE(left_on(t.s.received, TITLE_POP, TITLE_PUSH)) << how;
         EXPECT_TRUE(modes_equal(pty_modes(t.s), t.s.modes_before)) << how;
     }
 }
@@ -97,7 +100,7 @@ TEST(PasteAndMouse, TitlePushesAndPopsPairUpOverStops) {
     pty_settle(t.s, 300);
     t.keys("\x18\x03");
     ASSERT_TRUE(pty_wait_exit(t.s)) << pty_dump(t.s);
-    EXPECT_EQ(count_of(t.s.received, "\x1b[22;0t"), count_of(t.s.received, "\x1b[23;0t"));
+    EXPECT_EQ(count_of(t.s.received, TITLE_PUSH), count_of(t.s.received, TITLE_POP));
     EXPECT_FALSE(left_on(t.s.received, "\x1b[?2004h", "\x1b[?2004l"));
 }
 

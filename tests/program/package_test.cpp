@@ -87,10 +87,9 @@ TEST(Package, BuildsInstallsRunsAndRemovesCleanly) {
     for (const std::string& field : {std::string("Package: tarn\n"), version, std::string("Maintainer: "),
                                      std::string("Section: editors\n")})
         EXPECT_NE(fields.find(field), std::string::npos) << field << " in\n" << fields;
-    // the libraries the binaries link, found by dpkg-shlibdeps
+    // the libraries the binaries link, found by dpkg-shlibdeps (the editor itself is static)
     const std::string depends = sh("dpkg-deb -f " + quoted(package) + " Depends").output;
-    for (const char* library : {"libc6 (", "libtinfo6 ("})
-        EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+    EXPECT_NE(depends.find("libc6 ("), std::string::npos) << depends;
     const std::string contents = sh("dpkg -c " + quoted(package)).output;
     for (const char* path : {"./usr/bin/tarn\n", "./usr/libexec/tarn/recover\n", "./usr/share/tarn/cmds.txt\n",
                              "./usr/share/tarn/teach-tarn\n", "./usr/share/tarn/tarn.rc\n",
