@@ -199,6 +199,26 @@ TEST(Files, ASaveThatRunsOutOfRoomKeepsTheOldFile) {
     EXPECT_EQ(r.files.size(), 2u) << "no new file is left beside the old one";
 }
 
+// The line store's file reaching the file-size limit is a store error like any other: the
+// editor says so and goes on, and the buffer, cut short, can never be saved over the file. The
+// store's file grows 2 MiB at a time (the whole cache is dirty when a file is read); the first
+// file's 3 MB stay in the store after its buffer is gone, so the second one's reading passes
+// the limit while what the editor shows (and dumps) stays under it.
+TEST(Files, ALineStoreThatReachesTheFileSizeLimitFailsTheReadAndTheEditorGoesOn) {
+    const std::string line = "a line of fifty characters, more or less, for room\n";
+    std::string first, text;
+    for (int i = 0; i < 60000; ++i) first += line;
+    for (int i = 0; i < 30000; ++i) text += line;
+    RunOptions o = with_file("a", first);
+    o.files.push_back({"b", text});
+    o.file_size_limit = 76 * 32768; // a whole block: the write that reaches it fails outright
+    RunResult r = run_tarn("^XKa\r^X^Fb\r", o);
+    ASSERT_TRUE(r.exhausted) << r.output;
+    EXPECT_EQ(r.message, "[Tmp file WRITE error got -1: 27 File too large: to continue editing would be dangerous]");
+    EXPECT_EQ(r.buffer().file_name.substr(r.buffer().file_name.rfind('/') + 1), "#b+~");
+    EXPECT_EQ(saved(r, "b"), text);
+}
+
 TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
     RunOptions o = with_file("f", "mine\n");
     o.files.push_back({"g", "other\n"});
