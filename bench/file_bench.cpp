@@ -51,8 +51,7 @@ Outcome best_of(int runs, const std::vector<std::string>& argv, const std::vecto
 
 // The median of a few runs, each after a pause long enough for the system to take back the
 // memory the run before gave up. The pause is a program of its own, as between a person's
-// commands: a run forked straight after this process slept was given back the very pages the
-// run before it had freed, and showed nothing.
+// commands: runs forked straight after this process slept showed none of the cost.
 Outcome median_after_pause(int runs, const std::vector<std::string>& argv,
                            const std::vector<std::string>& env) {
     std::vector<Outcome> outcomes;
