@@ -1,7 +1,12 @@
 // Visiting and saving a big file: a million lines (about 60 MB) read by tarn-headless, point taken
 // to the end, and the file saved again, each beside what cat needs for the same bytes in the same
-// run. The editor's peak resident memory is reported with the ratio to the file's size.
+// run. The editor's peak resident memory is reported with the ratio to the file's size. The
+// visit is also timed after memory has lain free for a few seconds, as it has when a person
+// opens a file: where free memory goes back to a virtual machine's host, the pages touched
+// first then cost most (the fastest of a few runs in a row hides that, since each finds the
+// pages the one before gave back).
 //   file_bench [lines]     (default 1000000)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +49,23 @@ Outcome best_of(int runs, const std::vector<std::string>& argv, const std::vecto
     return best;
 }
 
+// The median of a few runs, each after a pause long enough for the system to take back the
+// memory the run before gave up. The pause is a program of its own, as between a person's
+// commands: runs forked straight after this process slept showed none of the cost.
+Outcome median_after_pause(int runs, const std::vector<std::string>& argv,
+                           const std::vector<std::string>& env) {
+    std::vector<Outcome> outcomes;
+    for (int i = 0; i < runs; ++i) {
+        run_program({"/bin/sleep", "4"}, {});
+        outcomes.push_back(run_program(argv, env));
+    }
+    std::sort(outcomes.begin(), outcomes.end(),
+              [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
+    Outcome median = outcomes[outcomes.size() / 2];
+    for (const Outcome& o : outcomes) median.status |= o.status;
+    return median;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +84,10 @@ int main(int argc, char** argv) {
     const int runs = 3;
     const Outcome cat_read = best_of(runs, {"/bin/cat", file}, {});
     const Outcome visit = best_of(runs, {TARN_HEADLESS, file}, with_keys("ESC >^X^C"));
+    // Only the visit: the headless build checks every line list after each command, which
+    // costs a motion over a million lines more than the motion itself.
+    const Outcome visit_only = best_of(runs, {TARN_HEADLESS, file}, with_keys("^X^C"));
+    const Outcome rested = median_after_pause(runs, {TARN_HEADLESS, file}, with_keys("^X^C"));
     const Outcome cat_copy = best_of(runs, {"/bin/cat", file}, {}, (dir + "/copy.txt").c_str());
     // Saving needs a change; the save time is what this run adds to the visit.
     const Outcome save = best_of(runs, {TARN_HEADLESS, file}, with_keys("ESC >x^X^S^X^C"));
@@ -70,10 +96,14 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.3f s  (%.1fx cat)  peak RSS %.1f MB (%.2fx the file)%s\n",
                 "tarn: visit and go to the end", visit.seconds, visit.seconds / cat_read.seconds,
                 visit.peak_kb / 1024.0, visit.peak_kb * 1024.0 / bytes, visit.status ? "  FAILED" : "");
+    std::printf("%-34s %8.3f s  (%.1fx cat)%s\n", "tarn: visit and quit", visit_only.seconds,
+                visit_only.seconds / cat_read.seconds, visit_only.status ? "  FAILED" : "");
+    std::printf("%-34s %8.3f s  (%.1fx cat)%s\n", "tarn: visit and quit, after a pause",
+                rested.seconds, rested.seconds / cat_read.seconds, rested.status ? "  FAILED" : "");
     std::printf("%-34s %8.3f s\n", "cat FILE > COPY", cat_copy.seconds);
     std::printf("%-34s %8.3f s  (%.1fx cat)%s\n", "tarn: save (beyond the visit)",
                 save.seconds - visit.seconds, (save.seconds - visit.seconds) / cat_copy.seconds,
                 save.status ? "  FAILED" : "");
     std::system(("rm -rf " + dir).c_str());
-    return visit.status || save.status;
+    return visit.status || visit_only.status || rested.status || save.status;
 }

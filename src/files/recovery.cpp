@@ -186,7 +186,7 @@ static bool write_changes() {
     return true;
 }
 
-long recovery_background_lines = 2000000;
+long recovery_background_lines = HUGE_STORE_RECORDS;
 
 // The layout a child is writing: the buffers and their points as they were when it was made.
 // The line counts and the points' numbers come back in its report.

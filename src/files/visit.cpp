@@ -93,11 +93,22 @@ static LineEnd line_feed_end(const char* text, int& n) {
     return n > LINE_MAX ? LineEnd::too_long : LineEnd::line_feed;
 }
 
+// The first NUL byte at or after the stream's position in its buffer (the buffer's end when
+// there is none), found again only once the position has passed it: one scan a buffer rather
+// than one a line. nul is none after every fill.
+static const char* next_nul(const FileStream* s, const char*& nul) {
+    if (!nul || nul < s->ptr) {
+        const void* found = std::memchr(s->ptr, 0, s->count);
+        nul = found ? static_cast<const char*>(found) : s->ptr + s->count;
+    }
+    return nul;
+}
+
 // Gives the next line of s in text and n. A whole line inside the stream's buffer with no NUL
 // byte, the common case, is left where it is: text points into the buffer until the next read.
 // Any other line is put together in out (room for LINE_MAX + 1 characters and the NUL) with its
-// NUL bytes dropped.
-static LineEnd read_raw_line(FileStream* s, char* out, const char*& text, int& n) {
+// NUL bytes dropped. nul is next_nul's, kept from line to line.
+static LineEnd read_raw_line(FileStream* s, char* out, const char*& nul, const char*& text, int& n) {
     n = 0;
     text = out;
     for (;;) {
@@ -105,10 +116,11 @@ static LineEnd read_raw_line(FileStream* s, char* out, const char*& text, int& n
             if (stream_fill(s) < 0) break;
             --s->ptr; // stream_fill handed out the first byte; put it back for the scan below
             ++s->count;
+            nul = nullptr;
         }
         char* end = static_cast<char*>(std::memchr(s->ptr, '\n', s->count));
         int span = end ? static_cast<int>(end - s->ptr) : s->count;
-        if (n == 0 && end && span <= LINE_MAX + 1 && !std::memchr(s->ptr, 0, span)) {
+        if (n == 0 && end && span <= LINE_MAX + 1 && next_nul(s, nul) > end) {
             text = s->ptr;
             n = span;
             s->ptr += span + 1;
@@ -145,10 +157,11 @@ static void note_long_line(FileStream* s) {
 static Line* read_further_lines(FileStream* s, Line* after) {
     static char text[LINE_MAX + 2];
     Buffer* b = current_buffer;
+    const char* nul = nullptr;
     for (;;) {
         const char* line_text;
         int n;
-        const LineEnd end = read_raw_line(s, text, line_text, n);
+        const LineEnd end = read_raw_line(s, text, nul, line_text, n);
         Line* line = line_insert_after(b, after);
         line->addr = line_store_n(line_text, std::min(n, LINE_MAX));
         after = line;

@@ -85,6 +85,10 @@ long fd_write_pieces(int fd, char* const* pieces, std::size_t size, int count);
 std::int64_t fd_seek(int fd, std::int64_t offset, bool from_end = false);
 // Empties the file; 0 or an errno value.
 int fd_truncate(int fd);
+// Sets room aside in the file system for size bytes from offset, the file's length unchanged,
+// so that writing them later costs less. Only advice: where it cannot, nothing changes, and a
+// write that then finds no room fails as it would have.
+void fd_reserve(int fd, std::int64_t offset, std::int64_t size);
 int fd_close(int fd);
 
 // Runs when a blocking call of this layer (a read, a write, a wait for a program) is broken by

@@ -102,6 +102,16 @@ bool directory_writable(const char* path) {
 
 int fd_truncate(int fd) { return ftruncate(fd, 0) == 0 ? 0 : errno; }
 
+void fd_reserve(int fd, std::int64_t offset, std::int64_t size) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    [[maybe_unused]] const int reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, size);
+#else
+    (void)fd;
+    (void)offset;
+    (void)size;
+#endif
+}
+
 bool resolve_link(const char* path, char* result) {
     char* full = realpath(path, nullptr);
     if (!full) return false;

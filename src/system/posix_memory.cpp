@@ -16,11 +16,26 @@ void* allocate_aligned(std::size_t alignment, std::size_t size) {
     return std::aligned_alloc(alignment, size);
 }
 
-void advise_huge_pages(void* start, std::size_t size) {
+namespace {
+
+// Advice an older system lacks is not asked for.
 #ifdef MADV_HUGEPAGE
-    madvise(start, size, MADV_HUGEPAGE);
+constexpr int HUGE_PAGES = MADV_HUGEPAGE;
 #else
-    (void)start;
-    (void)size;
+constexpr int HUGE_PAGES = -1;
 #endif
+#ifdef MADV_POPULATE_WRITE
+constexpr int POPULATE_WRITE = MADV_POPULATE_WRITE;
+#else
+constexpr int POPULATE_WRITE = -1;
+#endif
+
+void advise(void* start, std::size_t size, int advice) {
+    if (advice >= 0) madvise(start, size, advice);
 }
+
+} // namespace
+
+void advise_huge_pages(void* start, std::size_t size) { advise(start, size, HUGE_PAGES); }
+
+void populate_memory(void* start, std::size_t size) { advise(start, size, POPULATE_WRITE); }

@@ -79,6 +79,9 @@ bool directory_writable(const char* path) {
 
 int fd_truncate(int fd) { return _chsize_s(fd, 0); }
 
+// The C runtime has no way to set room aside without making the file longer.
+void fd_reserve(int, std::int64_t, std::int64_t) {}
+
 bool resolve_link(const char* path, char* result) {
     const DWORD n = GetFullPathNameA(path, PATH_SIZE, result, nullptr);
     return n > 0 && n < PATH_SIZE;

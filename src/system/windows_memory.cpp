@@ -14,6 +14,8 @@ std::uint64_t physical_memory() {
 
 void advise_huge_pages(void*, std::size_t) {}
 
+void populate_memory(void*, std::size_t) {}
+
 void* allocate_aligned(std::size_t alignment, std::size_t size) {
     return _aligned_malloc(size, alignment);
 }

@@ -61,6 +61,10 @@ long line_records_in_use(); // by buffers, the kill ring and chains being moved
 Line* line_alloc();
 // Line records ever made (in use or free): a bound on the lines of all buffers together.
 long line_records_made();
+// From this many records made the store is huge: its further records are advised to huge
+// pages, and a full recovery rewrite is made by a forked child, whose fork then copies few
+// page-table entries.
+constexpr long HUGE_STORE_RECORDS = 2000000;
 Line* line_insert_after(Buffer* buffer, Line* after);
 // Takes first..last (linked through next) out of buffer; last ends their chain. Gives first.
 Line* lines_unlink(Buffer* buffer, Line* first, Line* last);

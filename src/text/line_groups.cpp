@@ -43,10 +43,12 @@ void free_unlink(Line* l) {
     if (l->next) l->next->prev = l->prev;
 }
 
-// Past this many groups the buffers are big: further groups are carved from slabs of 2 MiB
-// backed by huge pages where the system can, which makes reading a big file fault fewer pages
-// and the fork of a background recovery rewrite copy far fewer page-table entries. A small
-// session never pays for a huge page.
+// Past this many groups the buffers are big: further groups are carved from slabs of 2 MiB.
+// Only the slabs of a huge store (HUGE_STORE_RECORDS) are advised to huge pages, which makes
+// the fork of its background recovery rewrite copy far fewer page-table entries. Smaller stores
+// stay in small pages: where the system hands free huge pages back to a virtual machine's host,
+// the first touch of each new huge page costs milliseconds, which made reading a million lines
+// several times slower whenever memory had lain free for a while.
 constexpr int GROUPS_BEFORE_SLABS = 256;
 constexpr std::size_t SLAB_BYTES = std::size_t{2} << 20;
 int groups_made = 0;
@@ -58,7 +60,8 @@ void* slab_take(std::size_t bytes) {
     if (slab_left < bytes) {
         void* slab = allocate_aligned(SLAB_BYTES, SLAB_BYTES);
         if (!slab) return nullptr;
-        advise_huge_pages(slab, SLAB_BYTES);
+        if (records_made >= HUGE_STORE_RECORDS) advise_huge_pages(slab, SLAB_BYTES);
+        populate_memory(slab, SLAB_BYTES); // a slab is filled record by record: fault it in at once
         slab_next = static_cast<char*>(slab);
         slab_left = SLAB_BYTES;
     }

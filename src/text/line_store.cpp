@@ -119,14 +119,35 @@ void block_read(Block* b) {
     if (n != JBUFSIZ) transfer_failed("READ", static_cast<long>(n), errno);
 }
 
-// Writes blocks run[0..count), whose numbers follow one another, with as few system calls as
-// the file takes; a block is clean once all of its bytes went out.
+// Blocks written by one call. The system's page cache may take a page as large as the write
+// (up to a huge page, at 2 MiB), and where free huge pages are handed back to a virtual
+// machine's host each costs milliseconds to touch again: a quarter MiB keeps the pages of a
+// million lines' store ordinary and costs a few hundred calls.
+constexpr int BLOCKS_PER_WRITE = 8;
+// The file system is asked for room this many blocks (8 MiB) at a time, ahead of the writes:
+// its bookkeeping for every new block otherwise cost the writes of a big file's reading more
+// than the copying of their bytes.
+constexpr int RESERVE_BLOCKS = 256;
+int reserved_blocks = 0; // blocks below this have their room set aside
+
+// Sets room aside for the blocks below end, and for the next RESERVE_BLOCKS beyond them.
+void reserve_blocks(int first, int end) {
+    if (end <= reserved_blocks) return;
+    const int from = std::max(reserved_blocks, first);
+    reserved_blocks = end + RESERVE_BLOCKS;
+    fd_reserve(store_fd, std::int64_t{from} * JBUFSIZ, std::int64_t{reserved_blocks - from} * JBUFSIZ);
+}
+
+// Writes blocks run[0..count), whose numbers follow one another, a few blocks a call; a block
+// is clean once all of its bytes went out.
 void blocks_write(Block* const* run, int count) {
     for (int done = 0; done < count;) {
         seek_block(run[done]->number);
-        char* pieces[NBUF];
-        for (int i = done; i < count; ++i) pieces[i - done] = run[i]->data;
-        const long n = fd_write_pieces(store_fd, pieces, JBUFSIZ, count - done);
+        char* pieces[BLOCKS_PER_WRITE];
+        const int batch = std::min(BLOCKS_PER_WRITE, count - done);
+        for (int i = 0; i < batch; ++i) pieces[i] = run[done + i]->data;
+        reserve_blocks(run[done]->number, run[done]->number + batch);
+        const long n = fd_write_pieces(store_fd, pieces, JBUFSIZ, batch);
         if (n < 0) transfer_failed("WRITE", -1, errno);
         const int whole = static_cast<int>(n / JBUFSIZ);
         for (int i = done; i < done + whole; ++i) run[i]->dirty = false;
@@ -253,8 +274,8 @@ char* line_fetch(DiskAddress addr, char* buf) {
     return buf;
 }
 
-// Dirty blocks go out in order of their numbers, a run of neighbours in one write: filling
-// the store (reading a file) leaves the whole cache dirty and consecutive.
+// Dirty blocks go out in order of their numbers, a run of neighbours together: filling the
+// store (reading a file) leaves the whole cache dirty and consecutive.
 void blocks_sync() {
     Block* dirty[NBUF];
     int count = 0;
@@ -276,4 +297,5 @@ void line_store_close(bool keep) {
     std::free(store_path);
     store_path = nullptr;
     store_file_pending = true;
+    reserved_blocks = 0;
 }

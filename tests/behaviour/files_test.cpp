@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "behaviour/runner.h"
 
@@ -88,6 +89,28 @@ TEST(Files, VisitReportsWhatItRead) {
     r = run_tarn("", missing);
     EXPECT_EQ(r.message, "(new file)");
     EXPECT_EQ(r.buffer().name, "missing.txt");
+}
+
+// NUL bytes anywhere after the first line (at a line's start, its end, beside the line feed,
+// on both sides of a 32 KiB read) are dropped and only they: the lines around them stay whole.
+TEST(Files, NulBytesAreDroppedWhereverTheReadsFall) {
+    std::string bytes = "first\n";
+    std::vector<std::string> want = {"first"};
+    int dropped = 0;
+    for (int i = 0; bytes.size() < 100000; ++i) {
+        std::string line = "line " + std::to_string(i);
+        want.push_back(line);
+        if (i % 97 == 3 || bytes.size() / 32768 != (bytes.size() + line.size()) / 32768) {
+            line.insert(static_cast<std::size_t>(i) % (line.size() + 1), 1, '\0');
+            ++dropped;
+        }
+        bytes += line + "\n";
+    }
+    want.push_back("");
+    RunResult r = run_tarn("", with_file("f", bytes));
+    EXPECT_EQ(r.buffer().lines, want);
+    const std::string note = "[NUL bytes dropped: " + std::to_string(dropped) + "]";
+    EXPECT_NE(r.message.find(note), std::string::npos) << r.message;
 }
 
 TEST(Files, AnOverlongLineLeavesAScratchBufferUnderATemporaryName) {
@@ -174,6 +197,26 @@ TEST(Files, ASaveThatRunsOutOfRoomKeepsTheOldFile) {
     EXPECT_EQ(r.message.rfind("[I/O error(File too large); file = a.txt, fd = ", 0), 0u) << r.message;
     EXPECT_EQ(saved(r, "a.txt"), "old\n");
     EXPECT_EQ(r.files.size(), 2u) << "no new file is left beside the old one";
+}
+
+// The line store's file reaching the file-size limit is a store error like any other: the
+// editor says so and goes on, and the buffer, cut short, can never be saved over the file. The
+// store's file grows 2 MiB at a time (the whole cache is dirty when a file is read); the first
+// file's 3 MB stay in the store after its buffer is gone, so the second one's reading passes
+// the limit while what the editor shows (and dumps) stays under it.
+TEST(Files, ALineStoreThatReachesTheFileSizeLimitFailsTheReadAndTheEditorGoesOn) {
+    const std::string line = "a line of fifty characters, more or less, for room\n";
+    std::string first, text;
+    for (int i = 0; i < 60000; ++i) first += line;
+    for (int i = 0; i < 30000; ++i) text += line;
+    RunOptions o = with_file("a", first);
+    o.files.push_back({"b", text});
+    o.file_size_limit = 76 * 32768; // a whole block: the write that reaches it fails outright
+    RunResult r = run_tarn("^XKa\r^X^Fb\r", o);
+    ASSERT_TRUE(r.exhausted) << r.output;
+    EXPECT_EQ(r.message, "[Tmp file WRITE error got -1: 27 File too large: to continue editing would be dangerous]");
+    EXPECT_EQ(r.buffer().file_name.substr(r.buffer().file_name.rfind('/') + 1), "#b+~");
+    EXPECT_EQ(saved(r, "b"), text);
 }
 
 TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
