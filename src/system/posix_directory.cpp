@@ -1,5 +1,5 @@
-// Directories on a POSIX system. An entry is a directory when stat of its path says so, so a
-// link to a directory counts as one, as it does for the user who opens it.
+// Directories on a POSIX system. An entry is a directory when it is one or is a link that leads
+// to one, as it does for the user who opens it.
 #include "system/directory.h"
 
 #include <cerrno>
@@ -34,7 +34,12 @@ bool directory_read(Directory* d, DirectoryEntry* entry) {
     const dirent* e = readdir(d->dir);
     if (!e) return false;
     entry->name = e->d_name;
-    entry->is_directory = names_directory(d->path, e->d_name);
+    // The type the directory itself records spares a stat of every entry; only a link, or a
+    // file system that records no type, needs one.
+    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+        entry->is_directory = e->d_type == DT_DIR;
+    else
+        entry->is_directory = names_directory(d->path, e->d_name);
     return true;
 }
 
