@@ -5,7 +5,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" test
-jobs=$(nproc)
+jobs=${TARN_JOBS:-$(nproc)}
 for kind in release asan; do
   dir="$top/build-test-$kind"
   extra=()
