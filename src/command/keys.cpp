@@ -154,7 +154,12 @@ int read_key() {
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
     if (modification_count >= sync_frequency) {
         const bool keys_waiting = macro_running() || input_pending();
-        if (recovery_sync(keys_waiting)) modification_count = 0;
+        // A refresh that fails (no room for the line store, no recovery file) waits for as many
+        // changes again: tried at once, the command it abandons would bring the loop straight
+        // back here, and no key would ever be read again.
+        const int unrecorded = modification_count;
+        modification_count = 0;
+        if (!recovery_sync(keys_waiting)) modification_count = unrecorded;
     }
     if (pushed_key >= 0) {
         int key = pushed_key;

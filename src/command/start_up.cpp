@@ -112,6 +112,31 @@ void set_temporary_directory() {
         tmp_file_pathname[n - 1] = '\0';
 }
 
+// What start-up says of the temporary directory it had to replace, shown with its other notices.
+char temporary_directory_note[MESSAGE_SIZE];
+
+// A temporary directory that cannot take a file (missing, a plain file, not writable) would
+// leave the line store and the recovery file nowhere, and the first refresh would fail at every
+// key: the first usable one of the usual places takes its place. With none, editing goes on in
+// the cache alone and the note says that a crash leaves nothing for tarn -r.
+void settle_temporary_directory() {
+    const int error = temp_directory_error(tmp_file_pathname);
+    if (error == 0) return;
+    const char* places[] = {std::getenv("TMPDIR"), std::getenv("TMP"), "/var/tmp", "/tmp",
+                            home_directory};
+    for (const char* dir : places) {
+        if (!dir || !dir[0] || std::strlen(dir) >= PATH_SIZE || temp_directory_error(dir) != 0)
+            continue;
+        format_message(temporary_directory_note, sizeof temporary_directory_note,
+                       "[%s: %s; temporary files go to %s]", tmp_file_pathname,
+                       std::strerror(error), dir);
+        copystr_checked(tmp_file_pathname, dir, PATH_SIZE);
+        return;
+    }
+    format_message(temporary_directory_note, sizeof temporary_directory_note,
+                   "[%s: %s; nothing is kept for tarn -r]", tmp_file_pathname, std::strerror(error));
+}
+
 [[noreturn]] void run_recovery_program() {
     char path[PATH_SIZE];
     path_join(path, sizeof path, lib_dir_pathname, recover_program);
@@ -170,11 +195,16 @@ void start_up() {
     set_temporary_directory();
     take_environment_value(shell, sizeof shell, std::getenv("COMSPEC"), "COMSPEC");
     take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
-    if (has_switch("-r")) run_recovery_program();
+    if (has_switch("-r")) {
+        settle_temporary_directory(); // where an editor in the same place kept its files
+        run_recovery_program();
+    }
     utf_8 = term_locale_utf8();
     build_editor();
     read_start_up_files();
+    settle_temporary_directory();
     cmd_version();
+    if (temporary_directory_note[0]) post_message("%s", temporary_directory_note);
     if (unrecovered_files_exist(tmp_file_pathname))
         post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
     term_install_signal_handlers();
