@@ -343,3 +343,25 @@ TEST(Files, AChangeTheSecondsDoNotShowIsSeen) {
         EXPECT_NE(saved(r, "a.txt"), "xold\n") << change;
     }
 }
+
+// The other files the editor writes for the user are written as a save is: a file-size limit
+// reached half-way leaves the old file whole, and no new file beside it.
+TEST(Files, AbbreviationAndMacroFilesThatRunOutOfRoomKeepTheOldFile) {
+    std::string abbrevs = "------global abbrevs------\n", macros;
+    for (int i = 0; i < 2000; ++i) {
+        abbrevs += "w" + std::to_string(i) + ":a phrase long enough to need room\n";
+        if (i < 100) macros += "define-macro m" + std::to_string(i) + " " + std::string(400, 'b') + "\n";
+    }
+    const std::string written[] = {"ESC xread-word-abbrev-file\rab.in\rESC xwrite-word-abbrev-file\rout\r",
+                                   "ESC xwrite-macros-to-file\rout\r"};
+    for (const std::string& keys : written) {
+        SCOPED_TRACE(keys);
+        RunOptions o;
+        o.files = {{"out", "old\n"}, {"ab.in", abbrevs}, {"tarn.rc", macros}};
+        o.file_size_limit = 40000; // room for the editor's dump, not for the file
+        RunResult r = run_tarn(keys, o);
+        EXPECT_EQ(r.message.rfind("[I/O error(File too large); file = out, fd = ", 0), 0u) << r.message;
+        EXPECT_EQ(r.files["out"], "old\n");
+        EXPECT_EQ(r.files.size(), 3u) << "no new file is left beside the old one";
+    }
+}

@@ -23,6 +23,7 @@
 #include "files/path.h"
 #include "files/recovery.h"
 #include "files/recovery_format.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "text/buffer.h"
@@ -254,6 +255,45 @@ TEST_F(InEditor, ASymbolicLinkVisitedIsWrittenThrough) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(slurp(dir + "/real"), "xold\n");
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"link", "real"}));
+    // The first save says which file it wrote; the next ones do not repeat it.
+    EXPECT_NE(std::string(message_text).find(" [a link: wrote real]"), std::string::npos) << message_text;
+    insert_chars('y', 1);
+    write_buffer_to_file((dir + "/link").c_str(), false);
+    EXPECT_EQ(slurp(dir + "/real"), "xyold\n");
+    EXPECT_EQ(std::string(message_text).find("a link"), std::string::npos) << message_text;
+}
+
+// With backups asked for, a save that can make none says so rather than nothing.
+TEST_F(InEditor, ABackupThatCannotBeMadeIsReported) {
+    if (getuid() == 0) GTEST_SKIP() << "root may write in any directory";
+    make_backup_files = 1;
+    ASSERT_EQ(mkdir((dir + "/ro").c_str(), 0755), 0);
+    put(dir + "/ro/notes", "old\n", 0666);
+    ASSERT_EQ(chmod((dir + "/ro").c_str(), 0555), 0);
+    visit(dir + "/ro/notes");
+    insert_chars('x', 1);
+    write_buffer_to_file((dir + "/ro/notes").c_str(), false);
+    EXPECT_EQ(slurp(dir + "/ro/notes"), "xold\n");
+    EXPECT_NE(std::string(message_text).find(" [no backup: Permission denied]"), std::string::npos)
+        << message_text;
+    chmod((dir + "/ro").c_str(), 0755);
+}
+
+// The debug log takes the place of an old one as a new file with the old one's mode: the old
+// file is never emptied in place.
+TEST_F(InEditor, TheDebugLogReplacesAnOldOneAndKeepsItsMode) {
+    put(dir + "/log", "old\n", 0640);
+    struct stat before, after;
+    ASSERT_EQ(stat((dir + "/log").c_str(), &before), 0);
+    const int fd = create_replacing((dir + "/log").c_str());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "new\n", 4), 4);
+    close(fd);
+    ASSERT_EQ(stat((dir + "/log").c_str(), &after), 0);
+    EXPECT_EQ(slurp(dir + "/log"), "new\n");
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"log"}));
 }
 
 TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
