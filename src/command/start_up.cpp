@@ -8,6 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
+#include <vector>
+#include <algorithm>
 
 #include "command/start_up.h"
 
@@ -34,6 +37,7 @@
 #include "system/platform.h"
 #include "system/process.h"
 #include "files/recovery_owner.h"
+#include "files/save_leftovers.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -137,6 +141,35 @@ void settle_temporary_directory() {
                    "[%s: %s; nothing is kept for tarn -r]", tmp_file_pathname, std::strerror(error));
 }
 
+// The unfinished saves of editors that stopped (killed while writing a file), in the current
+// directory and beside the files the command line names: the recovery notice mentions them,
+// and the next save of such a file removes its own.
+void mention_save_leftovers(bool with_buffers) {
+    std::vector<std::string> dirs{"."};
+    for (int i = 1; i < saved_argc; i++) {
+        const char* arg = saved_argv[i];
+        if (file_status(arg).kind != FileKind::regular) continue;
+        const std::string dir(arg, base_name(arg) - arg);
+        if (!dir.empty() && std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+    }
+    int count = 0;
+    std::string first;
+    for (const std::string& dir : dirs) {
+        char name[PATH_SIZE] = "";
+        const int n = count_save_leftovers(dir.c_str(), name, sizeof name);
+        if (n > 0 && count == 0) first = (dir == "." ? "" : dir) + name;
+        count += n;
+    }
+    if (count == 0) return;
+    if (with_buffers)
+        post_message("[A crashed editor left buffers (run \"tarn -r\") and %d unfinished save%s]",
+                     count, count == 1 ? "" : "s");
+    else if (count == 1)
+        post_message("[Unfinished save of a stopped editor: %s]", first.c_str());
+    else
+        post_message("[%d unfinished saves of stopped editors, as %s]", count, first.c_str());
+}
+
 [[noreturn]] void run_recovery_program() {
     char path[PATH_SIZE];
     path_join(path, sizeof path, lib_dir_pathname, recover_program);
@@ -205,8 +238,10 @@ void start_up() {
     settle_temporary_directory();
     cmd_version();
     if (temporary_directory_note[0]) post_message("%s", temporary_directory_note);
-    if (unrecovered_files_exist(tmp_file_pathname))
+    const bool buffers_left = unrecovered_files_exist(tmp_file_pathname);
+    if (buffers_left)
         post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
+    mention_save_leftovers(buffers_left);
     term_install_signal_handlers();
     // The first screen is drawn at the first wait for a key, after the command line's files
     // are read: the terminal is shown nothing before it, and a screen drawn here would only be

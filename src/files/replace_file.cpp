@@ -19,6 +19,7 @@
 #include "system/files.h"
 #include "system/platform.h"
 #include "files/path.h"
+#include "files/save_leftovers.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "system/temp_file.h"
@@ -91,11 +92,11 @@ void write_and_close(const char* name, int fd, const NewText& text) {
     close_reporting(s);
 }
 
-// A new file ".tarn" and six unique characters in dir (which ends in a slash, or is empty for
-// the current directory), made exclusively: an existing name, a symbolic link included, is
-// never opened. The name goes to path (PATH_SIZE bytes); -1 and errno on failure.
-int create_in(const char* dir, char* path) {
-    format_message(path, PATH_SIZE, "%s.tarnXXXXXX", dir);
+// A new temporary file of kind for target in dir (which ends in a slash, or is empty for the
+// current directory), made exclusively: an existing name, a symbolic link included, is never
+// opened. The name goes to path (PATH_SIZE bytes); -1 and errno on failure.
+int create_in(const char* dir, const char* target, SaveFile kind, char* path) {
+    save_file_template(dir, target, kind, path);
     return create_exclusive(path);
 }
 
@@ -103,7 +104,7 @@ int create_in(const char* dir, char* path) {
 int create_beside(const char* path, char* temp) {
     char dir[PATH_SIZE];
     directory_part(path, dir);
-    const int fd = create_in(dir, temp);
+    const int fd = create_in(dir, path, SaveFile::new_text, temp);
     if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(path, false));
     return fd;
 }
@@ -141,7 +142,7 @@ int keep_copy(const SaveTarget& t, char* copy) {
         directory_part(t.path, dir);
     else
         path_join(dir, sizeof dir, tmp_file_pathname, "");
-    const int fd = create_in(dir, copy);
+    const int fd = create_in(dir, t.path, SaveFile::old_text, copy);
     const int old = fd < 0 ? -1 : open_regular_for_reading(t.path);
     const int error = fd < 0 || old < 0 ? errno : copy_file_contents(old, fd);
     if (old >= 0) fd_close(old);
@@ -219,6 +220,7 @@ bool confirm_writing_through_link(const char* name, const FileStamp* known) {
 bool replace_file_text(const char* name, const NewText& text, const FileStamp* known, bool backup) {
     SaveTarget t;
     resolve_target(name, known, t);
+    remove_save_leftovers(t.path); // of saves of this file that a killed editor left
     if (t.in_place)
         rewrite_in_place(name, t, text, backup);
     else
@@ -244,7 +246,7 @@ int create_replacing(const char* name) {
         return open_for_rewriting(target);
     char dir[PATH_SIZE], temp[PATH_SIZE];
     directory_part(target, dir);
-    const int fd = create_in(dir, temp);
+    const int fd = create_in(dir, target, SaveFile::new_text, temp);
     if (fd < 0) return -1;
     if (old.kind == FileKind::regular) copy_file_identity(fd, old);
     if (const int error = rename_file(temp, target)) {

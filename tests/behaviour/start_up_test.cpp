@@ -132,3 +132,31 @@ TEST(StartUp, AbortBeforeTheLoopEndsTheProgram) {
 }
 
 } // namespace
+
+// What a save killed half-way left beside a file is mentioned at start, alone or with the
+// buffers a crash left; only whole names of this user's files count.
+TEST(StartUp, UnfinishedSavesOfStoppedEditorsAreMentionedAtStart) {
+    const std::string left = ".a.txt.tarn-save-9999999-abcdef"; // above any process number
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string message;
+    } cases[] = {
+        {"one", {{left, "part"}}, "[Unfinished save of a stopped editor: " + left + "]"},
+        {"two, one an old text", {{left, "part"}, {".b.tarn-old-9999999-abcdef", "old"}},
+         "[2 unfinished saves of stopped editors, as "},
+        {"with buffers", {{left, "part"}, {"t/trABCDEF", recovery_header(0x7ffffff0u, 1)}},
+         "[A crashed editor left buffers (run \"tarn -r\") and 1 unfinished save]"},
+        {"not whole names", {{".a.txt.tarn-save-9999999-abc", ""}, {"a.txt.tarn-save-9999999-abcdef", ""}},
+         "Tarn ("},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = c.files;
+        o.env = {{"TEMP", "t"}};
+        o.files.push_back({"t/.keep", ""});
+        RunResult r = run_tarn("", o);
+        EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.what << ": " << r.message;
+        EXPECT_EQ(r.files.size(), o.files.size()) << c.what << ": it only looks";
+    }
+}
