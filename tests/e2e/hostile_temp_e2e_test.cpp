@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -64,33 +65,36 @@ TEST(UnusableTemp, TheEditorMovesItsFilesSaysWhereAndKeepsEverything) {
 }
 
 TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
-    PtySession s;
-    PtyOptions o;
-    o.args = {"a.txt"};
-    o.files = {{"a.txt", "alpha\n"}};
-    ASSERT_TRUE(pty_start(s, o));
-    ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
-    pty_send(s, "one ");
-    pty_send(s, "\x1bxset\rtmp-file-pathname\r/nonexistent/tmp\r");
-    // Every refresh now fails; the editor says so and goes on reading keys.
-    const std::string typed(60, 'k');
-    pty_send(s, typed + "ZZZ");
-    ASSERT_TRUE(pty_wait_for(s, "ZZZ")) << pty_dump(s);
-    EXPECT_TRUE(pty_wait_for(s, "cannot create \"/nonexistent/tmp/tv")) << pty_dump(s);
-    kill(s.pid, SIGTERM);
-    ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
-    const std::string screen = pty_dump(s);
-    EXPECT_EQ(screen.find("No buffers needed saving"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("Your buffers could not be kept for \"tarn -r\":"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("a.txt written to " + s.root + "/home/a.txt.tarn-crash-"), std::string::npos)
-        << screen;
-    int copies = 0;
-    for (const std::string& name : pty_files(s, "home")) {
-        if (name.rfind("a.txt.tarn-crash-", 0) != 0) continue;
-        ++copies;
-        EXPECT_EQ(read_file(s.root + "/home/" + name), "one " + typed + "ZZZalpha\n");
+    for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtySession s;
+        PtyOptions o;
+        o.args = {"a.txt"};
+        o.files = {{"a.txt", "alpha\n"}};
+        ASSERT_TRUE(pty_start(s, o));
+        ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
+        pty_send(s, "one ");
+        pty_send(s, "\x1bxset\rtmp-file-pathname\r/nonexistent/tmp\r");
+        // Every refresh now fails; the editor says so and goes on reading keys.
+        const std::string typed(60, 'k');
+        pty_send(s, typed + "ZZZ");
+        ASSERT_TRUE(pty_wait_for(s, "ZZZ")) << pty_dump(s);
+        EXPECT_TRUE(pty_wait_for(s, "cannot create \"/nonexistent/tmp/tv")) << pty_dump(s);
+        kill(s.pid, sig);
+        ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+        const std::string screen = pty_dump(s);
+        EXPECT_EQ(screen.find("No buffers needed saving"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Your buffers could not be kept for \"tarn -r\":"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("a.txt written to " + s.root + "/home/a.txt.tarn-crash-"), std::string::npos)
+            << screen;
+        int copies = 0;
+        for (const std::string& name : pty_files(s, "home")) {
+            if (name.rfind("a.txt.tarn-crash-", 0) != 0) continue;
+            ++copies;
+            EXPECT_EQ(read_file(s.root + "/home/" + name), "one " + typed + "ZZZalpha\n");
+        }
+        EXPECT_EQ(copies, 1);
+        EXPECT_EQ(read_file(s.root + "/home/a.txt"), "alpha\n");
+        pty_close(s);
     }
-    EXPECT_EQ(copies, 1);
-    EXPECT_EQ(read_file(s.root + "/home/a.txt"), "alpha\n");
-    pty_close(s);
 }
