@@ -66,13 +66,14 @@ int write_lines(int fd, const Buffer* b) {
 // Gives 0 and the copy's path, or the error number of the last place tried.
 int write_copy(const Buffer* b, char* path) {
     char dir[PATH_SIZE] = "";
+    errno = 0;
     if (b->file_name) copy_n(dir, b->file_name, base_name(b->file_name) - b->file_name);
     int fd = b->file_name ? create_copy(dir, b, path) : -1;
     if (fd < 0 && home_directory[0]) {
         format_message(dir, sizeof dir, "%s/", home_directory);
         fd = create_copy(dir, b, path);
     }
-    if (fd < 0) return errno;
+    if (fd < 0) return errno ? errno : ENOENT; // none tried: no file name and no home
     int error = EIO;
     try {
         error = write_lines(fd, b);
