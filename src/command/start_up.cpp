@@ -228,14 +228,12 @@ void start_up() {
     set_temporary_directory();
     take_environment_value(shell, sizeof shell, std::getenv("COMSPEC"), "COMSPEC");
     take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
-    if (has_switch("-r")) {
-        settle_temporary_directory(); // where an editor in the same place kept its files
-        run_recovery_program();
-    }
+    settle_temporary_directory(); // where an editor started the same way keeps its files
+    if (has_switch("-r")) run_recovery_program();
     utf_8 = term_locale_utf8();
     build_editor();
     read_start_up_files();
-    settle_temporary_directory();
+    settle_temporary_directory(); // a start-up file may have named another one
     cmd_version();
     if (temporary_directory_note[0]) post_message("%s", temporary_directory_note);
     const bool buffers_left = unrecovered_files_exist(tmp_file_pathname);
