@@ -44,6 +44,7 @@
 
 int saved_argc;
 char** saved_argv;
+char temporary_directory_note[MESSAGE_SIZE];
 
 namespace {
 
@@ -115,9 +116,6 @@ void set_temporary_directory() {
          n > 1 && (tmp_file_pathname[n - 1] == '/' || tmp_file_pathname[n - 1] == '\\'); n--)
         tmp_file_pathname[n - 1] = '\0';
 }
-
-// What start-up says of the temporary directory it had to replace, shown with its other notices.
-char temporary_directory_note[MESSAGE_SIZE];
 
 // A temporary directory that cannot take a file (missing, a plain file, not writable) would
 // leave the line store and the recovery file nowhere, and the first refresh would fail at every
@@ -235,7 +233,6 @@ void start_up() {
     read_start_up_files();
     settle_temporary_directory(); // a start-up file may have named another one
     cmd_version();
-    if (temporary_directory_note[0]) post_message("%s", temporary_directory_note);
     const bool buffers_left = unrecovered_files_exist(tmp_file_pathname);
     if (buffers_left)
         post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");

@@ -20,6 +20,9 @@ void answer_long_option(int argc, char** argv);
 
 // Run once by the outermost command loop before its first command; any abort ends it.
 void switch_pass();
+// What start-up says of a temporary directory it had to replace (empty: nothing); the switch
+// pass shows it once the command line's files are read, whose messages would hide it.
+extern char temporary_directory_note[MESSAGE_SIZE];
 
 // Fills a directory variable (256 bytes) from value, or from its own text when value is none:
 // an absolute text is kept, a relative one is taken from the executable's directory.

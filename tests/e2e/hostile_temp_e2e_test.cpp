@@ -1,7 +1,8 @@
 // The real editor with a temporary directory it cannot use: missing, a plain file, or one that
-// takes no file. It says where its temporary files went instead and keeps working, a crash
-// still keeps the buffers for "tarn -r", and with no temporary directory at all the crash
-// writes each modified buffer beside its file rather than claiming nothing was lost.
+// takes no file. It says where its temporary files went instead, once the file it was started
+// on is read, and keeps working; a crash still keeps the buffers for "tarn -r". With no
+// temporary directory at all the crash writes each modified buffer beside its file rather
+// than claiming nothing was lost.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -36,6 +37,7 @@ TEST(UnusableTemp, TheEditorMovesItsFilesSaysWhereAndKeepsEverything) {
         SCOPED_TRACE(c.temp);
         PtySession s;
         PtyOptions o;
+        o.args = {"a.txt"};
         o.files = {{"a.txt", "alpha\n"}, {"plain.txt", "not a directory\n"}};
         o.env = {{"TEMP", c.temp}};
         o.cols = 160; // the note names the whole path of the test's directory
@@ -43,7 +45,6 @@ TEST(UnusableTemp, TheEditorMovesItsFilesSaysWhereAndKeepsEverything) {
         const std::string note = std::string("[") + c.temp + ": " + c.reason;
         ASSERT_TRUE(pty_wait_for(s, note)) << pty_dump(s);
         ASSERT_TRUE(pty_wait_for(s, "temporary files go to " + s.root + "/tmp]")) << pty_dump(s);
-        pty_send(s, "\x18\x06" "a.txt\r"); // ^X ^F
         ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
         std::string typed;
         for (int i = 0; i < 8; ++i) typed += "typed line " + std::to_string(i) + "\n";
