@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "e2e/pty_terminal.h"
@@ -98,4 +99,46 @@ TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
         EXPECT_EQ(read_file(s.root + "/home/a.txt"), "alpha\n");
         pty_close(s);
     }
+}
+
+// A full disk (here the file-size limit, set on the running editor) after earlier refreshes
+// went through: the crash cannot record the last changes, so every modified buffer is written
+// whole beside its file, and the files of the last refresh stay for "tarn -r" as well.
+TEST(UnusableTemp, ACrashAfterTheStoreFilledKeepsBothTheCopyAndTheLastRefresh) {
+    PtySession s;
+    PtyOptions o;
+    o.args = {"a.txt"};
+    o.files = {{"a.txt", "alpha\n"}};
+    ASSERT_TRUE(pty_start(s, o));
+    ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
+    const rlimit limit{2 * 32768, 2 * 32768}; // two blocks of the store, then no more
+    ASSERT_EQ(prlimit(s.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+    std::string typed, keys;
+    for (int i = 0; i < 400; ++i) {
+        const std::string line = "line " + std::to_string(i) + " " + std::string(110, 'x');
+        typed += line + "\n";
+        keys += line + "\r";
+    }
+    pty_send(s, keys + "END");
+    ASSERT_TRUE(pty_wait_for(s, "END", 20000)) << pty_dump(s);
+    ASSERT_TRUE(pty_wait_for(s, "[Tmp file WRITE error got")) << pty_dump(s);
+    kill(s.pid, SIGTERM);
+    ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+    const std::string screen = pty_dump(s);
+    EXPECT_NE(screen.find("a.txt written to "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\"tarn -r\" has them as they were earlier."), std::string::npos) << screen;
+    int copies = 0;
+    for (const std::string& name : pty_files(s, "home")) {
+        if (name.rfind("a.txt.tarn-crash-", 0) != 0) continue;
+        ++copies;
+        EXPECT_EQ(read_file(s.root + "/home/" + name), typed + "ENDalpha\n");
+    }
+    EXPECT_EQ(copies, 1);
+    const std::vector<std::string> left = pty_files(s, "tmp");
+    EXPECT_EQ(count_prefixed(left, "tv"), 1);
+    EXPECT_EQ(count_prefixed(left, "tr"), 1);
+    std::string out;
+    EXPECT_EQ(run_recover("-d " + s.root + "/tmp --list", out), 0) << out;
+    EXPECT_NE(out.find("a.txt"), std::string::npos) << out;
+    pty_close(s);
 }
