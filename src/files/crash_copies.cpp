@@ -49,18 +49,39 @@ bool write_all(int fd, const char* text, std::size_t n) {
     return true;
 }
 
+// The copy's bytes, gathered so that a buffer of millions of lines costs a few hundred writes.
+struct CopyOut {
+    int fd = -1;
+    std::size_t used = 0;
+    char bytes[65536];
+    bool put(const char* text, std::size_t n) {
+        if (used + n > sizeof bytes && !flush()) return false;
+        if (n > sizeof bytes) return write_all(fd, text, n);
+        std::memcpy(bytes + used, text, n);
+        used += n;
+        return true;
+    }
+    bool flush() {
+        const bool ok = write_all(fd, bytes, used);
+        used = 0;
+        return ok;
+    }
+};
+
 // The buffer's lines with its own line ends; 0 or an error number. A line the store cannot give
 // unwinds, and the copy counts as lost.
 int write_lines(int fd, const Buffer* b) {
+    static CopyOut out; // not on the stack: the crash path may run on a small signal stack
+    out.fd = fd;
+    out.used = 0;
     const char* end = b->crlf ? "\r\n" : "\n";
     for (Line* l = b->first; l; l = l->next) {
         const bool unstored = b == current_buffer && l == b->point_line && linebuf_dirty;
         const char* text = unstored ? linebuf : line_text(l);
         const std::size_t n = unstored ? std::strlen(linebuf) : line_length(l);
-        if (!write_all(fd, text, n) || (l->next && !write_all(fd, end, std::strlen(end))))
-            return errno;
+        if (!out.put(text, n) || (l->next && !out.put(end, std::strlen(end)))) return errno;
     }
-    return sync_descriptor(fd);
+    return out.flush() ? sync_descriptor(fd) : errno;
 }
 
 // Gives 0 and the copy's path, or the error number of the last place tried.
