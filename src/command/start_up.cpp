@@ -121,7 +121,8 @@ void set_temporary_directory() {
 // leave the line store and the recovery file nowhere, and the first refresh would fail at every
 // key: the first usable one of the usual places takes its place. With none, editing goes on in
 // the cache alone and the note says that a crash leaves nothing for tarn -r.
-void settle_temporary_directory() {
+void replace_unusable_temporary_directory() {
+    temporary_directory_note[0] = '\0';
     const int error = temp_directory_error(tmp_file_pathname);
     if (error == 0) return;
     const char* places[] = {std::getenv("TMPDIR"), std::getenv("TMP"), "/var/tmp", "/tmp",
@@ -137,6 +138,14 @@ void settle_temporary_directory() {
     }
     format_message(temporary_directory_note, sizeof temporary_directory_note,
                    "[%s: %s; nothing is kept for tarn -r]", tmp_file_pathname, std::strerror(error));
+}
+
+// Run again after the start-up files, it looks again only when they named another directory.
+void settle_temporary_directory() {
+    static char settled[PATH_SIZE] = "";
+    if (std::strcmp(settled, tmp_file_pathname) == 0) return;
+    replace_unusable_temporary_directory();
+    copystr_checked(settled, tmp_file_pathname, sizeof settled);
 }
 
 // The unfinished saves of editors that stopped (killed while writing a file), in the current

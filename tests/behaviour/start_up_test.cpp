@@ -160,3 +160,25 @@ TEST(StartUp, UnfinishedSavesOfStoppedEditorsAreMentionedAtStart) {
         EXPECT_EQ(r.files.size(), o.files.size()) << c.what << ": it only looks";
     }
 }
+
+// An unusable TEMP gives way to the first usable place and is named; a start-up file that names
+// a usable directory of its own settles it, and nothing is said.
+TEST(StartUp, AnUnusableTemporaryDirectoryIsReplacedAndNamed) {
+    const struct {
+        const char* what;
+        std::string rc;
+        std::string message;
+    } cases[] = {
+        {"TEMP missing", "", "[missing: No such file or directory; temporary files go to spare]"},
+        {"a start-up file names a usable one", "set tmp-file-pathname t2\n", "Tarn ("},
+        {"a start-up file names a plain file", "set tmp-file-pathname plain\n",
+         "/home/plain: Not a directory; temporary files go to spare]"}, // the variable's full path
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = {{"spare/.keep", ""}, {"t2/.keep", ""}, {"plain", ""}, {"tarn.rc", c.rc}};
+        o.env = {{"TEMP", "missing"}, {"TMPDIR", "spare"}};
+        RunResult r = run_tarn("", o);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+    }
+}
