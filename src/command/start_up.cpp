@@ -8,9 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <new>
-#include <string>
-#include <vector>
-#include <algorithm>
 
 #include "command/start_up.h"
 
@@ -37,14 +34,12 @@
 #include "system/platform.h"
 #include "system/process.h"
 #include "files/recovery_owner.h"
-#include "files/save_leftovers.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
 int saved_argc;
 char** saved_argv;
-char temporary_directory_note[MESSAGE_SIZE];
 
 namespace {
 
@@ -115,66 +110,6 @@ void set_temporary_directory() {
     for (std::size_t n = std::strlen(tmp_file_pathname);
          n > 1 && (tmp_file_pathname[n - 1] == '/' || tmp_file_pathname[n - 1] == '\\'); n--)
         tmp_file_pathname[n - 1] = '\0';
-}
-
-// A temporary directory that cannot take a file (missing, a plain file, not writable) would
-// leave the line store and the recovery file nowhere, and the first refresh would fail at every
-// key: the first usable one of the usual places takes its place. With none, editing goes on in
-// the cache alone and the note says that a crash leaves nothing for tarn -r.
-void replace_unusable_temporary_directory() {
-    temporary_directory_note[0] = '\0';
-    const int error = temp_directory_error(tmp_file_pathname);
-    if (error == 0) return;
-    const char* places[] = {std::getenv("TMPDIR"), std::getenv("TMP"), "/var/tmp", "/tmp",
-                            home_directory};
-    for (const char* dir : places) {
-        if (!dir || !dir[0] || std::strlen(dir) >= PATH_SIZE || temp_directory_error(dir) != 0)
-            continue;
-        format_message(temporary_directory_note, sizeof temporary_directory_note,
-                       "[%s: %s; temporary files go to %s]", tmp_file_pathname,
-                       std::strerror(error), dir);
-        copystr_checked(tmp_file_pathname, dir, PATH_SIZE);
-        return;
-    }
-    format_message(temporary_directory_note, sizeof temporary_directory_note,
-                   "[%s: %s; nothing is kept for tarn -r]", tmp_file_pathname, std::strerror(error));
-}
-
-// Run again after the start-up files, it looks again only when they named another directory.
-void settle_temporary_directory() {
-    static char settled[PATH_SIZE] = "";
-    if (std::strcmp(settled, tmp_file_pathname) == 0) return;
-    replace_unusable_temporary_directory();
-    copystr_checked(settled, tmp_file_pathname, sizeof settled);
-}
-
-// The unfinished saves of editors that stopped (killed while writing a file), in the current
-// directory and beside the files the command line names: the recovery notice mentions them,
-// and the next save of such a file removes its own.
-void mention_save_leftovers(bool with_buffers) {
-    std::vector<std::string> dirs{"."};
-    for (int i = 1; i < saved_argc; i++) {
-        const char* arg = saved_argv[i];
-        if (file_status(arg).kind != FileKind::regular) continue;
-        const std::string dir(arg, base_name(arg) - arg);
-        if (!dir.empty() && std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
-    }
-    int count = 0;
-    std::string first;
-    for (const std::string& dir : dirs) {
-        char name[PATH_SIZE] = "";
-        const int n = count_save_leftovers(dir.c_str(), name, sizeof name);
-        if (n > 0 && count == 0) first = (dir == "." ? "" : dir) + name;
-        count += n;
-    }
-    if (count == 0) return;
-    if (with_buffers)
-        post_message("[A crashed editor left buffers (run \"tarn -r\") and %d unfinished save%s]",
-                     count, count == 1 ? "" : "s");
-    else if (count == 1)
-        post_message("[Unfinished save of a stopped editor: %s]", first.c_str());
-    else
-        post_message("[%d unfinished saves of stopped editors, as %s]", count, first.c_str());
 }
 
 [[noreturn]] void run_recovery_program() {
