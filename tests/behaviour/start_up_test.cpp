@@ -182,3 +182,23 @@ TEST(StartUp, AnUnusableTemporaryDirectoryIsReplacedAndNamed) {
         EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
     }
 }
+
+// A refresh of the recovery file that fails (here: the temporary directory named later is
+// missing) is said and waits for more changes; it never comes back at every key, which would
+// stop the editor reading keys at all, with sync-frequency 0 as well.
+TEST(StartUp, AFailingRefreshNeverStopsTheKeys) {
+    for (const char* frequency : {"50", "0"}) {
+        SCOPED_TRACE(frequency);
+        RunOptions o;
+        o.args = {"a.txt"};
+        o.files = {{"a.txt", "alpha\n"}};
+        o.timeout_seconds = 10;
+        const std::string typed(60, 'k');
+        RunResult r = run_tarn(std::string("ESC xset\rtmp-file-pathname\r/nonexistent/tmp\r") +
+                                   "ESC xset\rsync-frequency\r" + frequency + "\r" + typed + "ZZZ",
+                               o);
+        ASSERT_TRUE(r.exhausted) << r.output;
+        EXPECT_EQ(r.buffer().text(), typed + "ZZZalpha\n");
+        EXPECT_EQ(r.message.rfind("cannot create \"/nonexistent/tmp/tv", 0), 0u) << r.message;
+    }
+}
