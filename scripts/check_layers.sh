@@ -2,7 +2,7 @@
 # The layering of src/: a folder includes only its own headers and those of the folders below
 # it, and only the system, console and recover folders include the system's own headers
 # (<unistd.h> and the like). Folders from the bottom up; one that shares a line with another
-# sits beside it, not above it. A *_commands.cpp file registers handlers and may reach up.
+# sits beside it, not above it.
 # scripts/layer_exceptions.txt lists the upward includes that the tree still has ("file
 # header" a line): a new one fails, and so does an entry that is no longer needed, so the
 # list only ever shrinks.
@@ -15,9 +15,10 @@ floors=(
   "system console"
   "text"
   "display"
-  "minibuffer"
+  "engine"
   "search"
   "editing"
+  "minibuffer"
   "files"
   "process"
   "extension"
@@ -36,12 +37,10 @@ done
 allowed() { # from to file
   local from=$1 to=$2 file=$3
   if [ -n "${only[$from]:-}" ]; then
-    [[ " ${only[$from]} " == *" $to "* ]] && return 0
-    [[ $from == text && $file == *_commands.cpp ]] && return 0
-    return 1
+    [[ " ${only[$from]} " == *" $to "* ]]
+    return
   fi
   [ "$from" = "$to" ] && return 0
-  [[ $file == *_commands.cpp ]] && return 0
   [ -n "${floor_of[$to]:-}" ] && [ "${floor_of[$to]}" -lt "${floor_of[$from]}" ]
 }
 

@@ -5,10 +5,10 @@
 #include "base/argument.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keymap.h"
-#include "command/keys.h"
+#include "engine/keymap.h"
+#include "engine/keys.h"
 #include "display/message.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "text/buffer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "base/chars.h"
 #include "base/types.h"
-#include "command/command_list.h"
+#include "base/command_list.h"
 
 #define TARN_DECLARE_HANDLER(name, handler, kind) void handler();
 #define TARN_NO_HANDLER(name, kind)

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/format.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"

@@ -11,7 +11,7 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"

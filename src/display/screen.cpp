@@ -12,12 +12,12 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/utf8.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "command/start_up.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 int screen_lines;
 int CO;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "base/settings.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"

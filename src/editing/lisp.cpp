@@ -13,7 +13,7 @@
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/unwind.h"
 #include "base/utf8.h"
 #include "command/commands.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"

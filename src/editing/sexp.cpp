@@ -11,7 +11,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "editing/kill_ring.h"

@@ -2,7 +2,7 @@
 // many as the numeric argument says; a negative argument goes the other way.
 #include <climits>
 
-#include "command/argument.h"
+#include "engine/argument.h"
 #include "command/commands.h"
 #include "base/unwind.h"
 #include "display/message.h"

@@ -15,12 +15,12 @@
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 std::array<AbbrevTable, ABBREV_TABLE_COUNT> abbrev_tables{};

@@ -12,11 +12,11 @@
 #include "base/chars.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "minibuffer/prompt.h"
 #include "search/regex.h"
 #include "search/search.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 namespace {
 

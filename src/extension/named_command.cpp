@@ -2,7 +2,7 @@
 // completes over every command name and offers the previous choice as the default.
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "extension/complete.h"
+#include "minibuffer/complete.h"
 #include "minibuffer/command_prompt.h"
 
 namespace {

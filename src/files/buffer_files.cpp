@@ -2,7 +2,7 @@
 // visiting a file in a new buffer, selecting a buffer by name into a window, and giving a
 // buffer its file (which runs the auto-execute commands that match the name).
 #include "base/scope.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "files/visit.h"
 
 #include <cstdint>
@@ -14,10 +14,10 @@
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "extension/auto_execute.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "system/files.h"
 #include "text/buffer.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 bool is_directory = false;
 bool exists = false;

@@ -12,7 +12,7 @@
 #include "command/commands.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
 

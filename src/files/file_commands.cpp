@@ -15,7 +15,7 @@
 #include "command/commands.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"

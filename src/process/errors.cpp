@@ -18,7 +18,7 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 ErrorEntry* error_list = nullptr;
 ErrorEntry* current_error = nullptr;

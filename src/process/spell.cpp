@@ -10,7 +10,7 @@
 #include "command/commands.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "extension/complete.h"
+#include "minibuffer/complete.h"
 #include "process/errors.h"
 #include "process/subprocess.h"
 #include "search/regex.h"

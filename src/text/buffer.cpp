@@ -12,7 +12,7 @@
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 Buffer* buffer_list = nullptr;

@@ -15,7 +15,7 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"

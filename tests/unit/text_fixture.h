@@ -19,7 +19,7 @@
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -2,7 +2,7 @@
 // above 183) are shown by their two key codes instead, so the table keeps its gaps.
 #include <array>
 
-#include "command/keymap.h"
+#include "engine/keymap.h"
 
 namespace {
 

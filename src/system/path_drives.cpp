@@ -1,6 +1,6 @@
 // Path names with drives (see path_drives.h). A canonical name is "X:/" or "//" (a network
 // name) followed by components separated by single slashes, none of them "." or "..".
-#include "files/path_drives.h"
+#include "system/path_drives.h"
 
 #include <cstring>
 

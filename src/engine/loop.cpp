@@ -19,21 +19,21 @@
 // typeahead and runs redisplay, which compares the desired rows with the screen image and
 // sends only the changed cells through write_string and term_put_char; term_flush writes
 // them to the terminal in one go (display/redisplay.cpp, display/screen.cpp, console/).
-#include "command/loop.h"
+#include "engine/loop.h"
 
 #include "base/argument.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keymap.h"
-#include "command/keys.h"
+#include "engine/keymap.h"
+#include "engine/keys.h"
 #include "command/start_up.h"
 #include "display/consistency.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"

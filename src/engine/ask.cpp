@@ -6,7 +6,7 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "display/message.h"
 #include "minibuffer/prompt.h"
 

@@ -6,10 +6,10 @@
 #include "base/chars.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "minibuffer/command_prompt.h"
 #include "text/buffer.h"
 

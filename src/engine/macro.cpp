@@ -2,7 +2,7 @@
 // stack of running macros. A frame reads its macro's length and body afresh for every key, so
 // a macro whose keys are replaced or whose recording grows while it runs is never read past
 // its end; a macro is on the stack at most once, which is what stops a macro running itself.
-#include "extension/macro.h"
+#include "engine/macro.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +13,8 @@
 #include "base/format.h"
 #include "base/loop_state.h"
 #include "base/unwind.h"
-#include "extension/complete.h"
-#include "text/memory.h"
+#include "minibuffer/complete.h"
+#include "base/memory.h"
 
 Macro keyboard_macro;
 Macro* macro_list;

@@ -2,7 +2,7 @@
 // the scan of the tags file starts at a line start at or before the first line that could hold
 // the tag, and stops at the first line that sorts after it, so a sorted file is read in order
 // from there and an unsorted one may miss a tag that is present.
-#include "search/tags.h"
+#include "files/tags.h"
 
 
 #include <cstring>
@@ -15,7 +15,7 @@
 #include "command/commands.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"

@@ -2,14 +2,14 @@
 // ordinary character, and the only root is "/": a name is canonical once it is absolute and its
 // components hold no empty, "." or ".." entry. On Windows the rules of drives apply
 // (path_drives.h). Names never grow past PATH_SIZE - 1 characters.
-#include "files/path.h"
+#include "system/path.h"
 
 #include <cstring>
 
 #include "base/chars.h"
 #include "base/loop_state.h"
 #include "base/unwind.h"
-#include "files/path_drives.h"
+#include "system/path_drives.h"
 #include "system/directory.h"
 
 std::vector<std::string> dir_stack;

@@ -1,14 +1,14 @@
 // Numeric arguments: ^U multiplies by four, digits accumulate, a minus sign negates. The
 // argument never leaves the range of a 32-bit int: a step that would take it past aborts with
 // "arg count overflow".
-#include "command/argument.h"
+#include "engine/argument.h"
 
 #include <cstdint>
 
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keys.h"
-#include "command/loop.h"
+#include "engine/keys.h"
+#include "engine/loop.h"
 
 namespace {
 

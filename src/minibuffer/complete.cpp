@@ -2,14 +2,14 @@
 // terminating key of the prompt and either accepts the reply (with the chosen index) or
 // completes it and leaves the prompt open: Tab only completes, space and Return also accept a
 // single match, "?" lists. The table and mode are those of the one prompt that is active.
-#include "extension/complete.h"
+#include "minibuffer/complete.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/chars.h"
 #include "base/unwind.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "minibuffer/prompt.h"

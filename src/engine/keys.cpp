@@ -5,7 +5,7 @@
 // (a paste, a mouse report) are acted on only where a command is read, never turned into keys.
 #include <cstring>
 
-#include "command/keys.h"
+#include "engine/keys.h"
 
 #include "base/argument.h"
 #include "base/scope.h"
@@ -13,15 +13,15 @@
 #include "base/unwind.h"
 #include "base/utf8.h"
 #include "command/commands.h"
-#include "command/keymap.h"
-#include "command/loop.h"
-#include "command/terminal_events.h"
+#include "engine/keymap.h"
+#include "engine/loop.h"
+#include "engine/terminal_events.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/mouse.h"
 #include "display/redisplay.h"
 #include "editing/paste.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "files/recovery.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"

@@ -2,7 +2,7 @@
 // asked in the terminal's own yes-or-no box, or on the message line where it has none; a yes
 // ends the editor through the crash path, so every modified buffer is kept for the recovery
 // program.
-#include "command/terminal_events.h"
+#include "engine/terminal_events.h"
 
 #include <csignal>
 #include <cstring>

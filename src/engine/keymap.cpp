@@ -1,13 +1,13 @@
 // Keymap storage: full keymaps index 256 entries directly, sparse ones binary-search a sorted
 // pair array that grows 8 pairs at a time and turns into a full table at its 81st pair. Every
 // keymap is on keymap_chain until it is freed; permanent ones are never freed.
-#include "command/keymap.h"
+#include "engine/keymap.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "base/chars.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 Keymap* keymap_chain;
 Keymap* global_map;

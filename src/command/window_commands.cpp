@@ -10,7 +10,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
