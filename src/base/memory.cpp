@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "base/unwind.h"
-#include "text/line.h"
+
+void (*memory_reclaim_hook)() = nullptr;
 
 void* alloc_or_fail(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) {
-        line_groups_collect();
+        if (memory_reclaim_hook) memory_reclaim_hook();
         p = std::malloc(size ? size : 1);
     }
     if (!p) abort_command_reload("[Out of memory]");

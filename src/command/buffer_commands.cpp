@@ -19,28 +19,6 @@
 #include "text/buffer.h"
 #include "text/line.h"
 
-const char* ask_buffer_name(const Buffer* default_buffer, int flags) {
-    const char* default_name = default_buffer ? default_buffer->name : nullptr;
-    char prompt[BUFFER_NAME_SIZE];
-    if (default_name && !std::strchr(default_name, '%'))
-        format_message(prompt, sizeof prompt, ": %%f (default %s) ", default_name);
-    else
-        copystr_checked(prompt, ": %f ", sizeof prompt);
-    static const char* names[BUFFER_TABLE_SIZE];
-    int n = 0;
-    for (const Buffer* b = buffer_list; b; b = b->next) {
-        if (!b->name) continue;
-        if (n == BUFFER_TABLE_SIZE - 1) abort_command("too many buffers to list");
-        names[n++] = b->name;
-    }
-    names[n] = nullptr;
-    const int chosen =
-        complete_from_table(names, default_name, prompt, flags | (default_name ? 16 : 0));
-    if (chosen >= 0) return names[chosen];
-    if (!reply_text[0] && default_name) return default_name;
-    return reply_text;
-}
-
 // The named buffer (created if new) is shown in the current window and made current; the
 // buffer current before becomes the previous one.
 static void switch_to_buffer(const std::string& name) {

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "command/start_up.h"
+#include "command/hooks.h"
 
 #include "base/chars.h"
 #include "base/settings.h"
@@ -196,6 +197,7 @@ void start_up() {
 }
 
 int tarn_main(int argc, char** argv) {
+    install_hooks();
     std::set_new_handler(memory_exhausted);
     saved_argc = argc;
     saved_argv = argv;
@@ -225,7 +227,7 @@ bool take_environment_value(char* variable, std::size_t size, const char* value,
     return true;
 }
 
-[[noreturn]] void leave_editor(int code) {
+[[noreturn]] void end_process(int code) {
     int error_number = errno;
     display_frozen = true;
     term_move_cursor(message_row, 0);

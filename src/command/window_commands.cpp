@@ -14,6 +14,7 @@
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
+#include "minibuffer/complete.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

@@ -4,7 +4,7 @@
 #include "base/argument.h"
 #include "base/chars.h"
 #include "base/utf8.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "engine/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"

@@ -10,7 +10,7 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "engine/keys.h"
 #include "display/message.h"
 #include "display/window.h"

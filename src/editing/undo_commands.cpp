@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "engine/argument.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "text/undo.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "engine/keys.h"
 #include "engine/loop.h"
 

@@ -8,7 +8,12 @@
 #include "base/unwind.h"
 #include "engine/keys.h"
 #include "display/message.h"
-#include "minibuffer/prompt.h"
+#include "engine/ask.h"
+
+bool minibuffer_active;
+char reply_text[LINEBUF_SIZE];
+const char* (*reply_reader)(const char* terminators, ReplyHandler handler,
+                            const char* default_text, const char* prompt) = nullptr;
 
 namespace {
 
@@ -59,7 +64,7 @@ const char* ask_with_keys_v(const char* terminators, ReplyHandler handler,
                             const char* default_text, const char* format, FormatArgs args) {
     char prompt[PROMPT_SIZE];
     format_message_v(prompt, sizeof prompt, format, args);
-    return read_reply(terminators, handler, default_text, prompt);
+    return reply_reader(terminators, handler, default_text, prompt);
 }
 
 const char* ask_string_v(const char* default_text, const char* format, FormatArgs args) {

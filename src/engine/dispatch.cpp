@@ -9,12 +9,12 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
+#include "engine/invoke.h"
 #include "engine/keymap.h"
 #include "engine/keys.h"
 #include "engine/loop.h"
 #include "display/message.h"
-#include "minibuffer/complete.h"
 #include "engine/macro.h"
 #include "text/buffer.h"
 #include "base/chars.h"
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int UNBOUND_KEYS_SIZE = 128;
-constexpr int MAX_KEYMAP_NAMES = 127;
 
 void report_unbound() {
     char keys[UNBOUND_KEYS_SIZE] = "";
@@ -51,9 +50,10 @@ ChangeRun change_run;
 
 bool runs_in_groups(const NamedObject* object) {
     if ((object->kind_word & KIND_MASK) != OBJ_COMMAND) return false;
-    const CommandHandler h = static_cast<const Command*>(object)->handler;
-    return h == cmd_self_insert || h == cmd_delete_previous_character ||
-           h == cmd_delete_next_character;
+    const char* name = object->name;
+    return std::strcmp(name, "self-insert") == 0 ||
+           std::strcmp(name, "delete-previous-character") == 0 ||
+           std::strcmp(name, "delete-next-character") == 0;
 }
 
 void begin_change_group(const NamedObject* object) {
@@ -117,20 +117,4 @@ int read_sequence_key() {
     append_message("%p ", key);
     cursor_in_message_line = false;
     return key;
-}
-
-Keymap* choose_keymap(const char* prompt) {
-    const char* names[MAX_KEYMAP_NAMES + 1];
-    Keymap* maps[MAX_KEYMAP_NAMES];
-    int n = 0;
-    for (Keymap* map = keymap_chain; map && n < MAX_KEYMAP_NAMES; map = map->next) {
-        if (!map->name) continue;
-        maps[n] = map;
-        names[n++] = map->name;
-    }
-    names[n] = nullptr;
-    int chosen = complete_from_table(names, nullptr, prompt, COMPLETE_EXISTING | COMPLETE_NUMBERED);
-    if (chosen < 0 || chosen >= n) abort_command();
-    maps[chosen]->permanent = true;
-    return maps[chosen];
 }

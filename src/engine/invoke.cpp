@@ -5,18 +5,23 @@
 #include "base/argument.h"
 #include "base/chars.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
+#include "engine/invoke.h"
 #include "engine/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "engine/macro.h"
-#include "minibuffer/command_prompt.h"
 #include "text/buffer.h"
 
+
+Command* (*command_prompt_hook)(const char* prompt) = nullptr;
 
 namespace {
 
 constexpr int COMMAND_NAME_SIZE = 128;
+
+Command* command_table = nullptr;
+const std::array<int, 27>* command_letter_index = nullptr;
 
 // Reads the name up to the first key that is not printing or is a space, lower-cased.
 void read_command_name(char* name) {
@@ -35,7 +40,7 @@ void read_command_name(char* name) {
 Command* match_command(const char* name) {
     unsigned first = static_cast<unsigned char>(name[0]);
     if (first < 'a' || first > '{') abort_command("[\"%s\" unknown]", name);
-    int start = command_letter_index[first - 'a'];
+    int start = (*command_letter_index)[first - 'a'];
     if (start < 0) abort_command("[\"%s\" unknown]", name);
     std::size_t length = std::strlen(name);
     Command* found = nullptr;
@@ -62,6 +67,17 @@ void run_handler(Command* command) {
 
 } // namespace
 
+void register_command_table(Command* table, const std::array<int, 27>& letter_index) {
+    command_table = table;
+    command_letter_index = &letter_index;
+}
+
+Command* command_for_handler(CommandHandler handler) {
+    for (Command* c = command_table; c->name; c++)
+        if (handler && c->handler == handler) return c;
+    return nullptr;
+}
+
 Command* command_named(const char* name) {
     int low = 0, high = COMMAND_COUNT;
     while (low < high) {
@@ -85,7 +101,7 @@ Command* findcom_from_keys() {
 
 Command* findcom(const char* prompt) {
     if (start_up_file_depth > 0) return findcom_from_keys();
-    return findcom_interactive(prompt);
+    return command_prompt_hook(prompt);
 }
 
 void ExecCmd(NamedObject* object) {

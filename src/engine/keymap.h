@@ -54,7 +54,6 @@ bool is_prefix_key(int key);
 void build_default_keymaps();
 
 void dispatch_key(int key);
-Keymap* choose_keymap(const char* prompt);
 int read_sequence_key();
 
 // Names of the extended codes 1 to 183 that follow 255; none for a code without a name.

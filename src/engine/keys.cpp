@@ -12,7 +12,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "base/utf8.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "engine/keymap.h"
 #include "engine/loop.h"
 #include "engine/terminal_events.h"
@@ -20,10 +20,8 @@
 #include "display/message.h"
 #include "display/mouse.h"
 #include "display/redisplay.h"
-#include "editing/paste.h"
 #include "engine/macro.h"
-#include "files/recovery.h"
-#include "minibuffer/prompt.h"
+#include "engine/ask.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -31,6 +29,25 @@ int key_record[KEY_RECORD_SIZE];
 int key_record_count;
 bool echo_shown;
 bool echo_names_command;
+
+bool (*paste_hook)(std::string_view pasted) = nullptr;
+bool (*idle_work_hook)(bool keys_waiting) = nullptr;
+
+std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks) {
+    std::string text;
+    text.reserve(pasted.size());
+    for (std::size_t i = 0; i < pasted.size(); i++) {
+        char c = pasted[i];
+        if (c == '\0') continue;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n') i++;
+            if (line_breaks) text += '\n';
+            continue;
+        }
+        text += c;
+    }
+    return text;
+}
 
 namespace {
 
@@ -78,7 +95,7 @@ bool run_terminal_event(const TermReport& event, bool in_command) {
         return false;
     }
     // Recorded once it went in, so a refused paste is not replayed.
-    if (insert_pasted_text(event.text) && macro_defining && !macro_input_suspended)
+    if (paste_hook(event.text) && macro_defining && !macro_input_suspended)
         record_paste(paste_text_for_buffer(event.text, !minibuffer_active));
     return true;
 }
@@ -154,7 +171,7 @@ int read_key() {
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
     if (modification_count >= sync_frequency) {
         const bool keys_waiting = macro_running() || input_pending();
-        if (recovery_sync(keys_waiting)) modification_count = 0;
+        if (idle_work_hook(keys_waiting)) modification_count = 0;
     }
     if (pushed_key >= 0) {
         int key = pushed_key;

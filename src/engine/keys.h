@@ -2,6 +2,9 @@
 // key, the running macros, then the terminal (keys.cpp).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "base/format.h"
 #include "base/loop_state.h"
 #include "base/types.h"
@@ -45,6 +48,17 @@ bool input_pending();
 bool wait_for_input(int tenths);
 // Runs the commands of the pushed key and the running macros, never touching the terminal.
 void run_queued_keys();
+
+// The pasted text as the buffer is to take it: CR LF, CR and LF each become one line break
+// ('\n'), or nothing when line_breaks is false (a reply has one line); NUL, which no line can
+// hold, is dropped.
+std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks);
+// Inserts a paste the terminal reported as one command; false when the buffer refused it. The
+// editing floor sets it at start-up (insert_pasted_text).
+extern bool (*paste_hook)(std::string_view pasted);
+// The idle work before a key is waited for, once sync-frequency changes have gathered: the
+// recovery file's refresh (recovery_sync), set at start-up; true when it was done.
+extern bool (*idle_work_hook)(bool keys_waiting);
 
 // Asks the formatted question with ask_yes_no; a no unwinds without message and bell.
 void confirm_or_abort_v(const char* format, FormatArgs args);

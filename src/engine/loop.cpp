@@ -24,29 +24,31 @@
 #include "base/argument.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
+#include "engine/invoke.h"
 #include "engine/keymap.h"
 #include "engine/keys.h"
-#include "command/start_up.h"
 #include "display/consistency.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "engine/macro.h"
-#include "files/stream.h"
-#include "files/visit.h"
-#include "minibuffer/prompt.h"
+#include "engine/ask.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
 
 
+void (*switch_pass_hook)() = nullptr;
+void (*abort_cleanup_hook)() = nullptr;
+void (*exit_save_hook)() = nullptr;
+
 namespace {
 
 // What an abort leaves behind, whoever raised it.
 void recover_from_abort() {
-    streams_close_all();
+    abort_cleanup_hook();
     keep_message = true;
     stop_all_macros();
     window_show_buffer(current_window, current_buffer);
@@ -66,7 +68,7 @@ bool exit_confirmed() {
     if (!any_modified(false)) return true;
     ring_bell();
     if (save_on_exit) {
-        save_all(true);
+        exit_save_hook();
         return true;
     }
     return ask_yes_no("Some buffers haven't been saved; leave anyway? ");
@@ -105,7 +107,7 @@ void command_loop(bool process_arguments) {
         try {
             if (first_arrival) {
                 first_arrival = false;
-                if (process_arguments) switch_pass();
+                if (process_arguments) switch_pass_hook();
             }
             this_cmd = last_cmd = CMD_OTHER;
             for (;;) {

@@ -13,14 +13,10 @@
 #include "base/format.h"
 #include "base/loop_state.h"
 #include "base/unwind.h"
-#include "minibuffer/complete.h"
 #include "base/memory.h"
 
 Macro keyboard_macro;
 Macro* macro_list;
-bool macro_defining;
-bool macro_input_suspended;
-bool macros_changed;
 
 namespace {
 
@@ -127,22 +123,6 @@ void cut_recording() {
 void restart_recording() {
     recording_count = 0;
     keyboard_macro.length = 0;
-}
-
-Macro* choose_macro(const char* prompt, int completion_mode) {
-    const char* names[MAX_CHOOSABLE_MACROS + 1];
-    Macro* macros[MAX_CHOOSABLE_MACROS];
-    int n = 0;
-    for (Macro* m = macro_list; m; m = m->next) {
-        if (n == MAX_CHOOSABLE_MACROS) abort_command("[too many macros]");
-        macros[n] = m;
-        names[n++] = m->name;
-    }
-    names[n] = nullptr;
-    const int chosen = complete_from_table(names, nullptr, prompt, completion_mode);
-    if (chosen >= 0 && chosen < n) return macros[chosen];
-    if (!(completion_mode & COMPLETE_NEW)) abort_command();
-    return nullptr;
 }
 
 Macro* store_macro(Macro* macro, const char* name, int length, const unsigned char* keys) {

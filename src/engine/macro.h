@@ -3,6 +3,7 @@
 // process ends; only its keys are ever replaced, so a pointer to a macro never dangles.
 #pragma once
 
+#include "base/loop_state.h"
 #include "base/types.h"
 
 // A named string of key codes replayed as if typed.
@@ -17,9 +18,6 @@ constexpr int MAX_MACRO_KEYS = 32768;    // the longest body define-macro accept
 
 extern Macro keyboard_macro;       // "keyboard-macro", entered at start-up
 extern Macro* macro_list;          // every macro in the order first stored
-extern bool macro_defining;        // a keyboard macro is being recorded
-extern bool macro_input_suspended; // make-macro-interactive holds the running macro back
-extern bool macros_changed;        // a macro changed outside start-up files since last written
 
 // Enters the keyboard macro as the first macro (start-up).
 void enter_keyboard_macro();
@@ -42,9 +40,6 @@ void cut_recording();
 // Empties the recording and the keyboard macro (begin-kbd-macro).
 void restart_recording();
 
-// Offers every macro for completion; none when the reply names no macro (completion mode 14,
-// the new name is then in reply_text). More than MAX_CHOOSABLE_MACROS abort.
-Macro* choose_macro(const char* prompt, int completion_mode);
 // Gives macro (a new one called name when none) a copy of keys; gives the macro stored.
 Macro* store_macro(Macro* macro, const char* name, int length, const unsigned char* keys);
 

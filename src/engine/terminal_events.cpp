@@ -7,7 +7,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "command/start_up.h"
+#include "base/loop_state.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"

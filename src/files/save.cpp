@@ -2,7 +2,7 @@
 // through replace_file, so a failed save leaves the old file and the buffer still modified.
 #include <cstring>
 
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "base/format.h"
 #include "engine/keys.h"
 #include "base/unwind.h"

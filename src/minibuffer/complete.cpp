@@ -14,6 +14,7 @@
 #include "display/typeout.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
+#include "text/buffer.h"
 
 namespace {
 
@@ -153,4 +154,26 @@ int complete_from_table(const char* const* names, const char* default_text, cons
     chosen_index = -1;
     read_reply(TABLE_TERMINATORS, completion_step, default_text, text);
     return chosen_index;
+}
+
+const char* ask_buffer_name(const Buffer* default_buffer, int flags) {
+    const char* default_name = default_buffer ? default_buffer->name : nullptr;
+    char prompt[BUFFER_NAME_SIZE];
+    if (default_name && !std::strchr(default_name, '%'))
+        format_message(prompt, sizeof prompt, ": %%f (default %s) ", default_name);
+    else
+        copystr_checked(prompt, ": %f ", sizeof prompt);
+    static const char* names[BUFFER_TABLE_SIZE];
+    int n = 0;
+    for (const Buffer* b = buffer_list; b; b = b->next) {
+        if (!b->name) continue;
+        if (n == BUFFER_TABLE_SIZE - 1) abort_command("too many buffers to list");
+        names[n++] = b->name;
+    }
+    names[n] = nullptr;
+    const int chosen =
+        complete_from_table(names, default_name, prompt, flags | (default_name ? 16 : 0));
+    if (chosen >= 0) return names[chosen];
+    if (!reply_text[0] && default_name) return default_name;
+    return reply_text;
 }

@@ -2,6 +2,8 @@
 // buffers), shared by every name prompt. The mode bits say what a reply may be accepted as.
 #pragma once
 
+#include "base/types.h"
+
 enum CompletionMode {
     COMPLETE_LOWER = 1,     // the reply is lower-cased before it is compared
     COMPLETE_EXISTING = 2,  // an exact name, or the one name the reply begins, is accepted
@@ -15,3 +17,6 @@ enum CompletionMode {
 // reply_text). Refused without a message while another prompt is active.
 int complete_from_table(const char* const* names, const char* default_text, const char* prompt,
                         int mode);
+
+// Prompts ": %f " (with the default's name when given); flags are the completion modes.
+const char* ask_buffer_name(const Buffer* default_buffer, int flags);

@@ -11,7 +11,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "base/utf8.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "engine/keymap.h"
 #include "engine/keys.h"
 #include "engine/loop.h"
@@ -31,8 +31,6 @@
 #include "text/line.h"
 #include "text/undo.h"
 
-bool minibuffer_active;
-char reply_text[LINEBUF_SIZE];
 
 namespace {
 

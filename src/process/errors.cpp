@@ -11,7 +11,7 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"

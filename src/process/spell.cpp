@@ -7,7 +7,7 @@
 #include "base/format.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "minibuffer/complete.h"

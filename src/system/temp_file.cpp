@@ -9,7 +9,6 @@
 #include "base/format.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "text/line_store.h"
 
 void path_join(char* dst, std::size_t size, const char* dir, const char* name) {
     const std::size_t n = std::strlen(dir);

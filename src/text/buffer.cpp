@@ -9,6 +9,7 @@
 
 #include "base/chars.h"
 #include "base/unwind.h"
+#include "system/path.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
@@ -128,4 +129,8 @@ CurrentBufferScope::~CurrentBufferScope() {
         end();
     } catch (const Unwind&) {
     }
+}
+
+const char* file_label(const Buffer* b) {
+    return b->file_name ? display_name(b->file_name, true) : "[No file]";
 }
