@@ -30,6 +30,8 @@ void install_hooks() {
     // base
     leave_editor_hook = end_process;
     memory_reclaim_hook = line_groups_collect;
+    // text
+    change_note_hook = note_recovery_change;
     debug_sink = {debug_log_enabled, debug_log_write};
     // display
     input_pending_hook = input_pending;
