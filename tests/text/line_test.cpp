@@ -2,14 +2,14 @@
 // positions across lists, display columns and the length limit.
 #include <string>
 
-#include "text_fixture.h"
+#include "store_fixture.h"
 
-using namespace text_fixture;
+using namespace store_fixture;
 
 namespace {
 
 TEST(Line, WriteBackStoresOnlyWhatChanged) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         set_text({"first", "second", "third"});
         const DiskAddress before = store_next;
         move_to(line_n(2), 0);
@@ -31,7 +31,7 @@ TEST(Line, WriteBackStoresOnlyWhatChanged) {
 }
 
 TEST(Line, MoveToClampsAndReloadDropsUnsavedEdits) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         set_text({"abc", "de"});
         move_to(line_n(2), 99);
         EXPECT_EQ(current_buffer->point_char, 2);
@@ -48,7 +48,7 @@ TEST(Line, MoveToClampsAndReloadDropsUnsavedEdits) {
 }
 
 TEST(Line, ModificationCountDrivesTheRecoverySync) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         modification_count = 0;
         mark_modified();
         mark_modified();
@@ -66,7 +66,7 @@ TEST(Line, ModificationCountDrivesTheRecoverySync) {
 }
 
 TEST(Line, ReleasedRecordsWaitForTheErrorListPurge) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         static bool purged = false;
         purge_error_list_hook = [] { purged = true; };
         Line* released = line_alloc();
@@ -86,7 +86,7 @@ TEST(Line, ReleasedRecordsWaitForTheErrorListPurge) {
 }
 
 TEST(Line, ListsAndPositions) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         set_text({"1", "2", "3", "4"});
         Line* one = line_n(1);
         Line* four = line_n(4);
@@ -115,7 +115,7 @@ TEST(Line, ListsAndPositions) {
 }
 
 TEST(Line, InsertAfterLinksIntoTheBuffer) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         Buffer* b = current_buffer;
         Line* only = b->first;
         Line* tail = line_insert_after(b, only);
@@ -132,7 +132,7 @@ TEST(Line, InsertAfterLinksIntoTheBuffer) {
 }
 
 TEST(Line, DisplayColumns) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         tab_width = 8;
         EXPECT_EQ(display_width("a\tb", 3), 9);
         EXPECT_EQ(display_width("a\tb", 99), 9); // stops at the NUL
@@ -153,7 +153,7 @@ TEST(Line, DisplayColumns) {
 }
 
 TEST(Line, LongestLineCanBeEditedButNotLengthened) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         const std::string longest(LINE_MAX, 'm');
         set_text({longest.c_str()});
         chars_insert('y', linebuf, 10, 0, LINEBUF_SIZE); // nothing for no characters
@@ -180,7 +180,7 @@ TEST(Line, LongestLineCanBeEditedButNotLengthened) {
 }
 
 TEST(Line, TestsOnText) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         set_text({"  \tword", "", "", "tail"});
         EXPECT_TRUE(text_blank(" \t "));
         EXPECT_FALSE(text_blank(" x"));

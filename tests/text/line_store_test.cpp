@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "text_fixture.h"
+#include "store_fixture.h"
 
-using namespace text_fixture;
+using namespace store_fixture;
 
 namespace {
 
@@ -34,7 +34,7 @@ std::vector<DiskAddress> fill_blocks(int blocks, char letter = 'a') {
 }
 
 TEST(LineStore, AddressesAreNewEachTimeAndStartAtOne) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         EXPECT_EQ(current_buffer->first->addr, 1u); // the empty line of "Main" came first
         const DiskAddress first = line_store("alpha");
         EXPECT_EQ(first, 2u);
@@ -50,7 +50,7 @@ TEST(LineStore, AddressesAreNewEachTimeAndStartAtOne) {
 }
 
 TEST(LineStore, TextThatDoesNotFitStartsTheNextBlock) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         const DiskAddress small = line_store("x");
         const std::string longest(LINE_MAX, 'L');
         const DiskAddress big = line_store(longest.c_str());
@@ -63,7 +63,7 @@ TEST(LineStore, TextThatDoesNotFitStartsTheNextBlock) {
 }
 
 TEST(LineStore, NoFileWhileAllFitsThenAllDirtyBlocksWrittenTogether) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         const std::vector<DiskAddress> addrs = fill_blocks(NBUF - 1);
         line_store("last text of block 63");
         EXPECT_TRUE(store_file_pending);
@@ -82,7 +82,7 @@ TEST(LineStore, NoFileWhileAllFitsThenAllDirtyBlocksWrittenTogether) {
 }
 
 TEST(LineStore, BlockNumber65535IsRefused) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         UnwindLevel level{};
         const DiskAddress addr = (DiskAddress{65535} << 15) | 12;
         EXPECT_EQ(unwind_message([&] { block_lookup(addr, false); }, &level),
@@ -109,7 +109,7 @@ struct SwappedDescriptor {
 const std::string dangerous = ": to continue editing would be dangerous]";
 
 TEST(LineStore, FailedTransfersUnwindWithReloadAndLoseNothing) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         const std::vector<DiskAddress> addrs = fill_blocks(NBUF + 1); // the file exists now
         const std::vector<DiskAddress> more = fill_blocks(NBUF + 3, 'c');
         // The next dirty eviction comes at block 128; every attempt must fail the same way.
@@ -135,7 +135,7 @@ TEST(LineStore, FailedTransfersUnwindWithReloadAndLoseNothing) {
 }
 
 TEST(LineStore, FailedReadNeverLeavesStaleTextBehind) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         const std::vector<DiskAddress> first = fill_blocks(1, 'a');
         fill_blocks(NBUF + 2, 'b'); // blocks 0 and 1 are evicted; block 0 is in the file only
         blocks_sync();
@@ -178,7 +178,7 @@ std::string failed_write_back() {
 }
 
 TEST(LineStore, EditThatCannotBeStoredLeavesTheBufferAsStored) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         fill_to_block_127();
         set_text({"kept", "other"});
         fill_block_127();
@@ -201,7 +201,7 @@ TEST(LineStore, EditThatCannotBeStoredLeavesTheBufferAsStored) {
 }
 
 TEST(LineStore, PointLineThatCannotBeReadKeepsItsEdit) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         set_text({"old", "other"}); // in block 0, which only the file will hold
         fill_to_block_127();
         fill_block_127();
@@ -218,7 +218,7 @@ TEST(LineStore, PointLineThatCannotBeReadKeepsItsEdit) {
 }
 
 TEST(LineStore, MissingTemporaryDirectorySaysCannotCreate) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         const std::string missing = temp_dir + "/gone";
         copystr_checked(tmp_file_pathname, missing.c_str(), sizeof tmp_file_pathname);
         UnwindLevel level{};
@@ -235,7 +235,7 @@ TEST(LineStore, MissingTemporaryDirectorySaysCannotCreate) {
 }
 
 TEST(LineStore, CloseDeletesTheFileUnlessKept) {
-    in_fresh_editor([] {
+    in_fresh_store([] {
         fill_blocks(NBUF + 1);
         const std::string path = store_path;
         line_store_close(true);
