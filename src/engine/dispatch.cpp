@@ -9,7 +9,6 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "base/handlers.h"
 #include "engine/invoke.h"
 #include "engine/keymap.h"
 #include "engine/keys.h"

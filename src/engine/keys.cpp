@@ -12,7 +12,6 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "base/utf8.h"
-#include "base/handlers.h"
 #include "engine/keymap.h"
 #include "engine/loop.h"
 #include "engine/terminal_events.h"

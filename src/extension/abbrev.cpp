@@ -11,7 +11,6 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "base/handlers.h"
 #include "engine/invoke.h"
 #include "display/message.h"
 #include "editing/delete.h"

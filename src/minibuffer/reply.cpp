@@ -11,7 +11,6 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "base/utf8.h"
-#include "base/handlers.h"
 #include "engine/keymap.h"
 #include "engine/keys.h"
 #include "engine/loop.h"
