@@ -76,6 +76,9 @@ void substitute(Replace& r, bool delete_only) {
     if (r.line == r.end_line) r.end_chr += replacement_delta;
     ++r.count;
     mark_modified();
+    // The row of a dirty point line is drawn again only when its line says so: a second
+    // substitution in a line already drawn dirty would stay unseen.
+    r.line->addr |= ADDR_CHANGED;
 }
 
 void replace_match(Replace& r) {

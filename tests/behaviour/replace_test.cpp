@@ -90,4 +90,18 @@ TEST(Replace, QueryRecursiveEdit) {
     expect_cases(std::begin(cases), std::end(cases));
 }
 
+TEST(Replace, QueryScreenShowsEveryLastSubstitution) {
+    // two matches on a line below the window's first: the second substitution is drawn too,
+    // whether ! or y answered it
+    RunOptions o;
+    o.args = {"a.txt"};
+    o.files = {{"a.txt", "foo bar foo\nfoo baz\nfoofoo\n"}};
+    for (const std::string answers : {"!", "yyyyy"}) {
+        RunResult r = run_tarn("ESC qfoo\rqux\r" + answers, o);
+        EXPECT_EQ(r.buffer().text(), "qux bar qux\nqux baz\nquxqux\n") << answers;
+        EXPECT_EQ(r.row(0) + "\n" + r.row(1) + "\n" + r.row(2), "qux bar qux\nqux baz\nquxqux")
+            << answers;
+    }
+}
+
 } // namespace
