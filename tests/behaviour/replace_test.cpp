@@ -56,6 +56,10 @@ TEST(Replace, QueryAnswers) {
         {q + " !", "bar bar bar", "[Point pushed] (3 substitutions)"},
         {q + "n y", "foo bar bar", "[Point pushed] (2 substitutions)"},
         {q + "^?Q", "foo foo foo", "(0 substitutions)"},
+        // the terminal's Delete key skips as 127 does; another PC key is no answer
+        {q + "{#83}yQ", "foo bar foo", "[Point pushed] (1 substitution)"},
+        {q + "{Insert}",
+         "foo foo foo", "Space or Y, Period, Delete or N, ^R or R, ^W, ^U or U, P or !, Return."},
         {q + " ^G", "bar foo foo", "[Point pushed] (1 substitution)"},
         {q + "P", "bar bar bar", "[Point pushed] (3 substitutions)"},
         // an unknown key rings and shows the help in place of the prompt
