@@ -2,7 +2,8 @@
 // pushed-back key, the running macros, then the terminal in batches of up to 20 key codes.
 // Only keys from the terminal are recorded for a keyboard macro being defined, so a key is
 // never recorded twice however often it is pushed back and read again. The terminal's events
-// (a paste, a mouse report) are acted on only where a command is read, never turned into keys.
+// (a paste, a mouse report) are acted on where a command is read; a paste is turned into keys
+// only for a command that takes it as typed (quoted-insert, incremental search).
 #include <cstdint>
 #include <cstring>
 #include <string>
