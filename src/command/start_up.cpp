@@ -34,6 +34,7 @@
 #include "system/memory.h"
 #include "system/platform.h"
 #include "system/process.h"
+#include "system/temp_file.h"
 #include "files/recovery_owner.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -234,6 +235,7 @@ bool take_environment_value(char* variable, std::size_t size, const char* value,
     term_clear_to_eol();
     term_flush();
     term_restore();
+    remove_temp_files(); // those of a command that never ended: a program's output, its input
     if (code != 0) crash_save(code, error_number);
     line_store_close(false);
     recovery_close(true);

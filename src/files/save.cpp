@@ -85,7 +85,7 @@ void write_buffer_to_file(const char* name, bool append) {
         close_reporting(s);
     } else {
         if (b->read_lossily)
-            confirm_or_abort("\"%s\" held NUL bytes or mixed line ends that saving drops; save anyway? ",
+            confirm_or_abort("Saving \"%s\" drops NULs or mixed line ends; save anyway? ",
                              display_name(name, true));
         b->read_lossily = false;
         end_with_newline(b);

@@ -54,10 +54,11 @@ TEST(Files, SavingWhatWasReadLossilyAsksOnce) {
         {std::string("a\0b\n", 4), "ab\n"},
         {"a\r\nb\n", "a\r\nb\r\n"},
     };
-    const std::string question = "held NUL bytes or mixed line ends that saving drops; save anyway? ";
+    // the whole question and the reply fit in 80 columns with a typical name
+    const std::string question = "Saving \"notes/todo.txt\" drops NULs or mixed line ends; save anyway? ";
     for (const auto& c : cases) {
-        RunResult asked = run_tarn("x^H^X^S", with_file("f", c.bytes));
-        EXPECT_NE(asked.message.find(question), std::string::npos) << asked.message;
+        RunResult asked = run_tarn("x^H^X^Sye", with_file("notes/todo.txt", c.bytes));
+        EXPECT_EQ(asked.row(23), question + "ye") << asked.message;
         RunResult refused = run_tarn("x^H^X^Sno\r", with_file("f", c.bytes));
         EXPECT_EQ(saved(refused, "f"), c.bytes);
         RunResult twice = run_tarn("x^H^X^Syes\rx^H^X^S", with_file("f", c.bytes));
