@@ -172,13 +172,17 @@ void start_up() {
     set_temporary_directory();
     take_environment_value(shell, sizeof shell, std::getenv("COMSPEC"), "COMSPEC");
     take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
+    settle_temporary_directory(); // where an editor started the same way keeps its files
     if (has_switch("-r")) run_recovery_program();
     utf_8 = term_locale_utf8();
     build_editor();
     read_start_up_files();
+    settle_temporary_directory(); // a start-up file may have named another one
     cmd_version();
-    if (unrecovered_files_exist(tmp_file_pathname))
+    const bool buffers_left = unrecovered_files_exist(tmp_file_pathname);
+    if (buffers_left)
         post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
+    mention_save_leftovers(buffers_left);
     term_install_signal_handlers();
     // The first screen is drawn at the first wait for a key, after the command line's files
     // are read: the terminal is shown nothing before it, and a screen drawn here would only be

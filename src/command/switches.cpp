@@ -8,6 +8,7 @@
 #include "base/unwind.h"
 #include "command/commands.h"
 #include "command/start_up.h"
+#include "display/message.h"
 #include "display/window.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -149,4 +150,5 @@ void switch_pass() {
             s.pending_pattern = nullptr;
         }
     }
+    if (temporary_directory_note[0]) post_message("%s", temporary_directory_note);
 }

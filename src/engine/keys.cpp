@@ -226,7 +226,15 @@ int read_key() {
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
     if (modification_count >= sync_frequency) {
         const bool keys_waiting = macro_running() || input_pending();
-        if (idle_work_hook(keys_waiting)) modification_count = 0;
+        try {
+            if (idle_work_hook(keys_waiting)) modification_count = 0;
+        } catch (const Unwind&) {
+            // A refresh that fails (no room for the line store, no recovery file) waits for as
+            // many changes again, and for one at least: tried at once, the command it abandons
+            // would bring the loop straight back here, and no key would ever be read again.
+            modification_count = sync_frequency > 0 ? 0 : -1;
+            throw;
+        }
     }
     if (pushed_key >= 0) {
         int key = pushed_key;

@@ -46,6 +46,7 @@ void buffer_erase(Buffer* b) {
     b->not_read = false;
     b->modified = false;
     b->read_lossily = false;
+    b->link_noted = false;
     b->file_time = FileStamp{};
 }
 
