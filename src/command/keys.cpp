@@ -3,7 +3,10 @@
 // Only keys from the terminal are recorded for a keyboard macro being defined, so a key is
 // never recorded twice however often it is pushed back and read again. The terminal's events
 // (a paste, a mouse report) are acted on only where a command is read, never turned into keys.
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <utility>
 
 #include "command/keys.h"
 
@@ -24,6 +27,7 @@
 #include "extension/macro.h"
 #include "files/recovery.h"
 #include "minibuffer/prompt.h"
+#include "system/background_writer.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -106,6 +110,27 @@ void show_echo() {
     message_cursor = static_cast<int>(std::strlen(message_text));
 }
 
+// A pause in the typing: after sync-idle seconds without a key, the changes the recovery file
+// does not hold yet go there, so a session killed during the pause loses none of them. Only
+// while the background writer is still at a rewrite is the refresh put off, since the key that
+// ends the pause would wait for the writer with it; it is looked at again shortly. A refresh
+// that fails has said so, and is not tried again before more changes come.
+void refresh_recovery_when_idle() {
+    constexpr std::int32_t LONGEST_WAIT_S = INT_MAX / 1000;
+    constexpr int WRITER_POLL_MS = 100;
+    int wait_ms = std::min(sync_idle, LONGEST_WAIT_S) * 1000;
+    while (sync_idle > 0 && modification_count > 0) {
+        if (term_input_available(wait_ms)) return;
+        wait_ms = WRITER_POLL_MS;
+        const int unrecorded = std::exchange(modification_count, 0);
+        if (recovery_sync(true)) continue;
+        if (background_busy())
+            modification_count = unrecorded;
+        else
+            recovery_sync(false); // a full rewrite: of a huge buffer it goes to the writer
+    }
+}
+
 // The terminal layer of read_key: an unread key, the typeahead, or a new batch of keys, with
 // the redisplay while none is waiting. Events that come instead of keys are acted on when
 // in_command, and KEY_EVENT_DONE tells the reader so.
@@ -121,6 +146,7 @@ int read_terminal_key(bool in_command) {
             redisplay();
             term_flush();
         }
+        refresh_recovery_when_idle();
         typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;
         bool done = false;
