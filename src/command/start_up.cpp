@@ -175,8 +175,7 @@ void start_up() {
     build_editor();
     read_start_up_files();
     cmd_version();
-    if (unrecovered_files_exist(tmp_file_pathname))
-        post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
+    look_for_unrecovered(tmp_file_pathname); // told once the command line's files are read
     term_install_signal_handlers();
     // The first screen is drawn at the first wait for a key, after the command line's files
     // are read: the terminal is shown nothing before it, and a screen drawn here would only be

@@ -12,16 +12,16 @@
 // 10000: the test command's one trial; the script adds a million and three million).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <map>
-#include <sstream>
-#include <thread>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/pty_terminal.h"

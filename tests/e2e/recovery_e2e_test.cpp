@@ -203,6 +203,23 @@ TEST(CrashRecovery, AfterAPauseASigkillLosesNothing) {
     }
 }
 
+// The usual way back after a crash is to edit the file again: that start says what is left.
+TEST(CrashRecovery, VisitingTheFileAgainAfterACrashSaysItCanBeRecovered) {
+    PtySession crashed;
+    ASSERT_TRUE(start_and_edit(crashed, "typed ", ""));
+    kill(crashed.pid, SIGTERM);
+    ASSERT_TRUE(pty_wait_exit(crashed));
+    PtySession again;
+    PtyOptions o;
+    o.args = {crashed.root + "/home/a.txt"};
+    o.env = {{"TEMP", crashed.root + "/tmp"}};
+    ASSERT_TRUE(pty_start(again, o));
+    EXPECT_TRUE(pty_wait_for(again, "a.txt has unsaved changes from an editor that stopped: run tarn -r"))
+        << pty_dump(again);
+    pty_close(again);
+    pty_close(crashed);
+}
+
 TEST(CrashRecovery, NormalExitLeavesNoTemporaryFile) {
     PtySession s;
     ASSERT_TRUE(start_and_edit(s, std::string(70, 'z'), ""));
