@@ -179,10 +179,7 @@ void start_up() {
     read_start_up_files();
     settle_temporary_directory(); // a start-up file may have named another one
     cmd_version();
-    const bool buffers_left = unrecovered_files_exist(tmp_file_pathname);
-    if (buffers_left)
-        post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
-    mention_save_leftovers(buffers_left);
+    look_for_unrecovered(tmp_file_pathname); // told once the command line's files are read
     term_install_signal_handlers();
     // The first screen is drawn at the first wait for a key, after the command line's files
     // are read: the terminal is shown nothing before it, and a screen drawn here would only be

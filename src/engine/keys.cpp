@@ -4,9 +4,12 @@
 // never recorded twice however often it is pushed back and read again. The terminal's events
 // (a paste, a mouse report) are acted on where a command is read; a paste is turned into keys
 // only for a command that takes it as typed (quoted-insert, incremental search).
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/keys.h"
 
@@ -24,6 +27,7 @@
 #include "display/redisplay.h"
 #include "engine/macro.h"
 #include "engine/ask.h"
+#include "system/background_writer.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -178,6 +182,27 @@ void show_echo() {
     message_cursor = static_cast<int>(std::strlen(message_text));
 }
 
+// A pause in the typing: after sync-idle seconds without a key, the changes the recovery file
+// does not hold yet go there, so a session killed during the pause loses none of them. Only
+// while the background writer is still at a rewrite is the refresh put off, since the key that
+// ends the pause would wait for the writer with it; it is looked at again shortly. A refresh
+// that fails has said so, and is not tried again before more changes come.
+void refresh_recovery_when_idle() {
+    constexpr std::int32_t LONGEST_WAIT_S = INT_MAX / 1000;
+    constexpr int WRITER_POLL_MS = 100;
+    int wait_ms = std::min(sync_idle, LONGEST_WAIT_S) * 1000;
+    while (sync_idle > 0 && modification_count > 0) {
+        if (term_input_available(wait_ms)) return;
+        wait_ms = WRITER_POLL_MS;
+        const int unrecorded = std::exchange(modification_count, 0);
+        if (idle_work_hook(true)) continue;
+        if (background_busy())
+            modification_count = unrecorded;
+        else
+            idle_work_hook(false); // a full rewrite: of a huge buffer it goes to the writer
+    }
+}
+
 // The terminal layer of read_key: an unread key, the typeahead, or a new batch of keys, with
 // the redisplay while none is waiting. Events that come instead of keys are put to the use
 // the reader gives, and KEY_EVENT_DONE tells the reader when one was a command or typed keys.
@@ -193,6 +218,7 @@ int read_terminal_key(EventUse use) {
             redisplay();
             term_flush();
         }
+        refresh_recovery_when_idle();
         typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;
         bool done = false;

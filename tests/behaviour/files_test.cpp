@@ -187,14 +187,15 @@ TEST(Files, OnlyRegularFilesAreReadOrWritten) {
 }
 
 // Saving into a file-size limit fails with the save's own error and keeps the old file; the
-// inserted text is killed again afterwards only to keep the editor's dump small.
+// inserted text is killed again afterwards only to keep the editor's dump small. The limit
+// holds for the line store too, so the refresh at the pause after the keys is off.
 TEST(Files, ASaveThatRunsOutOfRoomKeepsTheOldFile) {
     std::string big;
     for (int i = 0; i < 6000; ++i) big += "a line of fifty characters, more or less, for room\n";
     RunOptions o = with_file("a.txt", "old\n");
     o.files.push_back({"big", big});
     o.file_size_limit = 200000;
-    RunResult r = run_tarn("^X^Ibig\r^X^S^W", o);
+    RunResult r = run_tarn("ESC xset\rsync-idle\r0\r^X^Ibig\r^X^S^W", o);
     EXPECT_EQ(r.message.rfind("[I/O error(File too large); file = a.txt, fd = ", 0), 0u) << r.message;
     EXPECT_EQ(saved(r, "a.txt"), "old\n");
     EXPECT_EQ(r.files.size(), 2u) << "no new file is left beside the old one";
