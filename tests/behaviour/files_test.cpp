@@ -54,10 +54,11 @@ TEST(Files, SavingWhatWasReadLossilyAsksOnce) {
         {std::string("a\0b\n", 4), "ab\n"},
         {"a\r\nb\n", "a\r\nb\r\n"},
     };
-    const std::string question = "held NUL bytes or mixed line ends that saving drops; save anyway? ";
+    // the whole question and the reply fit in 80 columns with a typical name
+    const std::string question = "Saving \"notes/todo.txt\" drops NULs or mixed line ends; save anyway? ";
     for (const auto& c : cases) {
-        RunResult asked = run_tarn("x^H^X^S", with_file("f", c.bytes));
-        EXPECT_NE(asked.message.find(question), std::string::npos) << asked.message;
+        RunResult asked = run_tarn("x^H^X^Sye", with_file("notes/todo.txt", c.bytes));
+        EXPECT_EQ(asked.row(23), question + "ye") << asked.message;
         RunResult refused = run_tarn("x^H^X^Sno\r", with_file("f", c.bytes));
         EXPECT_EQ(saved(refused, "f"), c.bytes);
         RunResult twice = run_tarn("x^H^X^Syes\rx^H^X^S", with_file("f", c.bytes));
@@ -186,14 +187,15 @@ TEST(Files, OnlyRegularFilesAreReadOrWritten) {
 }
 
 // Saving into a file-size limit fails with the save's own error and keeps the old file; the
-// inserted text is killed again afterwards only to keep the editor's dump small.
+// inserted text is killed again afterwards only to keep the editor's dump small. The limit
+// holds for the line store too, so the refresh at the pause after the keys is off.
 TEST(Files, ASaveThatRunsOutOfRoomKeepsTheOldFile) {
     std::string big;
     for (int i = 0; i < 6000; ++i) big += "a line of fifty characters, more or less, for room\n";
     RunOptions o = with_file("a.txt", "old\n");
     o.files.push_back({"big", big});
     o.file_size_limit = 200000;
-    RunResult r = run_tarn("^X^Ibig\r^X^S^W", o);
+    RunResult r = run_tarn("ESC xset\rsync-idle\r0\r^X^Ibig\r^X^S^W", o);
     EXPECT_EQ(r.message.rfind("[I/O error(File too large); file = a.txt, fd = ", 0), 0u) << r.message;
     EXPECT_EQ(saved(r, "a.txt"), "old\n");
     EXPECT_EQ(r.files.size(), 2u) << "no new file is left beside the old one";

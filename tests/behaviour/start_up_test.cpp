@@ -98,6 +98,45 @@ TEST(StartUp, RecoveryFilesOfAnEditorNoLongerRunningAreMentionedAtStart) {
     }
 }
 
+// The record of one buffer after the header: its name, its file's name, one line.
+std::string recovery_record(const std::string& buffer, const std::string& file) {
+    std::string r(524, '\0');
+    r.replace(0, buffer.size(), buffer);
+    r.replace(256, file.size(), file);
+    r[512] = 1;
+    return r;
+}
+
+// The notice comes after the command line's files are read, so no read's message replaces it;
+// a visited file that a dead editor's recovery file holds is named, once.
+TEST(StartUp, TheRecoveryNoticeComesAfterTheFilesAndNamesAFileItHolds) {
+    const std::string word = "[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]";
+    const std::string notes = "/nonexistent/notes.txt"; // a new file: its buffer is all there is
+    const std::string named = "notes.txt has unsaved changes from an editor that stopped: run tarn -r";
+    const struct {
+        std::vector<std::string> args;
+        std::string keys;
+        std::string message;
+    } cases[] = {
+        {{"a.txt"}, "", word},
+        {{notes}, "", named},
+        {{"a.txt", notes}, "", word}, // notes.txt is not read yet
+        {{"a.txt", notes}, "^Xbnotes.txt\r", named},
+        {{notes}, "^X^V" + notes + "\r", "(new file)"}, // said once
+        {{"-w", notes, "a.txt"}, "", named},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = {{"a.txt", "alpha\n"},
+                   {"t/trABCDEF", recovery_header(0x7ffffff0u, 1) + recovery_record("notes.txt", notes)}};
+        o.env = {{"TEMP", "t"}};
+        o.args = c.args;
+        RunResult r = run_tarn(c.keys, o);
+        EXPECT_EQ(r.message, c.message) << c.args.back() << " " << c.keys;
+        EXPECT_LE(named.size(), 80u);
+    }
+}
+
 TEST(StartUp, DebugLogRecordsSizesAndCommands) {
     RunOptions o;
     o.args = {"-D", "debug.log"};
