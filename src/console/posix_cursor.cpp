@@ -5,194 +5,314 @@
 // escape sequence over a gap of a few cells. Invariant: a path only ever rewrites a cell with
 // exactly what the display's image says the terminal shows there, whole characters in the
 // attribute in force, so the screen after the path is the screen before it.
+//
+// The capabilities are read once, when the terminal is set up, into the form they are priced
+// by: a move compares sums of a few integers and formats only the path it takes. Pricing every
+// candidate by building it was a third of the work of a page-down.
 #include <term.h>
 
 #include <cstring>
 
 #include "console/posix_terminal.h"
 
-CursorCaps cursor_caps;
-
 namespace {
 
 // The ANSI (ECMA-48) forms, for a terminal that terminfo does not know or that lacks some.
-constexpr CursorCaps ansi_cursor_caps = {
-    "\r",           "\x1b[H",        "\n",          "\x1b[A",         "\b",
-    "\x1b[%p1%dB",  "\x1b[%p1%dA",   "\x1b[%p1%dD", "\x1b[%p1%dC",    "\x1b[%i%p1%dG",
-    "\x1b[%i%p1%dd",
+constexpr const char* ANSI_CR = "\r";
+constexpr const char* ANSI_HOME = "\x1b[H";
+constexpr const char* ANSI_CUD1 = "\n";
+constexpr const char* ANSI_CUU1 = "\x1b[A";
+constexpr const char* ANSI_CUB1 = "\b";
+constexpr const char* ANSI_CUD = "\x1b[%p1%dB";
+constexpr const char* ANSI_CUU = "\x1b[%p1%dA";
+constexpr const char* ANSI_CUB = "\x1b[%p1%dD";
+constexpr const char* ANSI_CUF = "\x1b[%p1%dC";
+constexpr const char* ANSI_HPA = "\x1b[%i%p1%dG";
+constexpr const char* ANSI_VPA = "\x1b[%i%p1%dd";
+
+// The price of a way the terminal lacks; a sum of a few of them still counts as lacking.
+constexpr std::size_t NONE = static_cast<std::size_t>(-1) / 8;
+
+// A capability as it is priced. The plain shape nearly every terminal's motions have - text,
+// %i before the numbers, %p1%d, %p2%d and %% - costs its fixed bytes and the digits of its
+// numbers, and is formatted here: tiparm's general interpreter costs more than choosing a whole
+// path. Any other shape is priced and formatted by tiparm.
+struct Form {
+    const char* cap = nullptr; // null: the terminal lacks it
+    bool plain = false;
+    std::size_t fixed = 0; // bytes besides the numbers
+    int uses[2] = {};      // how often each parameter is printed
+    int increment = 0;     // %i: the numbers count from 1
 };
 
-// A capability with padding needs the delays it asks for, which a path priced by bytes leaves out.
-const char* usable(const char* s) { return s != nullptr && std::strstr(s, "$<") == nullptr ? s : nullptr; }
-
-// One candidate path; a path that cannot be built (a missing capability, a cell that may not
-// be rewritten, no room) is not ok and never chosen.
-struct Path {
-    char bytes[MOTION_MAX];
-    std::size_t n = 0;
-    bool ok = true;
-
-    void add(const char* s, std::size_t k) {
-        if (!ok || s == nullptr || n + k > sizeof bytes) {
-            ok = false;
-            return;
-        }
-        std::memcpy(bytes + n, s, k);
-        n += k;
-    }
-    void add(const char* s) { add(s, s ? std::strlen(s) : 0); }
-    std::size_t cost() const { return ok ? n : static_cast<std::size_t>(-1); }
+// A capability without parameters, with its length.
+struct Step {
+    const char* cap = nullptr;
+    std::size_t length = NONE;
 };
 
-Path cheaper(const Path& a, const Path& b) { return b.cost() < a.cost() ? b : a; }
+struct Motions {
+    Form cup, cud, cuu, cub, cuf, hpa, vpa;
+    Step cr, home, cud1, cuu1, cub1;
+};
+Motions motions;
 
-void add_decimal(Path& p, unsigned value) {
-    char digits[12];
-    char* start = digits + sizeof digits;
-    do *--start = static_cast<char>('0' + value % 10);
-    while ((value /= 10) != 0);
-    p.add(start, static_cast<std::size_t>(digits + sizeof digits - start));
-}
-
-// The plain shape nearly every terminal's motions have - text, %i, %p1%d, %p2%d and %% - is
-// formatted here: tiparm's general interpreter costs more than choosing a whole path, which
-// prices several parameterised moves. Any other shape goes to tiparm.
-bool add_plain(Path& p, const char* cap, int p1, int p2) {
-    int increment = 0;
+// Walks cap if it has the plain shape, giving each literal byte to text and each printed
+// parameter (0 or 1) to number, and telling whether the numbers count from 1; false for any
+// other shape.
+template <class Text, class Number>
+bool walk_plain(const char* cap, Text text, Number number, int& increment) {
+    increment = 0;
+    bool numbers_seen = false;
     for (const char* s = cap; *s != '\0'; s++) {
         if (*s != '%') {
-            p.add(s, 1);
+            text(s);
             continue;
         }
         s++;
-        if (*s == '%') p.add("%", 1);
-        else if (*s == 'i') increment = 1;
-        else if (s[0] == 'p' && (s[1] == '1' || s[1] == '2') && s[2] == '%' && s[3] == 'd') {
-            const int value = (s[1] == '1' ? p1 : p2) + increment;
-            if (value < 0) return false;
-            add_decimal(p, static_cast<unsigned>(value));
+        if (*s == '%') {
+            text(s);
+        } else if (*s == 'i' && !numbers_seen) {
+            increment = 1;
+        } else if (s[0] == 'p' && (s[1] == '1' || s[1] == '2') && s[2] == '%' && s[3] == 'd') {
+            number(s[1] - '1');
+            numbers_seen = true;
             s += 3;
-        } else return false;
+        } else {
+            return false;
+        }
     }
     return true;
 }
 
-// A parameterised capability with its values; not ok when the terminal lacks it.
-Path param(const char* cap, int p1, int p2 = 0) {
-    Path p;
-    if (cap == nullptr) p.ok = false;
-    else if (!add_plain(p, cap, p1, p2)) {
-        p = Path{};
-        p.add(tiparm(cap, p1, p2));
+Form read_form(const char* cap) {
+    Form f;
+    f.cap = cap;
+    if (cap != nullptr)
+        f.plain = walk_plain(cap, [&](const char*) { f.fixed++; }, [&](int which) { f.uses[which]++; },
+                             f.increment);
+    return f;
+}
+
+Step read_step(const char* cap) { return cap ? Step{cap, std::strlen(cap)} : Step{}; }
+
+unsigned digits(unsigned value) {
+    unsigned n = 1;
+    while (value >= 10) {
+        value /= 10;
+        n++;
     }
-    return p;
+    return n;
 }
 
-// count repeats of a one-step capability, or its counted form, whichever is shorter.
-Path steps(const char* one, const char* counted, int count) {
-    Path repeated;
-    if (one == nullptr) repeated.ok = false;
-    for (int i = 0; i < count && repeated.ok; i++) repeated.add(one);
-    return cheaper(repeated, param(counted, count));
+// The values are rows, columns and counts, never below 0.
+std::size_t price(const Form& f, int p1, int p2 = 0) {
+    if (f.cap == nullptr) return NONE;
+    if (!f.plain) {
+        const char* s = tiparm(f.cap, p1, p2);
+        return s ? std::strlen(s) : NONE;
+    }
+    return f.fixed + f.uses[0] * digits(static_cast<unsigned>(p1 + f.increment)) +
+           f.uses[1] * digits(static_cast<unsigned>(p2 + f.increment));
 }
 
-// Cells from..to - 1 of the row sent again as they are: only plain ASCII characters and whole
-// UTF-8 characters (a wide one with its covered half) in the attribute the terminal now has;
-// the codes a layer maps to other glyphs and cells the display no longer knows never qualify.
-Path rewrite(const Cell* shown, int from, int to, int attribute) {
-    Path p;
-    if (shown == nullptr) p.ok = false;
-    for (int c = from; c < to && p.ok;) {
+std::size_t put_decimal(char* out, unsigned value) {
+    const std::size_t n = digits(value);
+    for (std::size_t i = n; i-- > 0; value /= 10) out[i] = static_cast<char>('0' + value % 10);
+    return n;
+}
+
+// Only a form that price found the terminal to have.
+std::size_t put_form(char* out, const Form& f, int p1, int p2 = 0) {
+    std::size_t n = 0;
+    int increment = 0;
+    if (!f.plain) {
+        const char* s = tiparm(f.cap, p1, p2);
+        n = std::strlen(s);
+        std::memcpy(out, s, n);
+        return n;
+    }
+    const int values[2] = {p1 + f.increment, p2 + f.increment};
+    walk_plain(f.cap, [&](const char* s) { out[n++] = *s; },
+               [&](int which) { n += put_decimal(out + n, static_cast<unsigned>(values[which])); },
+               increment);
+    return n;
+}
+
+std::size_t put_step(char* out, const Step& s, int times = 1) {
+    for (int i = 0; i < times; i++) std::memcpy(out + i * s.length, s.cap, s.length);
+    return s.length * static_cast<std::size_t>(times);
+}
+
+// The bytes of cells from..to - 1 of the row sent again as they are, NONE when they may not
+// be or when they come to limit bytes or more: only plain ASCII characters and whole UTF-8
+// characters (a wide one with its covered half) in the attribute the terminal now has; the
+// codes a layer maps to other glyphs and cells the display no longer knows never qualify.
+std::size_t rewrite_price(const Cell* shown, int from, int to, int attribute, std::size_t limit) {
+    if (shown == nullptr) return NONE;
+    std::size_t n = 0;
+    for (int c = from; c < to;) {
         const Cell& cell = shown[c];
         const unsigned char first = static_cast<unsigned char>(cell.bytes[0]);
         const bool plain = cell.length == 1 && first >= 32 && first < 127;
         const bool glyph = cell.length > 1 && cell.length <= UTF8_MAX && first >= 0xC0;
-        if (cell.attribute != attribute || c + cell.width > to || !(plain || glyph)) {
-            p.ok = false;
-            break;
-        }
-        p.add(cell.bytes.data(), cell.length);
+        n += cell.length;
+        if (cell.attribute != attribute || c + cell.width > to || !(plain || glyph) || n >= limit)
+            return NONE;
         c += cell.width;
     }
-    return p;
+    return n;
+}
+
+std::size_t put_cells(char* out, const Cell* shown, int from, int to) {
+    std::size_t n = 0;
+    for (int c = from; c < to; c += shown[c].width) {
+        std::memcpy(out + n, shown[c].bytes.data(), shown[c].length);
+        n += shown[c].length;
+    }
+    return n;
+}
+
+enum class Way { stay, absolute, one_steps, counted, rewrite };
+
+// The way chosen along one axis, with its price; after_cr: a carriage return first.
+struct Axis {
+    std::size_t price = NONE;
+    Way way = Way::stay;
+    bool after_cr = false;
+};
+
+// Takes the way when it fits a path and is strictly cheaper: of equal ways the first offered wins.
+void offer(Axis& best, std::size_t price, Way way, bool after_cr = false) {
+    if (price <= MOTION_MAX && price < best.price) best = {price, way, after_cr};
 }
 
 // Along the row, from column from to column to.
-Path horizontal(int from, int to, const Cell* shown, int attribute) {
-    const CursorCaps& k = cursor_caps;
-    if (from == to) return Path{};
-    Path best = param(k.hpa, to);
-    if (to < from) best = cheaper(best, steps(k.cub1, k.cub, from - to));
-    else best = cheaper(cheaper(best, steps(nullptr, k.cuf, to - from)), rewrite(shown, from, to, attribute));
-    if (from > 0 && k.cr != nullptr) {
-        Path home;
-        home.add(k.cr);
-        Path rest = horizontal(0, to, shown, attribute);
-        home.add(rest.bytes, rest.n);
-        if (!rest.ok) home.ok = false;
-        best = cheaper(best, home);
+Axis horizontal(int from, int to, const Cell* shown, int attribute) {
+    const Motions& m = motions;
+    Axis best;
+    if (from == to) {
+        best.price = 0;
+        return best;
+    }
+    offer(best, price(m.hpa, to), Way::absolute);
+    if (to < from) {
+        offer(best, m.cub1.cap ? m.cub1.length * static_cast<std::size_t>(from - to) : NONE, Way::one_steps);
+        offer(best, price(m.cub, from - to), Way::counted);
+    } else {
+        offer(best, price(m.cuf, to - from), Way::counted);
+        offer(best, rewrite_price(shown, from, to, attribute, best.price), Way::rewrite);
+    }
+    if (from > 0 && m.cr.cap != nullptr && m.cr.length < best.price) {
+        const Axis rest = horizontal(0, to, shown, attribute);
+        offer(best, m.cr.length + rest.price, rest.way, true);
     }
     return best;
 }
 
-// Between rows, in the same column.
-Path vertical(int from, int to) {
-    const CursorCaps& k = cursor_caps;
-    if (from == to) return Path{};
-    Path best = param(k.vpa, to);
-    if (to > from) return cheaper(best, steps(k.cud1, k.cud, to - from));
-    return cheaper(best, steps(k.cuu1, k.cuu, from - to));
+std::size_t put_horizontal(char* out, const Axis& a, int from, int to, const Cell* shown) {
+    const Motions& m = motions;
+    std::size_t n = 0;
+    if (a.after_cr) {
+        n = put_step(out, m.cr);
+        from = 0;
+    }
+    switch (a.way) {
+    case Way::stay: break;
+    case Way::absolute: n += put_form(out + n, m.hpa, to); break;
+    case Way::one_steps: n += put_step(out + n, m.cub1, from - to); break;
+    case Way::counted: n += to < from ? put_form(out + n, m.cub, from - to) : put_form(out + n, m.cuf, to - from); break;
+    case Way::rewrite: n += put_cells(out + n, shown, from, to); break;
+    }
+    return n;
 }
+
+// Between rows, in the same column.
+Axis vertical(int from, int to) {
+    const Motions& m = motions;
+    Axis best;
+    if (from == to) {
+        best.price = 0;
+        return best;
+    }
+    const Step& one = to > from ? m.cud1 : m.cuu1;
+    const int count = to > from ? to - from : from - to;
+    offer(best, price(m.vpa, to), Way::absolute);
+    offer(best, one.cap ? one.length * static_cast<std::size_t>(count) : NONE, Way::one_steps);
+    offer(best, price(to > from ? m.cud : m.cuu, count), Way::counted);
+    return best;
+}
+
+std::size_t put_vertical(char* out, const Axis& a, int from, int to) {
+    const Motions& m = motions;
+    const int count = to > from ? to - from : from - to;
+    switch (a.way) {
+    case Way::absolute: return put_form(out, m.vpa, to);
+    case Way::one_steps: return put_step(out, to > from ? m.cud1 : m.cuu1, count);
+    case Way::counted: return put_form(out, to > from ? m.cud : m.cuu, count);
+    default: return 0;
+    }
+}
+
+// A capability with padding needs the delays it asks for, which a path priced by bytes leaves out.
+const char* usable(const char* s) { return s != nullptr && std::strstr(s, "$<") == nullptr ? s : nullptr; }
 
 } // namespace
 
 void load_cursor_caps(bool from_terminfo) {
-    cursor_caps = ansi_cursor_caps;
-    if (!from_terminfo) return;
-    auto own = [](const char* name) {
+    auto own = [from_terminfo](const char* name, const char* ansi) -> const char* {
+        if (!from_terminfo) return ansi;
         char* s = tigetstr(name);
         return s == reinterpret_cast<char*>(-1) ? nullptr : usable(s);
     };
-    cursor_caps = {own("cr"),  own("home"), own("cud1"), own("cuu1"), own("cub1"), own("cud"),
-                   own("cuu"), own("cub"),  own("cuf"),  own("hpa"),  own("vpa")};
+    motions = {read_form(caps.cup),
+               read_form(own("cud", ANSI_CUD)),
+               read_form(own("cuu", ANSI_CUU)),
+               read_form(own("cub", ANSI_CUB)),
+               read_form(own("cuf", ANSI_CUF)),
+               read_form(own("hpa", ANSI_HPA)),
+               read_form(own("vpa", ANSI_VPA)),
+               read_step(own("cr", ANSI_CR)),
+               read_step(own("home", ANSI_HOME)),
+               read_step(own("cud1", ANSI_CUD1)),
+               read_step(own("cuu1", ANSI_CUU1)),
+               read_step(own("cub1", ANSI_CUB1))};
 }
-
-namespace {
-
-// start, then down the rows and along the target row.
-Path via(Path start, int from_row, int from_col, int row, int col, const Cell* shown, int attribute) {
-    const Path down = vertical(from_row, row);
-    const Path along = horizontal(from_col, col, shown, attribute);
-    start.add(down.bytes, down.n);
-    start.add(along.bytes, along.n);
-    if (!down.ok || !along.ok) start.ok = false;
-    return start;
-}
-
-} // namespace
 
 std::size_t cheapest_motion(char* out, int from_row, int from_col, int row, int col,
                             const Cell* shown, int attribute) {
+    const Motions& m = motions;
     // Down one row to its start, the way to nearly every row of a repaint: a line feed, then a
-    // carriage return unless the cursor is in column 0. Where each is one byte no path is
-    // shorter (a single byte that changes both row and column could only be home, and the
-    // target is not the top row), so the others are not priced.
-    const CursorCaps& k = cursor_caps;
-    if (from_row >= 0 && from_col >= 0 && row == from_row + 1 && col == 0 && k.cud1 && k.cr &&
-        std::strlen(k.cud1) == 1 && std::strlen(k.cr) == 1) {
-        out[0] = k.cud1[0];
-        if (from_col == 0) return 1;
-        out[1] = k.cr[0];
-        return 2;
+    // carriage return unless the cursor is in column 0 (a backspace would tie from column 1).
+    if (from_row >= 0 && from_col >= 0 && row == from_row + 1 && col == 0 && m.cud1.length == 1 &&
+        m.cr.length == 1) {
+        std::size_t n = put_step(out, m.cud1);
+        return from_col == 0 ? n : n + put_step(out + n, m.cr);
     }
-    Path best = param(caps.cup, row, col);
-    if (cursor_caps.home != nullptr) {
-        Path home;
-        home.add(cursor_caps.home);
-        best = cheaper(best, via(home, 0, 0, row, col, shown, attribute));
-    }
-    if (from_row >= 0 && from_col >= 0)
-        best = cheaper(best, via(Path{}, from_row, from_col, row, col, shown, attribute));
-    std::memcpy(out, best.bytes, best.n);
-    return best.n;
+    enum class Start { absolute, home, here };
+    Start start = Start::absolute;
+    std::size_t best = price(m.cup, row, col);
+    if (best > MOTION_MAX) best = NONE;
+    Axis down, along;
+    auto offer_path = [&](Start from, std::size_t first, int r, int c) {
+        if (first >= best) return;
+        const Axis v = vertical(r, row);
+        if (first + v.price >= best) return;
+        const Axis h = horizontal(c, col, shown, attribute);
+        const std::size_t total = first + v.price + h.price;
+        if (total <= MOTION_MAX && total < best) {
+            best = total;
+            start = from;
+            down = v;
+            along = h;
+        }
+    };
+    if (m.home.cap != nullptr) offer_path(Start::home, m.home.length, 0, 0);
+    if (from_row >= 0 && from_col >= 0) offer_path(Start::here, 0, from_row, from_col);
+    if (best == NONE) return 0;
+    if (start == Start::absolute) return put_form(out, m.cup, row, col);
+    const int r = start == Start::home ? 0 : from_row, c = start == Start::home ? 0 : from_col;
+    std::size_t n = start == Start::home ? put_step(out, m.home) : 0;
+    n += put_vertical(out + n, down, r, row);
+    return n + put_horizontal(out + n, along, c, col, shown);
 }

@@ -99,9 +99,7 @@ void load_caps() {
     int err = 0;
     if (term == nullptr || *term == '\0' || setupterm(nullptr, tty_out, &err) != 0) {
         caps = ansi_caps;
-        load_cursor_caps(false);
     } else {
-        load_cursor_caps(true);
         caps = {cap("cup"), cap("el"), cap("clear"), cap("csr"), cap("ind"), cap("ri"),
                 cap("il"), cap("dl"), cap("smcup"), cap("rmcup"), cap("smkx"), cap("rmkx"),
                 cap("cnorm"), cap("bel"), tigetnum("lines"), tigetnum("cols"),
@@ -112,6 +110,7 @@ void load_caps() {
         if (caps.bel == nullptr) caps.bel = ansi_caps.bel;
         if (caps.ind == nullptr) caps.ind = ansi_caps.ind;
     }
+    load_cursor_caps(caps.terminfo);
     load_title_caps(term);
     utf8_glyphs = term_locale_utf8();
     caps_loaded = true;

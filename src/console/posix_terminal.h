@@ -41,22 +41,8 @@ struct TerminalCaps {
 
 extern TerminalCaps caps;
 
-// The ways to move the cursor other than cup, each priced by its bytes (null: lacking).
-struct CursorCaps {
-    const char* cr;   // to column 0
-    const char* home; // to (0, 0)
-    const char* cud1; // one row down
-    const char* cuu1; // one row up
-    const char* cub1; // one column left
-    const char* cud;  // n rows down
-    const char* cuu;  // n rows up
-    const char* cub;  // n columns left
-    const char* cuf;  // n columns right
-    const char* hpa;  // to column n
-    const char* vpa;  // to row n
-};
-extern CursorCaps cursor_caps;
-// The terminal's own ways (from terminfo), else the ANSI forms.
+// Reads the ways to move the cursor - cup and the others, the terminal's own (from terminfo)
+// or the ANSI forms - into the prices cheapest_motion compares; once caps is loaded.
 void load_cursor_caps(bool from_terminfo);
 constexpr std::size_t MOTION_MAX = 64; // bytes of the longest motion a path may take
 // The cheapest bytes (into out, MOTION_MAX of room) that take the cursor from (from_row,
