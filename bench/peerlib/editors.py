@@ -1,11 +1,13 @@
 """The editors compared and the keys each needs for the same tasks.
 
 Every editor starts without the user's settings: Tarn and mg as they are (mg with -n, no backup
-files), GNU Emacs with -nw -Q, vim with -u NONE -i NONE -n, nano with --ignorercfiles.
+files), GNU Emacs with -nw -Q, vim with -u NONE -i NONE -n, nano with --ignorercfiles, micro with
+its defaults in the fresh home directory.
 """
 import os, re, shutil, subprocess, sys
 
-PACKAGES = {"mg": "mg", "emacs": "emacs-nox", "vim": "vim", "nano": "nano", "grep": "grep"}
+PACKAGES = {"mg": "mg", "emacs": "emacs-nox", "vim": "vim-nox", "nano": "nano", "micro": "micro",
+            "grep": "grep"}
 ESC = "\x1b"
 
 
@@ -15,7 +17,8 @@ def ctl(c):
 
 def emacs_style(extra):
     keys = {
-        "end": ESC + ">", "page": ctl("v"), "quit": ctl("x") + ctl("c"),
+        "end": ESC + ">", "line end": ctl("e"), "page": ctl("v"), "quit": ctl("x") + ctl("c"),
+        "undo": ctl("_"),
         "save": ctl("x") + ctl("s"), "search": lambda word: ctl("s") + word + "\r",
         "switch": lambda name: ctl("x") + "b" + name + "\r",
         "saved": "Wrote",
@@ -35,7 +38,8 @@ EDITORS = {
     }),
     "vim": {
         "cmd": lambda tarn: ["vim", "-u", "NONE", "-i", "NONE", "-n"],
-        "end": "G", "page": ctl("f"), "quit": ":q!\r", "save": ESC + ":w\r",
+        "end": "G", "line end": "$", "page": ctl("f"), "quit": ":q!\r", "save": ESC + ":w\r",
+        "undo": "u",
         "insert": "i", "search": lambda word: "/" + word + "\r",
         # without 'hidden' vim unloads the buffer it leaves, and would hold only one file
         "switch": lambda name: ":set hidden | b " + name + "\r",
@@ -43,12 +47,23 @@ EDITORS = {
     },
     "nano": {
         "cmd": lambda tarn: ["nano", "--ignorercfiles"],
-        "end": ESC + "/", "page": ctl("v"), "quit": ctl("x"), "save": ctl("o") + "\r",
+        "end": ESC + "/", "line end": ctl("e"), "page": ctl("v"), "quit": ctl("x"),
+        "save": ctl("o") + "\r", "undo": ESC + "u",
         "search": lambda word: ctl("w") + word + "\r",
         # nano reads every file named at start into a buffer of its own; M-> goes to the next
         "switch": lambda name: "" if name.startswith("f1.") else ESC + ">",
         "replace": ctl("\\") + "the\rTHE\rA", "saved": "Wrote",
         "closes_one": True,  # ^X leaves only the current buffer
+    },
+    "micro": {
+        "cmd": lambda tarn: ["micro"],
+        # the keys as xterm sends them in keypad transmit mode, which micro turns on
+        "end": ESC + "[1;5F", "line end": ESC + "OF", "page": ESC + "[6~", "quit": ctl("q"),
+        "save": ctl("s"), "undo": ctl("z"), "search": lambda word: ctl("f") + word + "\r",
+        # every file named at start has a tab of its own; Alt-. goes to the next
+        "switch": lambda name: "" if name.startswith("f1.") else ESC + ".",
+        "replace": ctl("e") + "replaceall the THE\r", "saved": "Saved",
+        "closes_one": True,  # ^Q closes only the current tab
     },
 }
 
@@ -77,5 +92,8 @@ def version(name, top):
     if name == "mg":  # mg has no version switch
         out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "mg"], capture_output=True, text=True)
         return "mg " + out.stdout.strip()
+    if name == "micro":  # "Version: 2.0.11"
+        out = subprocess.run(["micro", "-version"], capture_output=True, text=True).stdout
+        return "micro " + (out.splitlines()[0].split()[-1] if out else "?")
     out = subprocess.run([name, "--version"], capture_output=True, text=True).stdout
     return out.splitlines()[0].strip() if out else "?"

@@ -1,13 +1,20 @@
 """The files the scenarios work on, made once per benchmark run in a scratch directory.
 
 Big files have lines of 60 bytes ("00000001 the quick brown fox ..."), so a million lines is
-60 MB; markers on known lines let every editor's screen be checked.
+60 MB; markers on known lines let every editor's screen be checked. The UTF-8 file's lines hold
+two-byte letters, a dash and wide ideographs; the long line is one line of 10 MB.
 """
 import os
 
 LINE = " the quick brown fox jumps over the lazy dog, again\n"  # 51 bytes after the number
 SCALE = (10000, 100000, 1000000, 5000000, 10000000)
 FIVE = 5
+UTF8_LINE = " ünïcödé text \u2014 the quick brown fox, \u6f22\u5b57 \u03bb\u03cc\u03b3\u03bf\u03c2\n"
+UTF8_BYTES = 20 * 1000 * 1000
+LONG_LINE_BYTES = 10 * 1000 * 1000
+LONG_LINE_END = "END-OF-THE-LONG-LINE"
+# 20,000 lines with "the" four times in each
+WORDS = "".join("the cat and the dog saw the bird near the door %d\n" % i for i in range(1, 20001))
 
 
 def numbered(path, count, marks):
@@ -20,6 +27,20 @@ def numbered(path, count, marks):
                 f.write("".join(chunk))
                 chunk = []
         f.write("".join(chunk))
+
+
+def utf8(path):
+    """About 20 MB of UTF-8 text, numbered lines, the last one marked."""
+    count = UTF8_BYTES // (8 + len(UTF8_LINE.encode()))
+    with open(path, "w", encoding="utf-8") as f:
+        for start in range(1, count, 100000):
+            f.write("".join("%08d%s" % (i, UTF8_LINE) for i in range(start, min(start + 100000, count))))
+        f.write("LAST-UTF8-LINE \u2014 ünïcödé \u6f22\u5b57\n")
+
+
+def long_line(path):
+    with open(path, "w") as f:
+        f.write("0123456789" * ((LONG_LINE_BYTES - len(LONG_LINE_END)) // 10) + LONG_LINE_END + "\n")
 
 
 def plain(path, lines):
@@ -36,12 +57,14 @@ def make_files(d, scale=SCALE):
     plain(path("small.txt"), ["small line %d of a short file" % i for i in range(1, 100)]
           + ["LAST-SMALL-LINE"])
     plain(path("hundred.txt"), ["page line %d" % i for i in range(1, 100001)] + ["LAST-PAGE-LINE"])
-    plain(path("words.txt"), ["the cat and the dog saw the bird near the door %d" % i
-                              for i in range(1, 20001)])
+    with open(path("words.txt"), "w") as f:
+        f.write(WORDS)
     million = 1000000
     numbered(path("million.txt"), million,
              {million // 2: "%08d MIDDLE-MARK in the middle" % (million // 2),
               million: "here NEEDLE-found-end"})
+    utf8(path("utf8.txt"))
+    long_line(path("long-line.txt"))
     for k in range(1, FIVE + 1):
         numbered(path("f%d.txt" % k), million, {million: "LAST-OF-FILE-%d" % k})
     for n in scale:

@@ -49,7 +49,8 @@ def run_editor(scenario, name, tarn, launcher, files, scratch):
     try:
         e = EDITORS[name]
         args = scenario.files if scenario.args is None else scenario.args
-        run, ctx = Run(launcher, e["cmd"](tarn) + args, work, environment(work, tmp)), Context(tmp)
+        run = Run(launcher, e["cmd"](tarn) + args, work, environment(work, tmp), scenario.timeout)
+        ctx = Context(tmp)
         try:
             scenario.drive(run, e, ctx)
             cpu, rss, status = run.finish()

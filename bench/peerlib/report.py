@@ -2,7 +2,7 @@
 scale curve, the bytes sent, and the summary of Tarn against the best peer with the goals."""
 import os, time
 
-PEERS = ("mg", "emacs", "vim", "nano")
+PEERS = ("mg", "emacs", "vim", "nano", "micro")
 
 
 class Load:
@@ -59,22 +59,30 @@ def scenario_table(scenario, rows, load):
 
 
 def scale_table(results, scenarios):
-    out = ["| lines | editor | open ms | end ms | CPU ms | peak RSS KiB | RSS bytes a line | line store bytes | recovery bytes |",
-           "|---|---|---|---|---|---|---|---|---|"]
+    out = ["| lines | editor | open ms | end ms | CPU ms | peak RSS KiB | RSS bytes a line | TMPDIR bytes | line store bytes | recovery bytes |",
+           "|---|---|---|---|---|---|---|---|---|---|"]
     for sc in scenarios:
         lines = int(sc.files[0][len("scale"):-len(".txt")])
         for name, s in results[sc.name]:
             if isinstance(s, str):
-                out.append("| %s | %s | %s | | | | | | |" % (format(lines, ","), name, s))
+                out.append("| %s | %s | %s | | | | | | | |" % (format(lines, ","), name, s))
                 continue
             ph, tarn = s.phases, name == "tarn"
             opened = ms(ph["open"]["active"]) if ph else ms(s.active)
             end = ms(ph["end"]["active"]) if ph else ""
-            out.append("| %s | %s | %s | %s | %s | %d | %s | %s | %s |" % (
+            out.append("| %s | %s | %s | %s | %s | %d | %s | %s | %s | %s |" % (
                 format(lines, ","), name, opened, end, ms(s.cpu), s.rss,
-                "%.1f" % (s.rss * 1024 / lines) if ph else "",
+                "%.1f" % (s.rss * 1024 / lines) if ph else "", "%d" % s.extra["tmpdir"] if ph else "",
                 "%d" % s.extra["line store"] if tarn else "", "%d" % s.extra["recovery"] if tarn else ""))
     return out + [""]
+
+
+def sent(s):
+    """The bytes sent; where the editors scroll different amounts a page, the bytes of the
+    paging a text line scrolled."""
+    if "lines scrolled" in s.extra:
+        return s.phases["page"]["bytes"] / max(s.extra["lines scrolled"], 1)
+    return s.bytes
 
 
 def bytes_table(results, scenarios):
@@ -82,13 +90,52 @@ def bytes_table(results, scenarios):
     worst = None
     for sc in scenarios:
         row = dict(results[sc.name])
-        tarn, best = row.get("tarn"), best_peer(row, lambda s: s.bytes)
+        tarn, best = row.get("tarn"), best_peer(row, sent)
         if isinstance(tarn, str) or tarn is None or best is None or best[1] == 0:
             continue
-        ratio = tarn.bytes / best[1]
+        ratio = sent(tarn) / best[1]
         worst = max(worst or (0, ""), (ratio, sc.name))
-        out.append("| %s | %d | %s %d | %.2fx |" % (sc.name, tarn.bytes, best[0], best[1], ratio))
+        unit = " a line scrolled" if "lines scrolled" in tarn.extra else ""
+        out.append("| %s%s | %.0f | %s %.0f | %.2fx |" % (sc.name, unit, sent(tarn), best[0], best[1], ratio))
     return out + [""], worst
+
+
+# The figures every scenario is compared by, and the most each may be of the best peer's.
+RATIOS = (("active", lambda s: s.active), ("CPU", lambda s: s.cpu), ("peak RSS", lambda s: s.rss),
+          ("bytes", sent))
+START = "start-up to first screen and quit"
+
+
+def ratio_limit(scenario, what):
+    return 0.7 if scenario == START and what in ("active", "CPU") else 1.0
+
+
+def ratio_table(results, scenarios):
+    """Tarn over the best peer in every scenario, figure by figure; the best peer of each figure
+    is the one with the lowest, and a peer that failed is no peer."""
+    out = ["| scenario | " + " | ".join(w for w, _ in RATIOS) + " | at most 1.0 (start-up 0.7 in time) |",
+           "|---|" + "---|" * (len(RATIOS) + 1)]
+    for sc in scenarios:
+        row = dict(results[sc.name])
+        tarn = row.get("tarn")
+        if tarn is None:
+            continue
+        if isinstance(tarn, str):
+            out.append("| %s | %s |%s" % (sc.name, tarn, " |" * len(RATIOS)))
+            continue
+        cells, over = [], []
+        for what, metric in RATIOS:
+            best = best_peer(row, metric)
+            if best is None or best[1] == 0:
+                cells.append("")
+                continue
+            r = metric(tarn) / best[1]
+            cells.append("%.2fx %s" % (r, best[0]))
+            if r > ratio_limit(sc.name, what):
+                over.append(what)
+        verdict = "no peer ran or finished" if not any(cells) else "not met: " + ", ".join(over) if over else "met"
+        out.append("| %s | %s | %s |" % (sc.name, " | ".join(cells), verdict))
+    return out + [""]
 
 
 def best_peer(row, metric, names=PEERS):
@@ -114,12 +161,14 @@ def summary_rows():
     typing = "type 1,000 keys one at a time at the middle of a million lines"
     pages, five = "200 page-downs one at a time", "five 60 MB files at once, all read"
     return [
-        ("start-up to first screen and quit, active", start, lambda s: s.active, "ms", ("mg", 1.0)),
-        ("start-up to first screen and quit, CPU", start, lambda s: s.cpu, "ms", ("mg", 1.0)),
+        ("start-up to first screen and quit, active", start, lambda s: s.active, "ms", ("mg", 0.7)),
+        ("start-up to first screen and quit, CPU", start, lambda s: s.cpu, "ms", ("mg", 0.7)),
+        ("start-up to first screen and quit, bytes", start, lambda s: s.bytes, "B", ("mg", 1.0)),
         ("small file, open, end, quit, active", small, lambda s: s.active, "ms", ("mg", 1.0)),
         ("small file, open, end, quit, CPU", small, lambda s: s.cpu, "ms", ("mg", 1.0)),
-        ("bytes a page, 200 paced page-downs", pages, lambda s: s.phases["page"]["bytes"] / 200, "B", ("best", 1.0)),
-        ("page-down one at a time, a key (median)", pages, phase("page", "key median"), "ms", None),
+        ("bytes a line scrolled, 200 paced page-downs", pages, sent, "B", ("best", 0.8)),
+        ("page-down one at a time, a key (median)", pages, phase("page", "key median"), "ms", ("mg", 0.8)),
+        ("200 page-downs one at a time, CPU of the paging", pages, phase("page", "cpu"), "ms", ("mg", 0.8)),
         ("open a million lines, to the first screen", million, phase("open"), "ms", ("vim", 0.5)),
         ("open a million lines, to the first screen, CPU", million, phase("open", "cpu"), "ms", ("vim", 0.5)),
         ("open a million lines, beside cat", million, phase("open"), "ms", ("cat", 5.0)),
@@ -139,7 +188,7 @@ def summary_rows():
 
 
 def value(v, unit):
-    return ms(v) if unit == "ms" else "%.0f" % v
+    return ms(v) if unit == "ms" else "%.1f" % v if v < 100 else "%.0f" % v
 
 
 def summary_table(results, worst_bytes):

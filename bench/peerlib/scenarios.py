@@ -8,7 +8,7 @@ import os, re
 from dataclasses import dataclass, field
 from typing import Callable, Optional
 
-from .files import FIVE, SCALE
+from .files import FIVE, LONG_LINE_END, SCALE, WORDS
 from .terminal import ROWS, Failed
 
 PAGES_PACED = 200
@@ -34,6 +34,8 @@ class Scenario:
     check: Optional[Callable] = None  # check(work directory) gives a note when it failed
     editors: Optional[str] = None   # an option naming the editors, when not all of them
     floors: list = field(default_factory=list)  # (name, argv from the work directory)
+    timeout: float = 120            # seconds a screen may take to come
+    min_runs: int = 0               # runs at least, whatever --runs says
 
 
 def open_file(run, e, first):
@@ -76,6 +78,18 @@ def million_save(run, e, ctx):
     quit_all(run, e)
 
 
+def utf8_end(run, e, ctx):
+    open_file(run, e, "00000001 ünïcödé")
+    run.step("end", e["end"], want="LAST-UTF8-LINE")
+    quit_all(run, e)
+
+
+def long_line_end(run, e, ctx):
+    open_file(run, e, "0123456789012345")
+    run.step("line end", e["line end"], want=LONG_LINE_END)
+    quit_all(run, e)
+
+
 def middle_typing(run, e, ctx):
     open_file(run, e, "00000001 the quick")
     # vim's insert command draws nothing without 'showmode', so it goes with the search; the
@@ -92,6 +106,8 @@ def paced_pages(run, e, ctx):
     shown = [int(n) for line in run.screen.display for n in re.findall(r"page line (\d+)", line)]
     if not shown or max(shown) < PAGES_PACED * (ROWS // 2):
         raise Failed("did not page down %d times" % PAGES_PACED)
+    # The editors scroll different amounts a page: bytes are compared per text line scrolled.
+    ctx.extra["lines scrolled"] = min(shown) - 1
     quit_all(run, e)
 
 
@@ -123,6 +139,16 @@ def replace_all(run, e, ctx):
     quit_all(run, e)
 
 
+def undo_replace(run, e, ctx):
+    open_file(run, e, "the cat")
+    run.step("replace", e["replace"], want="THE cat")
+    run.step("undo", e["undo"], want="the cat")
+    # a change after the undo, so that every editor has something to save
+    run.step("edit", e.get("insert", "") + "x")
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
 def five_files(run, e, ctx):
     open_file(run, e, "00000001 the quick")
     for k in range(1, FIVE + 1):
@@ -138,12 +164,18 @@ def scale_end(run, e, ctx):
 
 
 def temporary_files(tmp):
-    """The sizes of Tarn's line store ("tv...") and recovery file ("tr...") while it runs."""
-    sizes = {"line store": 0, "recovery": 0}
+    """The bytes an editor keeps in TMPDIR while it runs, and of them the sizes of Tarn's line
+    store ("tv...") and recovery file ("tr...")."""
+    sizes = {"tmpdir": 0, "line store": 0, "recovery": 0}
     for name in os.listdir(tmp):
+        path = os.path.join(tmp, name)
+        if name == ".peer_exec" or not os.path.isfile(path):
+            continue
+        size = os.path.getsize(path)
+        sizes["tmpdir"] += size
         kind = {"tv": "line store", "tr": "recovery"}.get(name[:2])
         if kind:
-            sizes[kind] += os.path.getsize(os.path.join(tmp, name))
+            sizes[kind] += size
     return sizes
 
 
@@ -170,6 +202,12 @@ def check_replaced(work):
     return None if left == 0 and done == 80000 else "%d left, %d replaced" % (left, done)
 
 
+def check_undone(work):
+    text = read(work, "words.txt")
+    return None if text.count("x") == 1 and text.replace("x", "", 1) == WORDS \
+        else "the replace was not undone"
+
+
 def check_one_edit(work):
     text = read(work, "million.txt")
     return None if text.startswith("x00000001 the") and text.endswith("NEEDLE-found-end\n") \
@@ -189,7 +227,7 @@ def cat_to_null(name):
 
 
 SCENARIOS = [
-    Scenario("start-up to first screen and quit", [], start_quit),
+    Scenario("start-up to first screen and quit", [], start_quit, min_runs=20),
     Scenario("small file: open, end, quit", ["small.txt"], small_end),
     Scenario("open a million lines (60 MB), go to the end", ["million.txt"], million_end,
              floors=[cat_to_null("million.txt")]),
@@ -209,6 +247,11 @@ SCENARIOS = [
              args=["pasted.c"], check=check_pasted),
     Scenario("replace a common word everywhere, save", ["words.txt"], replace_all, writes=True,
              check=check_replaced),
+    Scenario("undo a replace of a common word everywhere, save", ["words.txt"], undo_replace,
+             writes=True, check=check_undone),
+    Scenario("open 20 MB of UTF-8 text, go to the end", ["utf8.txt"], utf8_end),
+    Scenario("open a single line of 10 MB, go to its end", ["long-line.txt"], long_line_end,
+             timeout=30),
     Scenario("five 60 MB files at once, all read", ["f%d.txt" % k for k in range(1, FIVE + 1)],
              five_files),
 ] + [

@@ -49,8 +49,9 @@ class Interval:
 
 
 class Run:
-    def __init__(self, launcher, argv, cwd, env):
+    def __init__(self, launcher, argv, cwd, env, timeout=120):
         import pyte
+        self.timeout = timeout  # seconds a screen may take to come
         self.screen = make_screen()
         self.stream = pyte.ByteStream(self.screen)
         self.bytes = 0
@@ -94,17 +95,19 @@ class Run:
     def shows(self, text):
         return any(text in line for line in self.screen.display)
 
-    def settle(self, since, quiet, timeout=120, want=None):
+    def settle(self, since, quiet, timeout=None, want=None):
         """Waits for output after `since` that then stops for `quiet` seconds with `want` on the
         screen; gives the time of the last byte. A screen that never comes raises Failed."""
-        end = time.monotonic() + timeout
+        end = time.monotonic() + (timeout or self.timeout)
         while time.monotonic() < end:
             if self.pump(quiet):
                 continue
             if self.last_output is not None and self.last_output >= since and \
                     (want is None or self.shows(want)):
                 return self.last_output
-        raise Failed("screen did not show %r" % want if want else "no output")
+        last = self.screen.display[-1].strip()  # the message line tells why, as a rule
+        raise Failed(("screen did not show %r" % want if want else "no output") +
+                     (" (last line: %r)" % last if last else ""))
 
     # ---- the editor's own CPU clock ----
 
@@ -175,7 +178,7 @@ class Run:
         if want and not self.shows(want):
             self.end(span, self.settle(span.begin or 0.0, QUIET_START, want=want))
 
-    def step(self, phase, keys, want=None, quiet=QUIET_COMMAND, timeout=120):
+    def step(self, phase, keys, want=None, quiet=QUIET_COMMAND, timeout=None):
         """Sends one command's keys at once and waits for the screen to settle showing `want`."""
         span = self.begin(phase, keys)
         self.end(span, self.settle(span.begin, quiet, timeout, want))
