@@ -96,22 +96,25 @@ Form read_form(const char* cap) {
 
 Step read_step(const char* cap) { return cap ? Step{cap, std::strlen(cap)} : Step{}; }
 
+// Rows and columns have at most four digits; anything longer is formatted all the same.
 unsigned digits(unsigned value) {
-    unsigned n = 1;
-    while (value >= 10) {
-        value /= 10;
-        n++;
-    }
+    if (value < 10) return 1;
+    if (value < 100) return 2;
+    if (value < 1000) return 3;
+    unsigned n = 4;
+    for (value /= 10000; value != 0; value /= 10) n++;
     return n;
 }
 
+[[gnu::noinline]] std::size_t price_by_tiparm(const Form& f, int p1, int p2) {
+    const char* s = tiparm(f.cap, p1, p2);
+    return s ? std::strlen(s) : NONE;
+}
+
 // The values are rows, columns and counts, never below 0.
-std::size_t price(const Form& f, int p1, int p2 = 0) {
+inline std::size_t price(const Form& f, int p1, int p2 = 0) {
     if (f.cap == nullptr) return NONE;
-    if (!f.plain) {
-        const char* s = tiparm(f.cap, p1, p2);
-        return s ? std::strlen(s) : NONE;
-    }
+    if (!f.plain) return price_by_tiparm(f, p1, p2);
     return f.fixed + f.uses[0] * digits(static_cast<unsigned>(p1 + f.increment)) +
            f.uses[1] * digits(static_cast<unsigned>(p2 + f.increment));
 }
@@ -203,9 +206,15 @@ Axis horizontal(int from, int to, const Cell* shown, int attribute) {
         offer(best, price(m.cuf, to - from), Way::counted);
         offer(best, rewrite_price(shown, from, to, attribute, best.price), Way::rewrite);
     }
+    // A carriage return, then forward from column 0: an absolute move after it never wins.
     if (from > 0 && m.cr.cap != nullptr && m.cr.length < best.price) {
-        const Axis rest = horizontal(0, to, shown, attribute);
-        offer(best, m.cr.length + rest.price, rest.way, true);
+        const std::size_t cr = m.cr.length;
+        if (to == 0) {
+            offer(best, cr, Way::stay, true);
+        } else {
+            offer(best, cr + price(m.cuf, to), Way::counted, true);
+            offer(best, cr + rewrite_price(shown, 0, to, attribute, best.price - cr), Way::rewrite, true);
+        }
     }
     return best;
 }
