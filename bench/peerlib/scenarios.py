@@ -34,7 +34,9 @@ class Scenario:
     check: Optional[Callable] = None  # check(work directory) gives a note when it failed
     editors: Optional[str] = None   # an option naming the editors, when not all of them
     floors: list = field(default_factory=list)  # (name, argv from the work directory)
-    timeout: float = 120            # seconds a screen may take to come
+    # seconds a screen may take to come, or the editor to take the keys: the slowest peer that
+    # finishes a scenario takes about 5 s, and a run that fails waits this long once
+    timeout: float = 20
     min_runs: int = 0               # runs at least, whatever --runs says
 
 
@@ -250,8 +252,7 @@ SCENARIOS = [
     Scenario("undo a replace of a common word everywhere, save", ["words.txt"], undo_replace,
              writes=True, check=check_undone),
     Scenario("open 20 MB of UTF-8 text, go to the end", ["utf8.txt"], utf8_end),
-    Scenario("open a single line of 10 MB, go to its end", ["long-line.txt"], long_line_end,
-             timeout=30),
+    Scenario("open a single line of 10 MB, go to its end", ["long-line.txt"], long_line_end),
     Scenario("five 60 MB files at once, all read", ["f%d.txt" % k for k in range(1, FIVE + 1)],
              five_files),
 ] + [

@@ -49,7 +49,7 @@ class Interval:
 
 
 class Run:
-    def __init__(self, launcher, argv, cwd, env, timeout=120):
+    def __init__(self, launcher, argv, cwd, env, timeout=20):
         import pyte
         self.timeout = timeout  # seconds a screen may take to come
         self.screen = make_screen()
@@ -126,11 +126,11 @@ class Run:
 
     # ---- input, phase by phase ----
 
-    def send(self, text, timeout=120):
+    def send(self, text):
         data = text.encode("latin-1")
         sent = time.monotonic()
         while data:
-            if time.monotonic() > sent + timeout:
+            if time.monotonic() > sent + self.timeout:
                 raise Failed("stopped reading keys")
             _, w, _ = select.select([self.fd], [self.fd], [], 1)
             if w:
