@@ -9,8 +9,10 @@
 #include "base/unwind.h"
 #include "command/commands.h"
 #include "command/start_up.h"
+#include "display/message.h"
 #include "display/screen.h"
 #include "display/typeout.h"
+#include "display/window.h"
 #include "editing/insert.h"
 #include "editing/paste.h"
 #include "engine/ask.h"
@@ -24,7 +26,11 @@
 #include "files/visit.h"
 #include "minibuffer/command_prompt.h"
 #include "minibuffer/prompt.h"
+#include "process/errors.h"
+#include "text/buffer.h"
 #include "text/line.h"
+#include "text/mark.h"
+#include "text/undo.h"
 
 void install_hooks() {
     // base
@@ -32,6 +38,13 @@ void install_hooks() {
     memory_reclaim_hook = line_groups_collect;
     // text
     change_note_hook = note_recovery_change;
+    notice_hook = [](const char* text) { post_message("%s", text); };
+    buffer_erase_hook = windows_to_line;
+    undo_lines_leaving_hook = flag_windows_on_run;
+    buffer_kill_hook = error_list_forget_buffer;
+    purge_error_list_hook = purge_error_list;
+    // a buffer whose reading was put off is read when it first becomes current
+    buffer_read_hook = [](Buffer* b) { read_file(b->file_name, false); };
     debug_sink = {debug_log_enabled, debug_log_write};
     // display
     input_pending_hook = input_pending;

@@ -37,12 +37,6 @@ bool line_in(const Buffer* b, const Line* line) {
     return false;
 }
 
-[[maybe_unused]] const bool hooks_installed = [] {
-    purge_error_list_hook = purge_error_list;
-    buffer_kill_hook = error_list_forget_buffer;
-    return true;
-}();
-
 } // namespace
 
 void error_list_clear() {
