@@ -36,6 +36,7 @@ void install_hooks() {
     // base
     leave_editor_hook = end_process;
     memory_reclaim_hook = line_groups_collect;
+    debug_sink = {debug_log_enabled, debug_log_write};
     // text
     change_note_hook = note_recovery_change;
     notice_hook = [](const char* text) { post_message("%s", text); };
@@ -45,7 +46,6 @@ void install_hooks() {
     purge_error_list_hook = purge_error_list;
     // a buffer whose reading was put off is read when it first becomes current
     buffer_read_hook = [](Buffer* b) { read_file(b->file_name, false); };
-    debug_sink = {debug_log_enabled, debug_log_write};
     // display
     input_pending_hook = input_pending;
     more_key_hook = read_raw_key;
@@ -59,7 +59,7 @@ void install_hooks() {
     command_prompt_hook = findcom_interactive;
     reply_reader = read_reply;
     paste_hook = insert_pasted_text;
-    idle_work_hook = [](bool keys_waiting) { return recovery_sync(keys_waiting); };
+    idle_work_hook = recovery_sync;
     switch_pass_hook = switch_pass;
     abort_cleanup_hook = streams_close_all;
     exit_save_hook = [] { save_all(true); };
