@@ -9,12 +9,13 @@
 #include "base/unwind.h"
 #include "command/commands.h"
 #include "command/start_up.h"
+#include "display/message.h"
 #include "display/window.h"
 #include "files/recovery_owner.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
-#include "search/tags.h"
+#include "files/tags.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -151,5 +152,7 @@ void switch_pass() {
             s.pending_pattern = nullptr;
         }
     }
+    if (temporary_directory_note[0]) post_message("%s", temporary_directory_note);
     tell_of_unrecovered();
+    mention_save_leftovers(unrecovered_buffers_found());
 }

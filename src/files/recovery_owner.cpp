@@ -78,6 +78,8 @@ void tell_if_unrecovered(const char* file_name) {
     tell_of_file(last_told);
 }
 
+bool unrecovered_buffers_found() { return any_unrecovered; }
+
 void tell_of_unrecovered() {
     if (!last_told.empty())
         tell_of_file(last_told); // a file read after it has replaced it

@@ -12,3 +12,5 @@ void tell_if_unrecovered(const char* file_name);
 // Once the command line's files are read: the notice that there is something to recover,
 // unless a visited file's own notice already said it.
 void tell_of_unrecovered();
+// Whether look_for_unrecovered found buffers that can be recovered.
+bool unrecovered_buffers_found();

@@ -90,7 +90,8 @@ TEST(CrashRecovery, SignalsKeepBothBuffersForTarnR) {
     }
 }
 
-// The editor blocked in a wait for a program still takes the crash path at once.
+// The editor blocked in a wait for a program still takes the crash path at once, and removes
+// the program's output file.
 TEST(CrashRecovery, ASignalDuringAWaitForAProgramSavesTheBuffers) {
     for (int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
@@ -102,8 +103,12 @@ TEST(CrashRecovery, ASignalDuringAWaitForAProgramSavesTheBuffers) {
         kill(s.pid, sig);
         ASSERT_TRUE(pty_wait_exit(s, 5000)) << pty_dump(s);
         EXPECT_NE(pty_dump(s).find("Your buffers have been saved."), std::string::npos) << pty_dump(s);
+        const std::vector<std::string> left = pty_files(s, "tmp");
+        EXPECT_EQ(left.size(), 2u); // the line store and the recovery file alone
+        EXPECT_EQ(count_prefixed(left, "tp"), 0);
         recover_all(s, 2);
         EXPECT_EQ(read_file(s.root + "/home/a.txt"), "one alpha\n");
+        EXPECT_TRUE(pty_files(s, "tmp").empty());
         pty_close(s);
     }
 }
