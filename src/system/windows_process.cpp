@@ -1,4 +1,5 @@
-// Running programs on Windows through CreateProcessA. Windows hands a program one command
+// Running programs on Windows through CreateProcessW, the command line in UTF-16 as file
+// names are (windows_names.h), so a program or file named in it is the one the editor lists. Windows hands a program one command
 // line: the arguments are joined with spaces as they stand, so the caller forms any quoting
 // the program expects (the shell's command comes wrapped in double quotes). An environment is
 // passed as the block of "NAME=value" strings that ends in an empty one.
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "system/windows_errors.h"
+#include "system/windows_names.h"
 
 namespace {
 
@@ -45,13 +47,13 @@ HANDLE handle_for(int fd, DWORD kind) {
 
 struct Handles {
     HANDLE null_device = INVALID_HANDLE_VALUE;
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     explicit Handles(const ProgramRun& run) {
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         if (run.quiet) {
             SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-            null_device = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
+            null_device = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                                       nullptr);
             startup.hStdInput = startup.hStdOutput = startup.hStdError = null_device;
@@ -75,11 +77,15 @@ struct Handles {
 
 int run_program(const ProgramRun& run, int* error) {
     // The program's own path leads the line: the first argument only names it.
-    std::string line = command_line(run.path, run.argv);
+    std::wstring line = wide_name(command_line(run.path, run.argv).c_str());
     std::string block = run.environment ? environment_block(run.environment) : std::string();
     Handles handles(run);
     PROCESS_INFORMATION child = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
+    if (line.empty()) {
+        *error = errno = EILSEQ;
+        return -1;
+    }
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
                         run.environment ? block.data() : nullptr, nullptr, &handles.startup, &child)) {
         *error = last_errno();
         return -1;

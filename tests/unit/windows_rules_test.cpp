@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "console/windows_rules.h"
 #include "base/types.h"
 
@@ -158,3 +159,28 @@ TEST(WindowsRules, MessageBoxesOnlyWhereTheConsoleIsSeen) {
 }
 
 } // namespace
+
+// The byte model's code page keeps the console's single-byte page, falls back to the OEM page
+// and then to 437, and gives itself again once the console is pinned to it.
+TEST(WindowsCodePages, ThePinnedSingleBytePage) {
+    const struct {
+        unsigned console;
+        bool console_single;
+        unsigned oem;
+        bool oem_single;
+        unsigned expected;
+    } cases[] = {
+        {437, true, 437, true, 437},      {850, true, 437, true, 850},
+        {1252, true, 850, true, 1252},    {65001, false, 850, true, 850},
+        {932, false, 932, false, 437},    {65001, false, 936, false, 437},
+    };
+    for (const auto& c : cases) {
+        const unsigned page = single_byte_code_page(c.console, c.console_single, c.oem, c.oem_single);
+        EXPECT_EQ(page, c.expected) << c.console << " " << c.oem;
+        EXPECT_EQ(single_byte_code_page(page, true, c.oem, c.oem_single), page);
+    }
+    EXPECT_TRUE(utf8_by_default(65001, false));
+    EXPECT_TRUE(utf8_by_default(437, true));
+    EXPECT_FALSE(utf8_by_default(437, false));
+    EXPECT_FALSE(utf8_by_default(1252, false));
+}

@@ -63,6 +63,50 @@ wine_literal 'echo "x y"'
 wine_keys Enter
 check "shell command output" wine_wait_for_row '"x y"'
 
+# Nine more commands: none leaves a file in TEMP (a file the program still holds is removed
+# all the same).
+leftovers() { ls "$temp" | grep -E '^t[np]' | sort; }
+before=$(leftovers)
+for i in 1 2 3 4 5 6 7 8 9; do
+    wine_keys C-x '!'
+    wine_literal "echo run$i"
+    wine_keys Enter
+    wine_wait_for_row "run$i" || break
+done
+check "ten shell commands" wine_wait_for_row "run9"
+check "TEMP as it was" equals "$(leftovers)" "$before"
+
+# Completion splits a Windows name at its last backslash, or at the colon of a drive.
+mkdir -p dir/sub
+wine_keys C-x C-f
+wine_literal 'C:\users\Pub'
+wine_keys Tab
+check "completion after a drive and backslashes" wine_wait_for 'C:\users\Public/'
+wine_keys C-a C-k
+wine_literal 'dir\su'
+wine_keys Tab
+check "completion of a relative name with a backslash" wine_wait_for 'dir\sub/'
+wine_keys C-g
+
+# A change to a directory of another drive that fails leaves the process where it was, so a
+# relative name is still taken from there; one that works moves to that drive.
+run_command() {
+    wine_keys Escape x
+    wine_literal "$1"
+    wine_keys Enter
+    [ $# -lt 2 ] && return
+    sleep 0.2
+    wine_literal "$2"
+    wine_keys Enter
+}
+run_command cd 'C:\nowhere'
+check "cd to another drive fails" wine_wait_for "cd: cannot change into C:/nowhere."
+run_command cd dir
+check "a relative cd after it" wine_wait_for "=> \"$(winepath -w "$work" | tr '\\' /)/dir\""
+run_command cd 'C:\users'
+check "cd to another drive" wine_wait_for '=> "C:/users"'
+run_command cd "$(winepath -w "$work")"
+
 wine_keys Escape x
 wine_literal "exit-tarn"
 wine_keys Enter
