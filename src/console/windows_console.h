@@ -25,6 +25,10 @@ extern COORD maxpos;
 
 void console_open();
 void console_close();
+// The single-byte code page of the run (base/code_page.h), from the console's page at the first
+// call; and the console's pages set for the text mode as it is now, when it changed.
+unsigned pinned_code_page();
+void apply_text_mode();
 // A new screen buffer's attribute is unknown: the next term_set_attribute is made in any case.
 void forget_console_attribute();
 
