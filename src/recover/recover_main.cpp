@@ -130,7 +130,7 @@ static int write_all(const Recovery& r, const Options& o) {
     int failures = 0;
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
         std::string text;
-        const std::string path = o.all_into + "/" + output_name(r, i, taken);
+        const std::string path = path_in(o.all_into, output_name(r, i, taken));
         const std::string error = text_of(r, i, text) ? write_text(path, text, false) : "unreadable";
         if (!error.empty()) {
             std::fprintf(stderr, "recover: %s\n", error.c_str());
