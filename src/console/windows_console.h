@@ -1,7 +1,7 @@
 // State shared by the files of the Windows console layer (windows_*.cpp) and nothing else: the
-// console handles, the driver's cursor and window size, the failure reports, and the lock that
-// keeps the editor's thread off the buffers while the control handler saves them. Invariant:
-// while conout is open it is the active screen buffer and the process's standard output.
+// console handles, the driver's cursor and window size, the failure reports, and what the
+// control handler tells the editor's thread. Invariant: while conout is open it is the active
+// screen buffer and the process's standard output.
 #pragma once
 
 #include <windows.h>
@@ -9,8 +9,6 @@
 #include <atomic>
 
 #include "console/terminal.h"
-
-struct Buffer;
 
 // The console set-up (windows_setup.cpp). conout and conerr are null before the first set-up
 // and after the restore; console_input is the standard input while set up.
@@ -40,29 +38,13 @@ const char* system_error_text();
 // The control handler and the interrupt (windows_control.cpp).
 BOOL WINAPI control_handler(DWORD event);
 // Set by the handler when an interrupt comes from outside (the editor's thread asks about it),
-// and when the console closes after the buffers were offered (the editor's thread leaves).
+// and when the console closes (the editor's thread offers the buffers and leaves).
 extern std::atomic<bool> interrupt_requested;
 extern std::atomic<bool> close_requested;
 // A program the editor waits for shares the console: its Ctrl-C is its own.
 extern std::atomic<bool> child_running;
 // The event that the key reader reports before any key: a termination once the console was
-// closed, else an interrupt that came from outside; keys (count 0) when there is none.
+// closed (once), else an interrupt that came from outside; keys (count 0) when there is none.
 TermInput take_console_event();
-void ask_save_on_exit(Buffer* b);
 // A message box with Yes and No: "y" for Yes, "n" for anything else.
-const char* ask_yes_no_box(const char* text);
-
-// The editor's thread holds the buffer lock from the first set-up on and lets go of it only
-// while it waits for input or for a program it runs, so the control handler saves only when
-// the editor is idle. Other threads (the handler itself, when a save asks a question) leave the
-// lock alone: release_buffer_lock is false for them and does nothing.
-void take_buffer_lock();
-bool release_buffer_lock();
-void retake_buffer_lock();
-struct WaitingForInput {
-    WaitingForInput();
-    ~WaitingForInput();
-    WaitingForInput(const WaitingForInput&) = delete;
-    WaitingForInput& operator=(const WaitingForInput&) = delete;
-    bool released;
-};
+const char* ask_yes_no_box(const char* text, const char* caption);

@@ -2,8 +2,7 @@
 // repeat count stays current until the count is used up) and translated into key codes
 // (windows_keys.cpp), which are handed out up to 20 at a time. Records are read in their wide
 // form whatever the console's code page: a typed character becomes the bytes of the editor's
-// text mode here, never the console's guess at them. The editor's thread lets go of the buffer
-// lock only while it waits on the console.
+// text mode here, never the console's guess at them.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,7 +11,7 @@
 #include "base/settings.h"
 #include "console/terminal.h"
 #include "console/windows_console.h"
-#include "console/windows_core.h"
+#include "base/unwind.h"
 #include "console/windows_keys.h"
 
 namespace {
@@ -70,10 +69,7 @@ InputEvent event_of(const INPUT_RECORD& r) {
 void read_records() {
     DWORD n = 0;
     BOOL ok;
-    {
-        WaitingForInput waiting;
-        ok = ReadConsoleInputW(console_input, records.data(), RECORDS, &n);
-    }
+    ok = ReadConsoleInputW(console_input, records.data(), RECORDS, &n);
     if (!ok) abort_command("ReadConsole failed (shouldn't happen)");
     for (DWORD i = 0; i < n; i++)
         events[i] = event_of(records[i]);
@@ -124,11 +120,7 @@ int term_input_available(int timeout_ms) {
         return 1;
     if (timeout_ms > 0) term_flush();
     for (;;) {
-        DWORD waited;
-        {
-            WaitingForInput waiting;
-            waited = WaitForSingleObject(console_input, static_cast<DWORD>(timeout_ms));
-        }
+        const DWORD waited = WaitForSingleObject(console_input, static_cast<DWORD>(timeout_ms));
         if (interrupt_requested || close_requested) return 1;
         if (waited != WAIT_OBJECT_0) return 0;
         INPUT_RECORD peeked[10];

@@ -10,7 +10,6 @@
 
 #include "console/terminal.h"
 #include "console/windows_console.h"
-#include "console/windows_core.h"
 #include "console/windows_rules.h"
 #include "base/types.h"
 
@@ -132,7 +131,6 @@ void term_clear_to_eol() {
 
 void term_clear_screen() {
     term_flush(); // bytes sent before the clear must not land on the cleared screen
-    set_mode_line_layer(0);
     curpos = {0, 0};
     if (!SetConsoleCursorPosition(out(), curpos))
         console_error("SetConsoleCursorPosition(conout, curpos)");

@@ -64,10 +64,7 @@ void create_screen_buffer() {
 } // namespace
 
 void console_open() {
-    if (conout == nullptr) {
-        take_buffer_lock();
-        create_screen_buffer();
-    }
+    if (conout == nullptr) create_screen_buffer();
     if (!SetConsoleTitleA("Tarn for Win32")) console_error("SetConsoleTitle(\"Tarn for Win32\")");
     console_input = GetStdHandle(STD_INPUT_HANDLE);
     if (!old_input_mode_known)
@@ -144,17 +141,9 @@ void term_suspend() {}
 
 // While a program the editor waits for shares the console, Ctrl-C is processed again so that
 // it reaches that program as its interrupt, and the control handler leaves the editor alone.
-// The editor's thread touches no buffer while it waits, so a close may offer them meanwhile.
 void term_child_interruptible(bool on) {
-    static bool released;
     if (console_input == nullptr || child_running == on) return;
-    if (on) {
-        child_running = true;
-        released = release_buffer_lock();
-    } else {
-        if (released) retake_buffer_lock(); // after a close's saves, the crash path ends us here
-        child_running = false;
-    }
+    child_running = on;
     SetConsoleMode(console_input,
                    on ? EDITOR_INPUT_MODE | ENABLE_PROCESSED_INPUT : EDITOR_INPUT_MODE);
 }

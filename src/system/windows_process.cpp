@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr DWORD CHILD_WAIT_STEP_MS = 100;
+
 // The program comes first, in double quotes when it holds a blank (C:\Program Files\...), so
 // that the system takes it whole; the arguments follow as they stand.
 std::string command_line(const char* program, char* const* argv) {
@@ -91,10 +93,15 @@ int run_program(const ProgramRun& run, int* error) {
         return -1;
     }
     CloseHandle(child.hThread);
-    if (on_interrupted_call) on_interrupted_call();
+    // The wait looks up now and then, so a console closed meanwhile is answered while the
+    // program still runs: the console grants the editor only a few seconds.
+    DWORD result;
+    do {
+        if (on_interrupted_call) on_interrupted_call();
+        result = WaitForSingleObject(child.hProcess, CHILD_WAIT_STEP_MS);
+    } while (result == WAIT_TIMEOUT);
     DWORD code = 0;
-    const bool waited = WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                        GetExitCodeProcess(child.hProcess, &code);
+    const bool waited = result == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code);
     if (!waited) *error = last_errno();
     CloseHandle(child.hProcess);
     return waited ? static_cast<int>(code) : -1;

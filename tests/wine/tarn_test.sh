@@ -125,6 +125,20 @@ touch "$work/close-now"
 check "close: crash path" wine_wait_for "TARN CRASH!! (code 15"
 check "close: exit status" equals "$(wine_wait_exit)" 0
 check "close: the file is as it was saved" equals "$(bytes notes.txt)" " a h e l l o \r \n > w o r l d ! \r \n "
+
+# A close while the editor waits for a program is answered there, not when the program ends.
+rm -f "$work/close-now"
+wine_start "$build/tarn-closing.exe" notes.txt
+check "third start" wine_wait_for "Tarn (Text)"
+wine_keys l a t e
+check "typed before the program" wine_wait_for "lateahello"
+wine_keys C-x '!'
+wine_literal 'ping -n 30 127.0.0.1'
+wine_keys Enter
+sleep 1
+touch "$work/close-now"
+check "close during a program: crash path" wine_wait_for "TARN CRASH!! (code 15"
+check "close during a program: exit status" equals "$(wine_wait_exit)" 0
 unset WINE_ENV
 
 # recover.exe prints a list and reads no keys: its output goes to a file.
