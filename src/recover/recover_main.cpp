@@ -14,6 +14,7 @@
 
 #include "recover/recover_files.h"
 #include "system/files.h"
+#include "system/process.h"
 
 static const char usage[] =
     "usage: recover [-d DIR] [-f FILE] [--list | --all OUTDIR [--delete]]\n"
@@ -45,7 +46,7 @@ struct Options {
 
 static std::string default_dir() {
     for (const char* name : {"TEMP", "TMPDIR"})
-        if (const char* v = std::getenv(name); v && *v) return v;
+        if (const char* v = environment_value(name); v && *v) return v;
     return "/var/tmp";
 }
 

@@ -77,5 +77,21 @@ check "437: completes" wine_wait_for 'café.txt'
 wine_keys C-g
 quit_without_saving
 
+# After "chcp 65001" the mode starts on, and a TEMP beyond ASCII is the directory it names.
+mkdir -p "$work/tëmp"
+# Wine sets TEMP itself: the directory is set in cmd, on one line for the pane's shell.
+wine_start cmd /c "'set TEMP=$(winepath -w "$work/tëmp")& chcp 65001 >nul & $(winepath -w "$build/tarn.exe") chcp.txt'"
+check "65001: first screen" wine_wait_for "Tarn (Text)"
+wine_literal 'é漢'
+wine_keys Enter x # the line left goes to the line store
+wine_keys C-x C-s
+check "65001: saved" wine_wait_for '"chcp.txt"  -'
+check "65001: the utf-8 mode is on" equals "$(bytes chcp.txt)" " c3 a9 e6 bc a2 0d 0a 78 0d 0a "
+wine_keys C-x '!'
+wine_literal 'echo made in TEMP'
+wine_keys Enter
+check "a TEMP beyond ASCII holds a shell command's files" wine_wait_for_row "made in TEMP"
+quit_without_saving
+
 echo "wine text: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
