@@ -37,14 +37,13 @@ const char* system_error_text();
 
 // The control handler and the interrupt (windows_control.cpp).
 BOOL WINAPI control_handler(DWORD event);
-// Set by the handler when an interrupt comes from outside (the editor's thread asks about it),
-// and when the console closes (the editor's thread offers the buffers and leaves).
-extern std::atomic<bool> interrupt_requested;
-extern std::atomic<bool> close_requested;
 // A program the editor waits for shares the console: its Ctrl-C is its own.
 extern std::atomic<bool> child_running;
-// The event that the key reader reports before any key: a termination once the console was
-// closed (once), else an interrupt that came from outside; keys (count 0) when there is none.
+// The event that the key reader reports before any key, as the handler noted it: a
+// termination once the console was closed (once: the saves it leads to may ask questions whose
+// keys must come), else an interrupt that came from outside; keys (count 0) when there is none.
 TermInput take_console_event();
+// Whether take_console_event has an event to report.
+bool console_event_pending();
 // A message box with Yes and No: "y" for Yes, "n" for anything else.
 const char* ask_yes_no_box(const char* text, const char* caption);

@@ -13,12 +13,12 @@
 #include "console/terminal.h"
 #include "console/windows_rules.h"
 
-std::atomic<bool> interrupt_requested;
-std::atomic<bool> close_requested;
 std::atomic<bool> child_running;
 
 namespace {
 
+std::atomic<bool> interrupt_requested; // from outside: the editor's thread asks about it
+std::atomic<bool> close_requested;     // the editor's thread offers the buffers and leaves
 std::atomic<bool> interrupts_wanted; // from the installation of the handlers on
 std::atomic<bool> close_reported;    // the key reader has reported the close once
 CrashPaths crash_paths = {nullptr, nullptr};
@@ -81,6 +81,10 @@ bool term_save_as_box(const char* title, char* path, int size) {
     return GetSaveFileNameA(&dialog) != FALSE;
 }
 
+bool console_event_pending() {
+    return interrupt_requested || (close_requested && !close_reported);
+}
+
 int term_termination_pending() {
     return close_requested ? SIGTERM : 0;
 }
@@ -89,8 +93,6 @@ bool term_closing() { return close_requested; }
 
 void term_set_crash_paths(CrashPaths paths) { crash_paths = paths; }
 
-// The close is reported once: the saves it asks for may ask questions of their own, whose keys
-// must come.
 TermInput take_console_event() {
     if (close_requested && !close_reported.exchange(true)) return {TermEvent::hang_up, 0, SIGTERM};
     if (interrupt_requested.exchange(false)) return {TermEvent::interrupt, 0, 0};

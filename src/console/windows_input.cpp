@@ -115,13 +115,11 @@ int term_input_available(int timeout_ms) {
         first_check = false;
         return 0;
     }
-    if (code_start < code_end || event_position < event_count || interrupt_requested ||
-        close_requested)
-        return 1;
+    if (code_start < code_end || event_position < event_count || console_event_pending()) return 1;
     if (timeout_ms > 0) term_flush();
     for (;;) {
         const DWORD waited = WaitForSingleObject(console_input, static_cast<DWORD>(timeout_ms));
-        if (interrupt_requested || close_requested) return 1;
+        if (console_event_pending()) return 1;
         if (waited != WAIT_OBJECT_0) return 0;
         INPUT_RECORD peeked[10];
         InputEvent looked[10];
