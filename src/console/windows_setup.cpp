@@ -76,6 +76,7 @@ void console_open() {
     if (old_output_page == 0) {
         old_output_page = GetConsoleOutputCP();
         old_input_page = GetConsoleCP();
+        pinned_code_page(); // taken from the page at start, as the system layer's is
     }
     applied_mode = -1;
     apply_text_mode();

@@ -131,7 +131,7 @@ static void offer_in_box() {
     } else {
         char title[PATH_SIZE + 32];
         format_message(title, sizeof title, "Save Tarn buffer `%s' as:", b->name);
-        char path[PATH_SIZE] = "";
+        char path[260] = ""; // the dialog's field; a longer name than a path holds unwinds
         if (!term_save_as_box(title, path, sizeof path)) return;
         buffer_set_file(b, path);
     }
