@@ -15,8 +15,6 @@ bool is_single_byte(unsigned page) {
     return GetCPInfo(page, &info) && info.MaxCharSize == 1;
 }
 
-} // namespace
-
 unsigned single_byte_page() {
     static const unsigned page = [] {
         const unsigned console = GetConsoleOutputCP();
@@ -25,6 +23,8 @@ unsigned single_byte_page() {
     }();
     return page;
 }
+
+} // namespace
 
 unsigned text_code_page() { return utf_8 ? UTF8_CODE_PAGE : single_byte_page(); }
 

@@ -8,10 +8,9 @@
 #include <cstddef>
 #include <string>
 
-// The code page of the editor's names and text now.
+// The code page of the editor's names and text now: UTF-8, or the single-byte page of the
+// run, taken from the console's page at the first call.
 unsigned text_code_page();
-// The single-byte page of the run, from the console's page at the first call.
-unsigned single_byte_page();
 
 // name in UTF-16; a name that is not valid in the code page gives an empty text, which no call
 // takes for a file.
