@@ -76,12 +76,19 @@ void learn_wide_cells(int column_before) {
 } // namespace
 
 // A character of the utf-8 mode, its joined marks included. A wide character takes two cells
-// (above); one of several UTF-16 units (joined marks, a character beyond U+FFFF) is placed by
-// each console's rules of its own, so after it the cursor is put where the display counts it,
-// and the next character lands in its column whatever the console made of this one.
+// (above); one still of several UTF-16 units after composing (marks without a composed form, a
+// character beyond U+FFFF) is placed by each console's rules of its own, so after it the
+// cursor is put where the display counts it, and the next character lands in its column
+// whatever the console made of this one.
 void term_put_glyph(const char* bytes, int length, int width) {
-    wchar_t wide[64];
-    const int n = std::max(0, MultiByteToWideChar(CP_UTF8, 0, bytes, length, wide, 64));
+    wchar_t decoded[64], wide[64];
+    int n = std::max(0, MultiByteToWideChar(CP_UTF8, 0, bytes, length, decoded, 64));
+    // A letter and its marks become one character where one exists (e and U+0301 are é):
+    // consoles give each unit a cell of its own.
+    if (const int composed = FoldStringW(MAP_PRECOMPOSED, decoded, n, wide, 64); composed > 0)
+        n = composed;
+    else
+        std::copy(decoded, decoded + n, wide);
     const int column_before = curpos.X;
     for (int i = 0; i < n; i++)
         put_unit(wide[i]);

@@ -30,9 +30,9 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 printf 'accented\r\n' >café.txt
-printf '\xe6\xbc\xa2\xe5\xad\x97ab\r\n' >cjk.txt
+printf '\xe6\xbc\xa2\xe5\xad\x97ab\r\ne\xcc\x81ab\r\n' >cjk.txt # the second: e, U+0301
 
-# utf-8 on: typed, saved, drawn; a CJK file in its columns.
+# utf-8 on: typed, saved, drawn; a CJK file in its columns, a joined mark in its letter's.
 wine_start "$build/tarn.exe" typed.txt
 check "utf-8: first screen" wine_wait_for "Tarn (Text)"
 set_variable utf-8 on
@@ -47,6 +47,7 @@ wine_keys C-x C-f
 wine_literal 'cjk.txt'
 wine_keys Enter
 check "utf-8: a CJK file" wine_wait_for '漢字ab'
+check "utf-8: a letter with a joined mark, as one character" wine_wait_for_row 'éab'
 escape_end() { sleep 0.3; wine_literal $'\e[F'; sleep 0.3; }
 escape_end
 check "utf-8: the end of a CJK line" wine_poll eval '[ "$(cursor_column)" = 6 ]'
