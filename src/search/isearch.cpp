@@ -199,7 +199,8 @@ End enter_state(int direction, const Position* at) {
     for (;;) {
         move_to(st.position);
         show_prompt(st);
-        if (act_on_key(st, read_key(), end)) return end;
+        // A paste extends the string as if its characters were typed after ^Q.
+        if (act_on_key(st, read_key_typing_pastes(MAX_STRING - search_length), end)) return end;
     }
 }
 

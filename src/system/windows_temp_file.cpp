@@ -52,8 +52,6 @@ int create_exclusive(char* path) {
     return -1;
 }
 
-TempPath::~TempPath() { remove(); }
-
 void TempPath::remove() {
     if (path[0]) DeleteFileW(wide_name(path).c_str());
     path[0] = '\0';
