@@ -75,6 +75,13 @@ for i in 1 2 3 4 5 6 7 8 9; do
 done
 check "ten shell commands" wine_wait_for_row "run9"
 check "TEMP as it was" equals "$(leftovers)" "$before"
+# A program left running in the background holds the output file: it goes when that one ends.
+wine_keys C-x '!'
+wine_literal 'start /b ping -n 2 127.0.0.1'
+wine_keys Enter
+sleep 1
+temp_as_before() { [ "$(leftovers)" = "$before" ]; }
+check "TEMP as it was after a background program" wine_poll temp_as_before
 
 # Completion splits a Windows name at its last backslash, or at the colon of a drive.
 mkdir -p dir/sub
