@@ -86,7 +86,10 @@ check "TEMP as it was after a background program" wine_poll temp_as_before
 # Completion splits a Windows name at its last backslash, or at the colon of a drive.
 mkdir -p dir/sub
 wine_keys C-x C-f
-wine_literal 'C:\users\Pub'
+wine_literal 'C:\users\'
+wine_keys Tab
+check "completion in a directory named with a drive" wine_wait_for '[Ambiguous]'
+wine_literal 'Pub'
 wine_keys Tab
 check "completion after a drive and backslashes" wine_wait_for 'C:\users\Public/'
 wine_keys C-a C-k
