@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "console/terminal.h"
 
@@ -27,6 +28,11 @@ void console_close();
 // call; and the console's pages set for the text mode as it is now, when it changed.
 unsigned pinned_code_page();
 void apply_text_mode();
+// The editor's text (a file name in a box) in UTF-16 and back, in the code page of the text
+// mode; narrow_text is false when the text does not fit in size bytes or the page cannot
+// spell it.
+std::wstring wide_text(const char* text);
+bool narrow_text(const wchar_t* text, char* out, int size);
 // A new screen buffer's attribute is unknown: the next term_set_attribute is made in any case.
 void forget_console_attribute();
 

@@ -37,9 +37,9 @@ void wake_key_reader() {
     WriteConsoleInputA(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &written);
 }
 
-constexpr char save_filters[] = "All (*.*)\0*.*\0"
-                                "C source (*.c;*.cpp;*.cxx)\0*.c;*.cpp;*.cxx\0"
-                                "C header (*.h;*.hpp;*.hxx)\0*.h;*.hpp;*.hxx\0";
+constexpr wchar_t save_filters[] = L"All (*.*)\0*.*\0"
+                                   L"C source (*.c;*.cpp;*.cxx)\0*.c;*.cpp;*.cxx\0"
+                                   L"C header (*.h;*.hpp;*.hxx)\0*.h;*.hpp;*.hxx\0";
 
 // Whether a box the editor shows can be seen and answered (console_box_visible).
 bool boxes_visible() {
@@ -52,9 +52,14 @@ bool boxes_visible() {
 
 } // namespace
 
-// The box of the interrupt question, with the system's default caption.
+// The box of a question, with the system's default caption when none is given. The texts are
+// the editor's, file names included, so they go to the box in UTF-16.
 const char* ask_yes_no_box(const char* text, const char* caption) {
-    return MessageBoxA(nullptr, text, caption, MB_YESNO) == IDYES ? "y" : "n";
+    const std::wstring wide_caption = caption ? wide_text(caption) : std::wstring();
+    return MessageBoxW(nullptr, wide_text(text).c_str(), caption ? wide_caption.c_str() : nullptr,
+                       MB_YESNO) == IDYES
+               ? "y"
+               : "n";
 }
 
 const char* term_yes_no_box(const char* question, const char* caption) {
@@ -64,21 +69,23 @@ const char* term_yes_no_box(const char* question, const char* caption) {
     return answer;
 }
 
+// The chosen name comes back in the editor's bytes, as the file calls take it.
 bool term_save_as_box(const char* title, char* path, int size) {
     if (!boxes_visible()) return false;
-    char directory[MAX_PATH] = "";
-    GetCurrentDirectoryA(sizeof directory, directory);
-    path[0] = '\0';
-    OPENFILENAMEA dialog = {};
+    wchar_t directory[MAX_PATH] = L"";
+    GetCurrentDirectoryW(MAX_PATH, directory);
+    wchar_t chosen[MAX_PATH + 1] = L""; // the dialog's field of 260 characters
+    const std::wstring wide_title = wide_text(title);
+    OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.lpstrFilter = save_filters;
     dialog.nFilterIndex = 1;
-    dialog.lpstrFile = path;
-    dialog.nMaxFile = static_cast<DWORD>(size);
+    dialog.lpstrFile = chosen;
+    dialog.nMaxFile = MAX_PATH;
     dialog.lpstrInitialDir = directory;
-    dialog.lpstrTitle = title;
+    dialog.lpstrTitle = wide_title.c_str();
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_SHOWHELP | OFN_OVERWRITEPROMPT;
-    return GetSaveFileNameA(&dialog) != FALSE;
+    return GetSaveFileNameW(&dialog) != FALSE && narrow_text(chosen, path, size);
 }
 
 bool console_event_pending() {

@@ -100,6 +100,29 @@ void apply_text_mode() {
     SetConsoleCP(page);
 }
 
+namespace {
+
+UINT text_page() { return utf_8 ? UTF8_CODE_PAGE : pinned_code_page(); }
+
+} // namespace
+
+std::wstring wide_text(const char* text) {
+    const int n = MultiByteToWideChar(text_page(), 0, text, -1, nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(text_page(), 0, text, -1, wide.data(), n);
+    wide.resize(static_cast<std::size_t>(n - 1));
+    return wide;
+}
+
+bool narrow_text(const wchar_t* text, char* out, int size) {
+    BOOL lost = FALSE;
+    const bool utf8 = text_page() == UTF8_CODE_PAGE;
+    const int n = WideCharToMultiByte(text_page(), utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text, -1, out,
+                                      size, nullptr, utf8 ? nullptr : &lost);
+    return n > 0 && !lost;
+}
+
 void console_close() {
     if (conout == nullptr) return;
     term_flush();
