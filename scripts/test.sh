@@ -33,5 +33,6 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   if command -v wine >/dev/null; then
     bash "$top/tests/wine/console_probe_test.sh" "$dir"
     bash "$top/tests/wine/tarn_test.sh" "$dir"
+    bash "$top/tests/wine/text_test.sh" "$dir"
   fi
 fi

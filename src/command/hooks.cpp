@@ -19,6 +19,7 @@
 #include "engine/invoke.h"
 #include "engine/keys.h"
 #include "engine/loop.h"
+#include "engine/terminal_events.h"
 #include "extension/abbrev.h"
 #include "extension/auto_execute.h"
 #include "files/recovery.h"
@@ -63,6 +64,7 @@ void install_hooks() {
     switch_pass_hook = switch_pass;
     abort_cleanup_hook = streams_close_all;
     exit_save_hook = [] { save_all(true); };
+    close_save_hook = offer_saves_on_close;
     // editing, files
     expand_abbrev_hook = expand_abbrev;
     file_named_hook = run_auto_executes;

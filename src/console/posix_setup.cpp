@@ -263,4 +263,5 @@ void term_suspend() {
 }
 
 // A terminal has no dialog boxes of its own: the core asks on the message line.
-const char* term_yes_no_box(const char*) { return nullptr; }
+const char* term_yes_no_box(const char*, const char*) { return nullptr; }
+bool term_save_as_box(const char*, char*, int) { return false; }

@@ -318,7 +318,7 @@ bool term_take_report(TermReport* report) {
 }
 
 // The question goes to standard error, so a test sees that the box was asked and what.
-const char* term_yes_no_box(const char* question) {
+const char* term_yes_no_box(const char* question, const char*) {
     if (vterm.yes_no_box == nullptr) return nullptr;
     std::fprintf(stderr, "yes-no box: %s\n", question);
     return vterm.yes_no_box;
@@ -331,3 +331,5 @@ void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}
 void term_set_crash_paths(CrashPaths) {}
 int term_termination_pending() { return 0; }
+bool term_closing() { return false; }
+bool term_save_as_box(const char*, char*, int) { return false; }
