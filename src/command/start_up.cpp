@@ -173,6 +173,8 @@ void start_up() {
     if (has_switch("-r")) run_recovery_program();
     utf_8 = term_locale_utf8();
     build_editor();
+    // Colour where the terminal shows colours; a start-up file may still turn it off.
+    syntax_colouring = term_colours() >= 8;
     read_start_up_files();
     cmd_version();
     if (unrecovered_files_exist(tmp_file_pathname))

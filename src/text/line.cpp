@@ -78,6 +78,7 @@ void move_to(Line* line, int chr) {
 }
 
 RecoveryChanges recovery_changes;
+void (*text_changed_hook)(const Buffer*, const Line*);
 
 static void note_modified(Buffer* b) {
     if (!b->modified) {
@@ -92,11 +93,13 @@ void mark_modified() {
     Buffer* b = current_buffer;
     note_modified(b);
     if (b->kind != KIND_SCRATCH) recovery_changes.full = true;
+    if (text_changed_hook) text_changed_hook(b, nullptr);
 }
 
 void mark_modified_in_line() {
     Buffer* b = current_buffer;
     note_modified(b);
+    if (text_changed_hook) text_changed_hook(b, b->point_line);
     RecoveryChanges& c = recovery_changes;
     if (c.full || b->kind == KIND_SCRATCH) return;
     if (c.count > 0 && c.buffers[c.count - 1] == b && c.lines[c.count - 1] == b->point_line) return;

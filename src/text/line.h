@@ -49,6 +49,9 @@ struct RecoveryChanges {
 extern RecoveryChanges recovery_changes;
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();
+// Told of every change to a buffer's text: line is the only line whose text changed, or none
+// when lines may have come, gone or changed anywhere. None while nothing above listens.
+extern void (*text_changed_hook)(const Buffer* buffer, const Line* line);
 
 // Records and lists. At most max-lines records are in use at once: beyond that an allocation,
 // or a reservation made before a change of many lines, fails with "[Out of lines] ". Until

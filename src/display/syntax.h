@@ -1,0 +1,83 @@
+// Syntax colouring: the lexers that give every byte of a line the kind of token it belongs to,
+// and the state they carry from one line to the next. A lexer is a pure function of a line's
+// text and the state at its start; the state at a line's start depends only on the lines above
+// it, which is what lets the colouring start anywhere (syntax_state.cpp finds that state by
+// looking a bounded way up, never from the top of a big buffer).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/types.h"
+
+// The kinds of token, each shown in the attribute of its variable (plain: the text attribute).
+enum class Token : std::uint8_t {
+    plain,
+    comment,
+    string,
+    character,
+    number,
+    keyword,
+    type,
+    preprocessor,
+    function_name,
+    constant,
+    mismatch,
+    trailing_blanks,
+};
+
+// What a lexer carries over a line end; 0 is the state at the top of a buffer. Lexers keep it
+// below 1 << 24.
+using LexState = std::uint32_t;
+
+struct SyntaxDefinition; // a language read from a syntax file (syntax_files.cpp)
+
+// A language. lex colours text[0..n) (kinds has n entries, or is null when only the state out
+// is wanted) from the state in and gives the state at the next line's start. candidates are
+// the states a line may start in that a lexer started in state 0 could not tell apart from
+// where it stands: every state a line start can have, up to what the previous line's last
+// byte shows (a line after one that ends in a backslash is never picked as a starting point).
+struct Syntax {
+    const char* name;
+    LexState (*lex)(const Syntax& syntax, const char* text, int n, LexState in, Token* kinds);
+    std::span<const LexState> candidates;
+    const SyntaxDefinition* definition; // null for the built-in languages
+};
+
+extern const Syntax c_syntax;
+extern const Syntax lisp_syntax;
+
+// The language a buffer is coloured in: a syntax file's whose file names or first line match,
+// else the major mode's (C, Lisp), else none. first_line may be null.
+const Syntax* choose_syntax(const Buffer* b, const char* first_line);
+// The syntax files are read again at the next choice (after start-up files may have moved the
+// share directory).
+void forget_syntax_files();
+
+// Shared pieces of the lexers (syntax_lex.cpp).
+inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool is_word_start(unsigned char c) {
+    return c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 128;
+}
+inline bool is_word_char(unsigned char c) { return is_word_start(c) || is_digit(c); }
+// Whether word[0..n) is one of the sorted words.
+bool word_in(std::span<const char* const> sorted, const char* word, int n);
+// Marks the blanks at the end of text[0..n) (outside comments and strings).
+void mark_trailing_blanks(const char* text, int n, Token* kinds);
+// Brackets that close what they did not open on the same line become mismatches.
+struct BracketCheck {
+    char open[64];
+    int depth = 0;
+    void opened(char c);
+    void closed(char c, Token* kind);
+};
+
+// The language w's buffer is coloured in at the last colour_window (colouring.h), or null, and
+// the state at the start of its row k then; a small number that tells languages apart.
+const Syntax* window_syntax(const Window* w);
+LexState window_row_state(const Window* w, int k);
+int syntax_number(const Syntax* s);
+// The state at the start of line in b, found from a bounded stretch of the lines above it: the
+// lexer runs there from every candidate state until all agree (from the top of the buffer
+// when it gets there first).
+LexState sync_state(const Syntax& s, const Buffer* b, Line* line);

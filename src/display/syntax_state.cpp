@@ -1,0 +1,172 @@
+// The lexer states of what the windows show. Each window keeps the start states of the rows
+// it showed last; a new top line is found among them, reached by lexing on from the last of
+// them, or synchronised by lexing a bounded stretch above it from every candidate state until
+// they agree, so colouring never reads a big buffer from its top. A change to a buffer's text
+// drops what it may have made wrong: an edit inside one line keeps the states down to that
+// line, any other change drops the window's states (the next pass synchronises again).
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "base/settings.h"
+#include "display/colouring.h"
+#include "display/syntax.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+namespace {
+
+struct RowState {
+    Line* line;
+    DiskAddress addr; // the line's address when its state was worked out
+    LexState state;
+};
+
+// One window's states: valid while its buffer, language and lines are those it was made for.
+struct WindowStates {
+    const Window* window;
+    const Buffer* buffer;
+    int major_mode;
+    const char* file_name;
+    const Syntax* syntax;
+    bool valid;
+    std::vector<RowState> rows; // rows shown, and the line after the last
+};
+
+std::vector<WindowStates> windows;
+
+WindowStates& states_of(const Window* w) {
+    for (WindowStates& s : windows)
+        if (s.window == w) return s;
+    windows.push_back(WindowStates{w, nullptr, -1, nullptr, nullptr, false, {}});
+    return windows.back();
+}
+
+const WindowStates* find_states(const Window* w) {
+    for (const WindowStates& s : windows)
+        if (s.window == w) return &s;
+    return nullptr;
+}
+
+DiskAddress address(const Line* l) { return l->addr & ADDR_MASK; }
+
+// How many lines a synchronisation looks at first; it looks four times further each time the
+// candidates still disagree.
+constexpr int SYNC_LINES = 32;
+// How far on from the last row shown a new top line is reached by lexing.
+constexpr int REACH_LINES = 256;
+
+LexState lex_lines(const Syntax& s, Line* from, const Line* to, LexState state) {
+    for (Line* l = from; l && l != to; l = l->next) {
+        const char* t = line_text(l);
+        state = s.lex(s, t, static_cast<int>(std::strlen(t)), state, nullptr);
+    }
+    return state;
+}
+
+bool ends_in_backslash(Line* l) {
+    const char* t = line_text(l);
+    std::size_t n = std::strlen(t);
+    return n > 0 && t[n - 1] == '\\';
+}
+
+// The state at top from what the window showed before, or from a synchronisation.
+LexState top_state(const WindowStates& c, const Syntax& s, const Buffer* b, Line* top) {
+    if (c.valid && !c.rows.empty()) {
+        for (const RowState& r : c.rows)
+            if (r.line == top && r.addr == address(top)) return r.state;
+        const RowState& last = c.rows.back();
+        if (last.line && last.addr == address(last.line)) {
+            LexState state = last.state;
+            Line* l = last.line;
+            for (int k = 0; l && k < REACH_LINES; k++, l = l->next) {
+                if (l == top) return state;
+                const char* t = line_text(l);
+                state = s.lex(s, t, static_cast<int>(std::strlen(t)), state, nullptr);
+            }
+        }
+    }
+    return sync_state(s, b, top);
+}
+
+void forget_changed(const Buffer* b, const Line* line) {
+    for (WindowStates& c : windows) {
+        if (c.buffer != b || !c.valid) continue;
+        auto at = std::find_if(c.rows.begin(), c.rows.end(), [line](const RowState& r) { return r.line == line; });
+        if (!line || at == c.rows.end()) c.valid = false;
+        else c.rows.erase(at + 1, c.rows.end()); // the rows below start from a changed line
+    }
+}
+
+[[maybe_unused]] const bool hook_installed = [] {
+    text_changed_hook = forget_changed;
+    return true;
+}();
+
+} // namespace
+
+LexState sync_state(const Syntax& s, const Buffer* b, Line* line) {
+    for (long span = SYNC_LINES;; span *= 4) {
+        Line* from = line;
+        for (long k = 0; k < span && from->prev; k++) from = from->prev;
+        while (from->prev && ends_in_backslash(from->prev)) from = from->prev;
+        if (from == b->first || !from->prev) return lex_lines(s, from, line, 0);
+        std::array<LexState, 8> states{};
+        const int n = static_cast<int>(std::min<std::size_t>(s.candidates.size(), states.size()));
+        std::copy_n(s.candidates.begin(), n, states.begin());
+        Line* l = from;
+        for (; l != line; l = l->next) {
+            if (std::all_of(states.begin() + 1, states.begin() + n, [&](LexState x) { return x == states[0]; }))
+                return lex_lines(s, l, line, states[0]);
+            const char* t = line_text(l);
+            const int length = static_cast<int>(std::strlen(t));
+            for (int i = 0; i < n; i++) states[i] = s.lex(s, t, length, states[i], nullptr);
+        }
+        if (std::all_of(states.begin() + 1, states.begin() + n, [&](LexState x) { return x == states[0]; }))
+            return states[0];
+    }
+}
+
+void colour_window(Window* w, int rows) {
+    WindowStates& c = states_of(w);
+    Buffer* b = w->buffer;
+    if (!syntax_colouring || !b || !w->top) {
+        c.syntax = nullptr;
+        c.rows.clear();
+        return;
+    }
+    if (c.buffer != b || c.major_mode != b->major_mode || c.file_name != b->file_name) {
+        c.buffer = b;
+        c.major_mode = b->major_mode;
+        c.file_name = b->file_name;
+        c.syntax = choose_syntax(b, b->first ? line_text(b->first) : nullptr);
+        c.valid = false;
+    }
+    if (!c.syntax) {
+        c.rows.clear();
+        return;
+    }
+    LexState state = top_state(c, *c.syntax, b, w->top);
+    c.rows.clear();
+    Line* l = w->top;
+    for (int k = 0; k <= rows && l; k++) {
+        c.rows.push_back({l, address(l), state});
+        if (k == rows) break;
+        const char* t = line_text(l);
+        state = c.syntax->lex(*c.syntax, t, static_cast<int>(std::strlen(t)), state, nullptr);
+        l = l == b->last ? nullptr : l->next;
+    }
+    c.valid = true;
+}
+
+const Syntax* window_syntax(const Window* w) {
+    const WindowStates* c = find_states(w);
+    return c ? c->syntax : nullptr;
+}
+
+LexState window_row_state(const Window* w, int k) {
+    const WindowStates* c = find_states(w);
+    if (!c || k < 0 || k >= static_cast<int>(c->rows.size())) return 0;
+    return c->rows[static_cast<std::size_t>(k)].state;
+}
