@@ -53,7 +53,7 @@ DiskAddress address(const Line* l) { return l->addr & ADDR_MASK; }
 
 // How many lines a synchronisation looks at first; it looks four times further each time the
 // candidates still disagree.
-constexpr int SYNC_LINES = 32;
+constexpr int SYNC_LINES = 128;
 // How far on from the last row shown a new top line is reached by lexing.
 constexpr int REACH_LINES = 256;
 

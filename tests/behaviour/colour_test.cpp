@@ -1,0 +1,121 @@
+// Colour as a user sees it: a C file's tokens in their attributes, a comment opened far above
+// the window, typing that opens a comment, the match a search lands on until the next key, and
+// with syntax-colouring off the display exactly as without colour. The virtual terminal shows
+// colours when TARN_HEADLESS_COLOURS says it has them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "behaviour/runner.h"
+
+namespace {
+
+RunOptions coloured(const std::string& name, const std::string& text) {
+    RunOptions o;
+    o.files = {{name, text}};
+    o.args = {name};
+    o.env = {{"TARN_HEADLESS_COLOURS", "256"}};
+    return o;
+}
+
+// The attribute words of row r from column from, n of them, as hexadecimal pairs.
+std::string words(const RunResult& r, int row, int from, int n) {
+    std::string s;
+    char hex[8];
+    for (int c = from; c < from + n; c++) {
+        std::snprintf(hex, sizeof hex, "%02x", r.attrs[row][c]);
+        s += std::string(hex) + (c + 1 < from + n ? " " : "");
+    }
+    return s;
+}
+
+// Every row's attribute words, to compare two displays.
+std::vector<std::vector<std::uint16_t>> text_rows(const RunResult& r) {
+    return {r.attrs.begin(), r.attrs.begin() + r.rows - 2};
+}
+
+const char* const HELLO =
+    "#include <stdio.h>\n"
+    "/* greet */\n"
+    "int main(void) {\n"
+    "    return printf(\"hi\\n\") > 0 ? 0 : 1;\n"
+    "}\n";
+
+TEST(Colour, ACFileShowsItsTokensInTheirAttributes) {
+    RunResult r = run_tarn("", coloured("hello.c", HELLO));
+    EXPECT_NE(r.row(r.rows - 2).find("(C)"), std::string::npos) << r.row(r.rows - 2);
+    EXPECT_EQ(words(r, 0, 0, 10), "0d 0d 0d 0d 0d 0d 0d 0d 07 04"); // directive, then <stdio.h>
+    EXPECT_EQ(words(r, 1, 0, 3), "02 02 02");                      // comment
+    EXPECT_EQ(words(r, 2, 0, 5), "03 03 03 07 0c");                // type, then the function name
+    EXPECT_EQ(words(r, 3, 4, 7), "09 09 09 09 09 09 07");          // return
+    EXPECT_EQ(words(r, 3, 18, 6), "04 04 04 04 04 04");            // "hi\n"
+    EXPECT_EQ(words(r, 3, 28, 1), "05");                           // 0
+}
+
+TEST(Colour, SwitchedOffTheDisplayIsThatOfATerminalWithoutColours) {
+    std::string text = HELLO;
+    RunOptions on = coloured("hello.c", text);
+    on.files.push_back({"tarn.rc", "set syntax-colouring off\n"});
+    RunOptions plain = on;
+    plain.env.clear();
+    for (const char* keys : {"", "^N^N^F^Fx^Sprintf\r", "ESC >^P^P/*"}) {
+        RunResult a = run_tarn(keys, on), b = run_tarn(keys, plain);
+        EXPECT_EQ(std::vector<std::string>(a.screen.begin(), a.screen.end() - 2),
+                  std::vector<std::string>(b.screen.begin(), b.screen.end() - 2)) << keys;
+        EXPECT_EQ(a.attrs, b.attrs) << keys;
+        EXPECT_EQ(a.counts["bytes"].total, b.counts["bytes"].total) << keys;
+        EXPECT_EQ(a.counts["attributes"].total, b.counts["attributes"].total) << keys;
+        EXPECT_EQ(a.counts["moves"].total, b.counts["moves"].total) << keys;
+    }
+}
+
+// A file whose comment opens on line 1 and closes on line 3000 of 6000.
+std::string long_comment() {
+    std::string text = "/* opened here\n";
+    for (int i = 2; i <= 6000; i++) text += i == 3000 ? "closed */ int x;\n" : "int y" + std::to_string(i) + ";\n";
+    return text;
+}
+
+TEST(Colour, ACommentOpenedFarAboveColoursTheWindowWhereverItGoes) {
+    RunOptions o = coloured("long.c", long_comment());
+    RunResult r = run_tarn("ESC xgoto-line\r2500\r", o);
+    for (int row = 0; row < r.rows - 2; row++) EXPECT_EQ(r.attrs[row][0], 0x02) << row;
+    r = run_tarn("ESC >", o);
+    for (int row = 0; row < r.rows - 2; row++) {
+        if (r.row(row).rfind("int", 0) == 0) EXPECT_EQ(r.attrs[row][0], 0x03) << row;
+    }
+    r = run_tarn("ESC xgoto-line\r3000\r", o);
+    int at = r.cursor_row;
+    EXPECT_EQ(words(r, at, 0, 10), "02 02 02 02 02 02 02 02 02 07"); // "closed */", then code
+    EXPECT_EQ(r.attrs[at - 1][0], 0x02);
+    EXPECT_EQ(r.attrs[at + 1][0], 0x03);
+}
+
+// Colouring after edits, kept from pass to pass, must be what a fresh start shows.
+TEST(Colour, EditsRecolourWhatTheyChangeAsAFreshStartWould) {
+    const std::string text = "int a;\nint b;\nint c;\nint d;\nint e;\n";
+    for (const char* keys : {"^N/*", "^N/*^N^N^N*/", "^N/*^P^Pint x;\r^N^N^D^D", "^N\"\\\\"}) {
+        RunOptions o = coloured("e.c", text);
+        RunResult edited = run_tarn(std::string(keys) + "^X^S", o);
+        RunOptions again = coloured("e.c", edited.files["e.c"]);
+        RunResult fresh = run_tarn("", again);
+        EXPECT_EQ(text_rows(edited), text_rows(fresh)) << keys;
+    }
+}
+
+TEST(Colour, TheMatchASearchLandsOnIsShownUntilTheNextKey) {
+    RunOptions o = coloured("t.txt", "one two one\nthree one\n");
+    RunResult r = run_tarn("ESC xsearch-forward\rtwo\r", o);
+    EXPECT_EQ(words(r, 0, 3, 5), "07 60 60 60 07");
+    r = run_tarn("ESC xsearch-forward\rtwo\r^F", o);
+    EXPECT_EQ(words(r, 0, 3, 5), "07 07 07 07 07");
+    // An incremental search shows the other matches in the window too.
+    r = run_tarn("ESC xi-search-forward\rone", o);
+    EXPECT_EQ(words(r, 0, 0, 3) + " " + words(r, 0, 8, 3) + " " + words(r, 1, 6, 3),
+              "60 60 60 30 30 30 30 30 30");
+    o.files.push_back({"tarn.rc", "set highlight-matches off\n"});
+    r = run_tarn("ESC xsearch-forward\rtwo\r", o);
+    EXPECT_EQ(words(r, 0, 3, 5), "07 07 07 07 07");
+}
+
+} // namespace
