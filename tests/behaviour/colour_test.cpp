@@ -82,7 +82,9 @@ TEST(Colour, ACommentOpenedFarAboveColoursTheWindowWhereverItGoes) {
     for (int row = 0; row < r.rows - 2; row++) EXPECT_EQ(r.attrs[row][0], 0x02) << row;
     r = run_tarn("ESC >", o);
     for (int row = 0; row < r.rows - 2; row++) {
-        if (r.row(row).rfind("int", 0) == 0) EXPECT_EQ(r.attrs[row][0], 0x03) << row;
+        if (r.row(row).rfind("int", 0) == 0) {
+            EXPECT_EQ(r.attrs[row][0], 0x03) << row;
+        }
     }
     r = run_tarn("ESC xgoto-line\r3000\r", o);
     int at = r.cursor_row;
