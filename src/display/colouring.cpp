@@ -107,7 +107,9 @@ void overlay(const Buffer* b, const Line* line, const char* text, int n, std::ui
 } // namespace
 
 int syntax_number(const Syntax* s) {
-    return s == &c_syntax ? 1 : s == &lisp_syntax ? 2 : 3;
+    if (s == &c_syntax) return 1;
+    if (s == &lisp_syntax) return 2;
+    return static_cast<int>((reinterpret_cast<std::uintptr_t>(s) >> 4) % 253) + 3;
 }
 
 std::uint32_t row_colour(const Window* w, int k, const Line* line) {

@@ -48,11 +48,9 @@ extern const Syntax c_syntax;
 extern const Syntax lisp_syntax;
 
 // The language a buffer is coloured in: a syntax file's whose file names or first line match,
-// else the major mode's (C, Lisp), else none. first_line may be null.
+// else the major mode's (C, Lisp), else none. first_line may be null. The syntax files are
+// read at the first call, which the first redisplay makes, after the start-up files.
 const Syntax* choose_syntax(const Buffer* b, const char* first_line);
-// The syntax files are read again at the next choice (after start-up files may have moved the
-// share directory).
-void forget_syntax_files();
 
 // Shared pieces of the lexers (syntax_lex.cpp).
 inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }

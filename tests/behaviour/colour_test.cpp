@@ -120,4 +120,19 @@ TEST(Colour, TheMatchASearchLandsOnIsShownUntilTheNextKey) {
     EXPECT_EQ(words(r, 0, 3, 5), "07 07 07 07 07");
 }
 
+TEST(Colour, SyntaxFilesChooseByFileNameOrFirstLineAndTheHomeOnesComeFirst) {
+    RunResult r = run_tarn("", coloured("a.py", "def f():\n    return None  # done\n"));
+    EXPECT_EQ(words(r, 0, 0, 5), "09 09 09 07 0c"); // def, then the name it defines
+    EXPECT_EQ(words(r, 1, 11, 4), "05 05 05 05");   // None
+    EXPECT_EQ(words(r, 1, 17, 2), "02 02");         // the comment
+    r = run_tarn("", coloured("run", "#!/bin/sh\nif true; then :; fi\n"));
+    EXPECT_EQ(words(r, 1, 0, 2), "09 09");
+    // A definition of the user's own, and a line the format does not know.
+    RunOptions o = coloured("notes.todo", "DONE write it\nTODO test it\n");
+    o.files.push_back({"tarn.syntax", "syntax todo\nfiles *.todo\nline TODO keyword\nnonsense here\n"});
+    r = run_tarn("", o);
+    EXPECT_EQ(words(r, 0, 0, 1) + " " + words(r, 1, 0, 4), "07 09 09 09 09");
+    EXPECT_EQ(r.message, "[tarn.syntax:4: not a line of a syntax file]");
+}
+
 } // namespace
