@@ -128,11 +128,14 @@ bool line_attributes(const Window* w, int k, const Line* line, const char* text,
     const Syntax* s = window_syntax(w);
     int from, to;
     if (!s && !match_on(w->buffer, line) && !region_on(w->buffer, line, &from, &to)) return false;
-    std::fill_n(attributes, n, static_cast<std::uint16_t>(text_attribute));
     if (s) {
         static std::array<Token, LINEBUF_SIZE> kinds;
         s->lex(*s, text, n, window_row_state(w, k), kinds.data());
-        for (int i = 0; i < n; i++) attributes[i] = token_word(kinds[static_cast<std::size_t>(i)]);
+        std::array<std::uint16_t, TOKEN_KINDS> words;
+        for (int t = 0; t < TOKEN_KINDS; t++) words[static_cast<std::size_t>(t)] = token_word(static_cast<Token>(t));
+        for (int i = 0; i < n; i++) attributes[i] = words[static_cast<std::size_t>(kinds[static_cast<std::size_t>(i)])];
+    } else {
+        std::fill_n(attributes, n, static_cast<std::uint16_t>(text_attribute));
     }
     overlay(w->buffer, line, text, n, attributes);
     return true;

@@ -5,6 +5,7 @@
 // comparisons and nothing else.
 #include "display/redisplay.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/format.h"
@@ -179,8 +180,10 @@ void draw_text_row(int row) {
                               coloured ? sources : nullptr);
     std::uint16_t colours[MAXCOLS + 1];
     if (coloured) {
-        std::fill_n(colours, MAXCOLS + 1, static_cast<std::uint16_t>(text_attribute));
+        const auto plain = static_cast<std::uint16_t>(text_attribute);
+        std::fill_n(colours, b, plain);
         for (int c = b; c < end; c++) colours[c] = byte_colours[sources[c - b]];
+        std::fill(colours + end, colours + CO + 1, plain);
     }
     Highlight style{};
     if (show_mark) {

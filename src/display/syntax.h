@@ -25,6 +25,7 @@ enum class Token : std::uint8_t {
     mismatch,
     trailing_blanks,
 };
+constexpr int TOKEN_KINDS = static_cast<int>(Token::trailing_blanks) + 1;
 
 // What a lexer carries over a line end; 0 is the state at the top of a buffer. Lexers keep it
 // below 1 << 24.
@@ -58,8 +59,14 @@ inline bool is_word_start(unsigned char c) {
     return c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 128;
 }
 inline bool is_word_char(unsigned char c) { return is_word_start(c) || is_digit(c); }
-// Whether word[0..n) is one of the sorted words.
-bool word_in(std::span<const char* const> sorted, const char* word, int n);
+// A sorted list of words, with the lengths that words of each first byte have, so that most
+// words that are in no list are refused without a search.
+struct WordSet {
+    std::span<const char* const> sorted;
+    std::uint32_t lengths[128] = {}; // bit k: some word of k bytes (k < 32) begins with the byte
+    explicit WordSet(std::span<const char* const> words);
+    bool has(const char* word, int n) const;
+};
 // Marks the blanks at the end of text[0..n) (outside comments and strings).
 void mark_trailing_blanks(const char* text, int n, Token* kinds);
 // Brackets that close what they did not open on the same line become mismatches.

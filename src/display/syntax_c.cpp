@@ -41,6 +41,10 @@ constexpr const char* types[] = {
     "uint64_t", "uint8_t", "uintptr_t", "unsigned", "void", "wchar_t",
 };
 constexpr const char* constants[] = {"EOF", "NULL", "false", "nullptr", "true"};
+const WordSet keywords_set(keywords);
+const WordSet types_set(types);
+const WordSet constants_set(constants);
+
 
 // One line's lexing: the text, the kinds being filled, where it stands.
 struct CLine {
@@ -54,17 +58,18 @@ struct CLine {
     void paint(int from, int to, Token k) {
         if (kinds) for (int j = from; j < to && j < n; j++) kinds[j] = k;
     }
-    bool at(const char* s) const {
-        int m = static_cast<int>(std::strlen(s));
-        return i + m <= n && std::memcmp(t + i, s, m) == 0;
-    }
+    // Whether the two characters a b stand at i.
+    bool at(char a, char b) const { return i + 1 < n && t[i] == a && t[i + 1] == b; }
     bool ends_in_backslash() const { return n > 0 && t[n - 1] == '\\'; }
     Token code_kind(Token k) const { return directive && k == Token::plain ? Token::preprocessor : k; }
 
     // From i inside a block comment: gives true when it closed on this line.
     bool block_comment() {
         int from = i;
-        while (i < n && !at("*/")) i++;
+        while (i < n && !at('*', '/')) {
+            const void* star = std::memchr(t + i + 1, '*', static_cast<std::size_t>(n - i - 1));
+            i = star ? static_cast<int>(static_cast<const char*>(star) - t) : n;
+        }
         bool closed = i < n;
         if (closed) i += 2;
         paint(from, i, Token::comment);
@@ -134,9 +139,9 @@ struct CLine {
             return NORMAL; // the quote itself is lexed next
         }
         Token k = Token::plain;
-        if (word_in(keywords, w, m)) k = Token::keyword;
-        else if (word_in(types, w, m)) k = Token::type;
-        else if (word_in(constants, w, m)) k = Token::constant;
+        if (keywords_set.has(w, m)) k = Token::keyword;
+        else if (types_set.has(w, m)) k = Token::type;
+        else if (constants_set.has(w, m)) k = Token::constant;
         else {
             int j = i;
             while (j < n && (t[j] == ' ' || t[j] == '\t')) j++;
@@ -168,11 +173,15 @@ struct CLine {
     LexState code() {
         while (i < n) {
             unsigned char c = t[i];
-            if (at("//")) {
+            if (c == ' ' || c == '\t') {
+                i++;
+                continue;
+            }
+            if (at('/', '/')) {
                 paint(i, n, Token::comment);
                 return ends_in_backslash() ? LINE_COMMENT | (directive ? PREPROC : 0) : NORMAL;
             }
-            if (at("/*")) {
+            if (at('/', '*')) {
                 i += 2;
                 paint(i - 2, i, Token::comment);
                 if (!block_comment()) return BLOCK | (directive ? PREPROC : 0);

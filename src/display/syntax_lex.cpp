@@ -5,13 +5,31 @@
 
 #include "display/syntax.h"
 
-bool word_in(std::span<const char* const> sorted, const char* word, int n) {
-    // Words that share the first n bytes lie together, the one of exactly n bytes first.
-    auto less = [n](const char* a, const char* w) { return std::strncmp(a, w, static_cast<std::size_t>(n)) < 0; };
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), word, less);
-    for (; it != sorted.end() && std::strncmp(*it, word, static_cast<std::size_t>(n)) == 0; ++it)
-        if ((*it)[n] == '\0') return true;
-    return false;
+namespace {
+
+// The order of the NUL-ended a against word[0..n): below 0, 0 or above, as strcmp would give.
+int compare_word(const char* a, const char* word, int n) {
+    for (int k = 0;; k++) {
+        if (k == n) return a[k] == '\0' ? 0 : 1;
+        if (a[k] != word[k]) return a[k] == '\0' ? -1 : static_cast<unsigned char>(a[k]) - static_cast<unsigned char>(word[k]);
+    }
+}
+
+} // namespace
+
+WordSet::WordSet(std::span<const char* const> words) : sorted(words) {
+    for (const char* w : words) {
+        std::size_t n = std::strlen(w);
+        if (n < 32 && static_cast<unsigned char>(w[0]) < 128) lengths[static_cast<unsigned char>(w[0])] |= 1u << n;
+    }
+}
+
+bool WordSet::has(const char* word, int n) const {
+    const auto first = static_cast<unsigned char>(word[0]);
+    if (n <= 0 || n >= 32 || first >= 128 || !(lengths[first] & (1u << n))) return false;
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), word,
+                               [n](const char* a, const char* w) { return compare_word(a, w, n) < 0; });
+    return it != sorted.end() && compare_word(*it, word, n) == 0;
 }
 
 void mark_trailing_blanks(const char* text, int n, Token* kinds) {

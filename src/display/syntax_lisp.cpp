@@ -28,6 +28,10 @@ constexpr const char* definers[] = {
     "defparameter", "defstruct", "defsubst", "defun", "defvar",
 };
 constexpr const char* constants[] = {"#f", "#t", "nil", "t"};
+const WordSet keywords_set(keywords);
+const WordSet definers_set(definers);
+const WordSet constants_set(constants);
+
 
 bool delimiter(unsigned char c) { return std::strchr(" \t()[]{}\";'`,", c) != nullptr || c == '\0'; }
 
@@ -88,10 +92,10 @@ struct LispLine {
         if (k == Token::plain) {
             if (naming) k = Token::function_name;
             else if (numeric(w, m)) k = Token::number;
-            else if (*w == ':' || *w == '&' || word_in(constants, w, m)) k = Token::constant;
-            else if (word_in(keywords, w, m)) k = Token::keyword;
+            else if (*w == ':' || *w == '&' || constants_set.has(w, m)) k = Token::constant;
+            else if (keywords_set.has(w, m)) k = Token::keyword;
         }
-        naming = k == Token::keyword && word_in(definers, w, m);
+        naming = k == Token::keyword && definers_set.has(w, m);
         paint(from, i, k);
     }
     LexState code() {
