@@ -300,7 +300,10 @@ const char* base_name(const char* path) {
 } // namespace
 
 const Syntax* choose_syntax(const Buffer* b, const char* first_line) {
-    if (!loaded) load_syntax_files();
+    // A buffer without a file and with an empty first line (the editor started without
+    // files) has nothing to choose by but its mode, and reads no syntax file yet.
+    if (first_line && !*first_line) first_line = nullptr;
+    if (!loaded && (b->file_name || first_line)) load_syntax_files();
     if (b->file_name) {
         const char* name = base_name(b->file_name);
         for (const auto& d : definitions)
