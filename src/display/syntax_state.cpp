@@ -92,7 +92,7 @@ LexState top_state(const WindowStates& c, const Syntax& s, const Buffer* b, Line
 
 void forget_changed(const Buffer* b, const Line* line) {
     for (WindowStates& c : windows) {
-        if (c.buffer != b || !c.valid) continue;
+        if ((b && c.buffer != b) || !c.valid) continue;
         auto at = std::find_if(c.rows.begin(), c.rows.end(), [line](const RowState& r) { return r.line == line; });
         if (!line || at == c.rows.end()) c.valid = false;
         else c.rows.erase(at + 1, c.rows.end()); // the rows below start from a changed line

@@ -50,7 +50,8 @@ extern RecoveryChanges recovery_changes;
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();
 // Told of every change to a buffer's text: line is the only line whose text changed, or none
-// when lines may have come, gone or changed anywhere. None while nothing above listens.
+// when lines may have come, gone or changed anywhere; buffer is none when lines of any buffer
+// were released. None while nothing above listens.
 extern void (*text_changed_hook)(const Buffer* buffer, const Line* line);
 
 // Records and lists. At most max-lines records are in use at once: beyond that an allocation,

@@ -141,6 +141,8 @@ Line* line_alloc() {
 
 void lines_release(Line* first, Line* last) {
     recovery_changes.full = true;
+    if (text_changed_hook) text_changed_hook(nullptr, nullptr); // whatever held these lines lets go
+
     for (Line* l = first; l;) {
         Line* next = l == last ? nullptr : l->next;
         l->addr = 0;
