@@ -56,7 +56,7 @@ EDITORS = {
 EDITORS["tarn-plain"] = dict(EDITORS["tarn"], cmd=lambda tarn: [
     "sh", "-c", 'echo "set syntax-colouring off" > "$HOME/tarn.rc" && exec "$0" "$@"', tarn])
 EDITORS["vim-syntax"] = dict(EDITORS["vim"], cmd=lambda tarn: [
-    "vim", "-u", "NONE", "-i", "NONE", "-n", "-c", "filetype on", "-c", "syntax on"])
+    "vim", "-u", "NONE", "-i", "NONE", "-n", "--cmd", "filetype on", "--cmd", "syntax on"])
 
 
 def install_missing(names):

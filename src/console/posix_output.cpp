@@ -286,6 +286,15 @@ bool term_scroll(int top, int bottom, int n) {
     return true;
 }
 
+namespace {
+
+// A word on the text's background whose foreground the terminal shows without bold.
+bool only_foreground(std::uint16_t attr, int text) {
+    return ((attr >> 4) & 0x0F) == ((text >> 4) & 0x0F) && !(caps.colours == 8 && (attr & 8));
+}
+
+} // namespace
+
 // text-attribute is the terminal's own colours, and with its colours swapped reverse video, so
 // the editor looks native in any colour scheme; every other word is its ANSI colours, except
 // that the text attribute's background is the terminal's own background in any word (which
@@ -302,6 +311,11 @@ void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr) {
         std::snprintf(sgr, sizeof sgr, "\x1b[m");
     } else if ((attr & 0xFF) == swapped) {
         std::snprintf(sgr, sizeof sgr, from_plain ? "\x1b[7m" : "\x1b[0;7m");
+    } else if (only_foreground(attr, text) && sent_attribute >= 0 && sent_text == text &&
+               only_foreground(static_cast<std::uint16_t>(sent_attribute), text)) {
+        // From plain text or another token colour only the foreground changes.
+        int fg = attr & 0x0F;
+        std::snprintf(sgr, sizeof sgr, "\x1b[%dm", (fg & 8 ? 90 : 30) + ansi_colour(fg));
     } else {
         int fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
         const bool eight = caps.colours == 8;

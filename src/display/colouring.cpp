@@ -134,6 +134,15 @@ bool line_attributes(const Window* w, int k, const Line* line, const char* text,
         std::array<std::uint16_t, TOKEN_KINDS> words;
         for (int t = 0; t < TOKEN_KINDS; t++) words[static_cast<std::size_t>(t)] = token_word(static_cast<Token>(t));
         for (int i = 0; i < n; i++) attributes[i] = words[static_cast<std::size_t>(kinds[static_cast<std::size_t>(i)])];
+        // A plain blank after a token shows nothing of the foreground: it keeps the token's
+        // colour, which spares the terminal two colour changes (unless blanks are made visible).
+        if (!(w->flags & WIN_VISIBLE_SPACES)) {
+            for (int i = 1; i < n; i++) {
+                if ((text[i] == ' ' || text[i] == '\t') && kinds[static_cast<std::size_t>(i)] == Token::plain &&
+                    (attributes[i - 1] & 0xF0) == (attributes[i] & 0xF0))
+                    attributes[i] = attributes[i - 1];
+            }
+        }
     } else {
         std::fill_n(attributes, n, static_cast<std::uint16_t>(text_attribute));
     }

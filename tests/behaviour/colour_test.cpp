@@ -44,10 +44,11 @@ const char* const HELLO =
 TEST(Colour, ACFileShowsItsTokensInTheirAttributes) {
     RunResult r = run_tarn("", coloured("hello.c", HELLO));
     EXPECT_NE(r.row(r.rows - 2).find("(C)"), std::string::npos) << r.row(r.rows - 2);
-    EXPECT_EQ(words(r, 0, 0, 10), "0d 0d 0d 0d 0d 0d 0d 0d 07 04"); // directive, then <stdio.h>
+    EXPECT_EQ(words(r, 0, 0, 10), "0d 0d 0d 0d 0d 0d 0d 0d 0d 04"); // directive, then <stdio.h>
     EXPECT_EQ(words(r, 1, 0, 3), "02 02 02");                      // comment
-    EXPECT_EQ(words(r, 2, 0, 5), "03 03 03 07 0c");                // type, then the function name
-    EXPECT_EQ(words(r, 3, 4, 7), "09 09 09 09 09 09 07");          // return
+    // A blank after a token keeps its colour, which costs the terminal nothing.
+    EXPECT_EQ(words(r, 2, 0, 5), "03 03 03 03 0c");                // type, then the function name
+    EXPECT_EQ(words(r, 3, 0, 11), "07 07 07 07 09 09 09 09 09 09 09"); // indentation, return
     EXPECT_EQ(words(r, 3, 18, 6), "04 04 04 04 04 04");            // "hi\n"
     EXPECT_EQ(words(r, 3, 28, 1), "05");                           // 0
 }
@@ -88,7 +89,7 @@ TEST(Colour, ACommentOpenedFarAboveColoursTheWindowWhereverItGoes) {
     }
     r = run_tarn("ESC xgoto-line\r3000\r", o);
     int at = r.cursor_row;
-    EXPECT_EQ(words(r, at, 0, 10), "02 02 02 02 02 02 02 02 02 07"); // "closed */", then code
+    EXPECT_EQ(words(r, at, 0, 11), "02 02 02 02 02 02 02 02 02 02 03"); // "closed */", then code
     EXPECT_EQ(r.attrs[at - 1][0], 0x02);
     EXPECT_EQ(r.attrs[at + 1][0], 0x03);
 }
@@ -122,7 +123,7 @@ TEST(Colour, TheMatchASearchLandsOnIsShownUntilTheNextKey) {
 
 TEST(Colour, SyntaxFilesChooseByFileNameOrFirstLineAndTheHomeOnesComeFirst) {
     RunResult r = run_tarn("", coloured("a.py", "def f():\n    return None  # done\n"));
-    EXPECT_EQ(words(r, 0, 0, 5), "09 09 09 07 0c"); // def, then the name it defines
+    EXPECT_EQ(words(r, 0, 0, 5), "09 09 09 09 0c"); // def, then the name it defines
     EXPECT_EQ(words(r, 1, 11, 4), "05 05 05 05");   // None
     EXPECT_EQ(words(r, 1, 17, 2), "02 02");         // the comment
     r = run_tarn("", coloured("run", "#!/bin/sh\nif true; then :; fi\n"));
