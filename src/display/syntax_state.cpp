@@ -32,14 +32,21 @@ struct WindowStates {
     const Syntax* syntax;
     bool valid;
     std::vector<RowState> rows; // rows shown, and the line after the last
+    // Lines among rows whose text changed since (an edit inside one line): the states below
+    // them are worked out again, the rest kept.
+    std::vector<const Line*> changed;
+    std::vector<RowState> previous; // the rows of the pass before, while a pass works
 };
+
+// More lines changed than this between two passes: the window's states are worked out afresh.
+constexpr std::size_t MAX_CHANGED = 8;
 
 std::vector<WindowStates> windows;
 
 WindowStates& states_of(const Window* w) {
     for (WindowStates& s : windows)
         if (s.window == w) return s;
-    windows.push_back(WindowStates{w, nullptr, -1, nullptr, nullptr, false, {}});
+    windows.push_back(WindowStates{w, nullptr, -1, nullptr, nullptr, false, {}, {}, {}});
     return windows.back();
 }
 
@@ -94,8 +101,8 @@ void forget_changed(const Buffer* b, const Line* line) {
     for (WindowStates& c : windows) {
         if ((b && c.buffer != b) || !c.valid) continue;
         auto at = std::find_if(c.rows.begin(), c.rows.end(), [line](const RowState& r) { return r.line == line; });
-        if (!line || at == c.rows.end()) c.valid = false;
-        else c.rows.erase(at + 1, c.rows.end()); // the rows below start from a changed line
+        if (!line || at == c.rows.end() || c.changed.size() == MAX_CHANGED) c.valid = false;
+        else c.changed.push_back(line);
     }
 }
 
@@ -132,6 +139,7 @@ void colour_window(Window* w, int rows) {
     WindowStates& c = states_of(w);
     Buffer* b = w->buffer;
     if (!syntax_colouring || !b || !w->top) {
+        c.buffer = nullptr; // chosen again when colouring comes back
         c.syntax = nullptr;
         c.rows.clear();
         return;
@@ -148,15 +156,33 @@ void colour_window(Window* w, int rows) {
         return;
     }
     LexState state = top_state(c, *c.syntax, b, w->top);
+    std::vector<RowState>& old = c.previous;
+    old.swap(c.rows);
+    if (!c.valid) old.clear();
     c.rows.clear();
+    // Where the old rows stood against the new ones: a window that scrolled keeps the states
+    // of the rows it still shows.
+    std::size_t shift = 0;
+    while (shift < old.size() && old[shift].line != w->top) shift++;
     Line* l = w->top;
     for (int k = 0; k <= rows && l; k++) {
         c.rows.push_back({l, address(l), state});
         if (k == rows) break;
-        const char* t = line_text(l);
-        state = c.syntax->lex(*c.syntax, t, static_cast<int>(std::strlen(t)), state, nullptr);
-        l = l == b->last ? nullptr : l->next;
+        Line* next = l == b->last ? nullptr : l->next;
+        // The next state is the old one when this line and its start state are as they were.
+        const std::size_t o = shift + static_cast<std::size_t>(k);
+        const bool kept = o + 1 < old.size() && old[o].line == l && old[o].addr == address(l) &&
+                          old[o].state == state && old[o + 1].line == next &&
+                          std::find(c.changed.begin(), c.changed.end(), l) == c.changed.end();
+        if (kept) {
+            state = old[o + 1].state;
+        } else {
+            const char* t = line_text(l);
+            state = c.syntax->lex(*c.syntax, t, static_cast<int>(std::strlen(t)), state, nullptr);
+        }
+        l = next;
     }
+    c.changed.clear();
     c.valid = true;
 }
 

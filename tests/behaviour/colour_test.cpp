@@ -68,6 +68,9 @@ TEST(Colour, SwitchedOffTheDisplayIsThatOfATerminalWithoutColours) {
         EXPECT_EQ(a.counts["attributes"].total, b.counts["attributes"].total) << keys;
         EXPECT_EQ(a.counts["moves"].total, b.counts["moves"].total) << keys;
     }
+    // Switched on again, the colours come back.
+    RunResult r = run_tarn("^N^N^Fx ESC xset\rsyntax-colouring\ron\r", on);
+    EXPECT_EQ(words(r, 1, 0, 3), "02 02 02");
 }
 
 // A file whose comment opens on line 1 and closes on line 3000 of 6000.
