@@ -97,7 +97,9 @@ LexState top_state(const WindowStates& c, const Syntax& s, const Buffer* b, Line
     return sync_state(s, b, top);
 }
 
-void forget_changed(const Buffer* b, const Line* line) {
+} // namespace
+
+void note_colour_change(const Buffer* b, const Line* line) {
     for (WindowStates& c : windows) {
         if ((b && c.buffer != b) || !c.valid) continue;
         auto at = std::find_if(c.rows.begin(), c.rows.end(), [line](const RowState& r) { return r.line == line; });
@@ -105,13 +107,6 @@ void forget_changed(const Buffer* b, const Line* line) {
         else c.changed.push_back(line);
     }
 }
-
-[[maybe_unused]] const bool hook_installed = [] {
-    text_changed_hook = forget_changed;
-    return true;
-}();
-
-} // namespace
 
 LexState sync_state(const Syntax& s, const Buffer* b, Line* line) {
     for (long span = SYNC_LINES;; span *= 4) {

@@ -35,24 +35,13 @@ void to_first_line();
 void to_last_line();
 extern int modification_count; // changes since the last recovery sync
 
-// What changed since the recovery file was last written, so that a refresh after typing rewrites
-// only the words of the lines typed into, whatever the size of the buffer. An edit that stays
-// inside the point line notes that line; anything else (mark_modified, a line made or released)
-// asks for a full rewrite. The refresh reads this and starts it afresh.
-struct RecoveryChanges {
-    static constexpr int MAX_LINES = 32;
-    bool full = true;
-    int count = 0;
-    std::array<Buffer*, MAX_LINES> buffers{};
-    std::array<Line*, MAX_LINES> lines{};
-};
-extern RecoveryChanges recovery_changes;
+// The change notes of the store, for the recovery file's refresh and the colour states above
+// it (files/recovery.h, display/colouring.h), set at start-up: an edit that stays inside line,
+// the point line of b; or, with line none, anything else (mark_modified, a line made or
+// released; b is none when released lines may be any buffer's).
+extern void (*change_note_hook)(const Buffer* b, const Line* line);
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();
-// Told of every change to a buffer's text: line is the only line whose text changed, or none
-// when lines may have come, gone or changed anywhere; buffer is none when lines of any buffer
-// were released. None while nothing above listens.
-extern void (*text_changed_hook)(const Buffer* buffer, const Line* line);
 
 // Records and lists. At most max-lines records are in use at once: beyond that an allocation,
 // or a reservation made before a change of many lines, fails with "[Out of lines] ". Until
