@@ -2,8 +2,9 @@
 // it showed last; a new top line is found among them, reached by lexing on from the last of
 // them, or synchronised by lexing a bounded stretch above it from every candidate state until
 // they agree, so colouring never reads a big buffer from its top. A change to a buffer's text
-// drops what it may have made wrong: an edit inside one line keeps the states down to that
-// line, any other change drops the window's states (the next pass synchronises again).
+// drops what it may have made wrong: after an edit inside one line the next pass lexes that
+// line again and keeps every state below it that comes out as it was; any other change drops
+// the window's states (the next pass synchronises again).
 #include <algorithm>
 #include <array>
 #include <cstring>
