@@ -25,6 +25,7 @@ ShownMatch match;
 struct ShownRegion {
     const Buffer* buffer = nullptr;
     Position from{}, to{};
+    Position mark{}; // where the drag began, which the mark shows already
 };
 ShownRegion region;
 
@@ -99,8 +100,10 @@ void overlay(const Buffer* b, const Line* line, const char* text, int n, std::ui
     }
     int from, to;
     if (region_on(b, line, &from, &to)) {
+        // The mark's own cell is flipped by the highlighted mark already.
+        const int mark = highlight_mark && region.mark.line == line ? region.mark.chr : -1;
         for (int i = std::max(from, 0); i < (to < 0 ? n : std::min(to, n)); i++)
-            attributes[i] = static_cast<std::uint16_t>(attributes[i] ^ highlight_attribute);
+            if (i != mark) attributes[i] = static_cast<std::uint16_t>(attributes[i] ^ highlight_attribute);
     }
 }
 
@@ -156,8 +159,9 @@ void show_match(const Buffer* b, const Line* line, int start, int end, MatchFind
 }
 
 void show_region(const Buffer* b, Position a, Position b_end) {
+    const Position mark = a;
     order_positions(a, b_end);
-    region = ShownRegion{b, a, b_end};
+    region = ShownRegion{b, a, b_end, mark};
     changed();
 }
 

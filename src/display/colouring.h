@@ -33,8 +33,8 @@ void note_colour_change(const Buffer* b, const Line* line);
 // column from of text.
 using MatchFinder = bool (*)(const char* text, int from, int* start, int* end);
 void show_match(const Buffer* b, const Line* line, int start, int end, MatchFinder others = nullptr);
-// The region from a to b (in either order) shown in the highlight layer while the mouse
-// drags it.
+// The region from a (where the drag began: the mark) to b, in either order, shown in the
+// highlight layer while the mouse drags it.
 void show_region(const Buffer* b, Position a, Position b_end);
 // The next key ends every match and region shown.
 void clear_shown_matches();

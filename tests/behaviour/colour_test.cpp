@@ -137,6 +137,21 @@ TEST(Colour, SyntaxFilesChooseByFileNameOrFirstLineAndTheHomeOnesComeFirst) {
     r = run_tarn("", o);
     EXPECT_EQ(words(r, 0, 0, 1) + " " + words(r, 1, 0, 4), "07 09 09 09 09");
     EXPECT_EQ(r.message, "[tarn.syntax:4: not a line of a syntax file]");
+    // A string over lines, and whole lines by their first characters.
+    r = run_tarn("", coloured("b.py", "x = \"\"\"one\ntwo\"\"\" # c\n"));
+    EXPECT_EQ(words(r, 1, 0, 8), "04 04 04 04 04 04 04 02");
+    r = run_tarn("", coloured("c.diff", "@@ -1 +1 @@\n-old\n+new\n context\n"));
+    EXPECT_EQ(words(r, 0, 0, 1) + " " + words(r, 1, 0, 1) + " " + words(r, 2, 0, 1) + " " + words(r, 3, 1, 1),
+              "0d 04 02 07");
+}
+
+TEST(Colour, TheRegionIsShownWhileTheMouseDragsIt) {
+    RunOptions o = coloured("t.txt", "abcdef\nghijkl\n");
+    const std::string drag = "ESC xset\rmouse\ron\r{mouse left press 0 1}{mouse left drag 1 2}";
+    RunResult r = run_tarn(drag, o);
+    EXPECT_EQ(words(r, 0, 0, 7) + " " + words(r, 1, 0, 3), "07 17 17 17 17 17 07 17 17 07");
+    r = run_tarn(drag + "{mouse left release 1 2}", o);
+    EXPECT_EQ(words(r, 0, 1, 2), "17 07"); // released: the mark alone, as ever
 }
 
 } // namespace
