@@ -95,6 +95,12 @@ def paced_pages(run, e, ctx):
     quit_all(run, e)
 
 
+def c_end(run, e, ctx):
+    open_file(run, e, "Adds the counts")
+    run.step("end", e["end"], want="char sep")
+    quit_all(run, e)
+
+
 def c_pages(run, e, ctx):
     open_file(run, e, "Adds the counts")
     run.paced("page", [e["page"]] * PAGES_PACED)
@@ -208,6 +214,7 @@ SCENARIOS = [
     Scenario("type 1,000 keys one at a time at the middle of a million lines", ["million.txt"],
              middle_typing, writes=True, check=check_middle),
     Scenario("200 page-downs one at a time", ["hundred.txt"], paced_pages),
+    Scenario("open a million lines of C, go to the end", ["million.c"], c_end),
     Scenario("200 page-downs one at a time through a million lines of C", ["million.c"], c_pages),
     Scenario("100,000 lines paged at once", ["hundred.txt"], burst_pages),
     Scenario("10,000 characters typed at once", [], burst_typing, args=["typed.txt"],
