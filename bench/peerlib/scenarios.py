@@ -97,7 +97,7 @@ def paced_pages(run, e, ctx):
 
 def c_end(run, e, ctx):
     open_file(run, e, "Adds the counts")
-    run.step("end", e["end"], want="char sep")
+    run.step("end", e["end"], want="last_line_of_the_file")
     quit_all(run, e)
 
 
