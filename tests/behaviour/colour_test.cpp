@@ -145,6 +145,20 @@ TEST(Colour, SyntaxFilesChooseByFileNameOrFirstLineAndTheHomeOnesComeFirst) {
               "0d 04 02 07");
 }
 
+TEST(Colour, ColoursFollowTheTextIntoNumberedAndSidewaysScrolledRows) {
+    const std::string text = "int x; /* " + std::string(100, 'c') + " */ int y;\nint z;\n";
+    RunResult r = run_tarn("ESC xnumber-lines-in-window\r", coloured("w.c", text));
+    EXPECT_EQ(r.row(1).substr(0, 14), "     2  int z;");
+    EXPECT_EQ(words(r, 1, 0, 11), "07 07 07 07 07 07 07 07 03 03 03"); // the number plain, then int
+    EXPECT_EQ(words(r, 0, 78, 2), "02 07");                             // "!" ends the row in its cell
+    r = run_tarn("^E", coloured("w.c", text)); // the row scrolls sideways to its end
+    const std::string row = r.row(0);
+    const std::size_t y = row.find("int y;");
+    ASSERT_NE(y, std::string::npos) << row;
+    EXPECT_EQ(words(r, 0, 0, 2), "07 02"); // the scroll mark, then the comment
+    EXPECT_EQ(words(r, 0, static_cast<int>(y) - 3, 4), "02 02 02 03");
+}
+
 TEST(Colour, TheRegionIsShownWhileTheMouseDragsIt) {
     RunOptions o = coloured("t.txt", "abcdef\nghijkl\n");
     const std::string drag = "ESC xset\rmouse\ron\r{mouse left press 0 1}{mouse left drag 1 2}";
