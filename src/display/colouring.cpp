@@ -127,7 +127,7 @@ std::uint32_t row_colour(const Window* w, int k, const Line* line) {
 
 bool line_attributes(const Window* w, int k, const Line* line, const char* text, int n,
                      std::uint16_t* attributes) {
-    if (!syntax_colouring) return false;
+    if (!syntax_colouring || n >= LINEBUF_SIZE) return false;
     const Syntax* s = window_syntax(w);
     int from, to;
     if (!s && !match_on(w->buffer, line) && !region_on(w->buffer, line, &from, &to)) return false;

@@ -13,6 +13,7 @@
 #include "base/settings.h"
 #include "display/colouring.h"
 #include "display/syntax.h"
+#include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -47,6 +48,8 @@ std::vector<WindowStates> windows;
 WindowStates& states_of(const Window* w) {
     for (WindowStates& s : windows)
         if (s.window == w) return s;
+    // A window seen for the first time: the states of windows deleted since go first.
+    std::erase_if(windows, [](const WindowStates& s) { return !in_window_list(s.window); });
     windows.push_back(WindowStates{w, nullptr, -1, nullptr, nullptr, false, {}, {}, {}});
     return windows.back();
 }
