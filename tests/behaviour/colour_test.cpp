@@ -124,6 +124,18 @@ TEST(Colour, TheMatchASearchLandsOnIsShownUntilTheNextKey) {
     EXPECT_EQ(words(r, 0, 3, 5), "07 07 07 07 07");
 }
 
+TEST(Colour, FindTagAndQueryReplaceShowTheirMatches) {
+    RunOptions o = coloured("prog.c", "int x;\nmain()\n{\n}\n");
+    o.args.clear();
+    o.files.push_back({"tags", "main\tprog.c\t/^main()$/\n"});
+    RunResult r = run_tarn("^Xtmain\r", o);
+    ASSERT_EQ(r.buffer().name, "prog.c");
+    EXPECT_EQ(words(r, 1, 0, 7), "60 60 60 60 60 60 07"); // the tag's line as its pattern found it
+    // Query-replace: the match it asks about, and the others in the window.
+    r = run_tarn("ESC xquery-replace-string\rint\rlong\r", coloured("q.c", "int a;\nint b;\n"));
+    EXPECT_EQ(words(r, 0, 0, 3) + " " + words(r, 1, 0, 3), "60 60 60 30 30 30");
+}
+
 TEST(Colour, SyntaxFilesChooseByFileNameOrFirstLineAndTheHomeOnesComeFirst) {
     RunResult r = run_tarn("", coloured("a.py", "def f():\n    return None  # done\n"));
     EXPECT_EQ(words(r, 0, 0, 5), "09 09 09 09 0c"); // def, then the name it defines
