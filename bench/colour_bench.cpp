@@ -1,5 +1,5 @@
 // What syntax colouring costs on a 24 x 80 virtual screen over a C file of a million lines:
-// paging through it, a key typed in the middle of it (and a key that opens a block comment
+// paging through it (down and up), a key typed in the middle of it (and a key that opens a block comment
 // there), and going to its end right after it was read, each with `syntax-colouring` off
 // (argument 0) and on (1). bytes/page is what the terminal is sent; "colour bytes/line" is the
 // heap that colouring holds beyond the uncoloured editor, per line of the buffer.
@@ -10,6 +10,7 @@
 
 #include "base/settings.h"
 #include "command/commands.h"
+#include "command/hooks.h"
 #include "console/terminal.h"
 #include "console/virtual_terminal.h"
 #include "display/redisplay.h"
@@ -39,6 +40,7 @@ const char* const block[] = {
 void make_editor() {
     static bool ready = false;
     if (ready) return;
+    install_hooks();
     virtual_terminal_reset(24, 80);
     line_store_init();
     make_screen();
@@ -80,6 +82,23 @@ void BM_Paging(benchmark::State& state) {
     }
     state.counters["bytes/page"] = benchmark::Counter(
         static_cast<double>(vterm.counts[Count::bytes] - bytes), benchmark::Counter::kAvgIterations);
+}
+
+// The same upwards, from the end: each page's top line is new to the window.
+void BM_PagingUp(benchmark::State& state) {
+    make_editor();
+    set_colouring(state);
+    to_last_line();
+    redisplay();
+    long pages = 0;
+    for (auto _ : state) {
+        if (++pages % 40000 == 0) {
+            to_last_line();
+            redisplay();
+        }
+        cmd_previous_page();
+        redisplay();
+    }
 }
 
 void in_the_middle() {
@@ -137,6 +156,7 @@ void BM_ToTheEndAndBack(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Paging)->Arg(0)->Arg(1);
+BENCHMARK(BM_PagingUp)->Arg(0)->Arg(1);
 BENCHMARK(BM_KeyInTheMiddle)->Arg(0)->Arg(1);
 BENCHMARK(BM_KeyOpeningAComment)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToTheEndAndBack)->Arg(0)->Arg(1);

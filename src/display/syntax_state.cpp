@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "base/settings.h"
@@ -68,12 +69,57 @@ constexpr int SYNC_LINES = 128;
 // How far on from the last row shown a new top line is reached by lexing.
 constexpr int REACH_LINES = 256;
 
-LexState lex_lines(const Syntax& s, Line* from, const Line* to, LexState state) {
-    for (Line* l = from; l && l != to; l = l->next) {
+// States that synchronising found, every CHECKPOINT_LINES lines of the stretch it lexed with
+// the state known, so that the next synchronisation close by (a page up) starts from one.
+// Valid while the buffer's text does not change; at most MAX_CHECKPOINTS a buffer (a long
+// stretch keeps those of its last lines, the ones next to where the window is).
+struct Checkpoints {
+    const Buffer* buffer;
+    const Syntax* syntax;
+    std::unordered_map<const Line*, RowState> at;
+};
+std::vector<Checkpoints> checkpoints;
+constexpr int CHECKPOINT_LINES = 16;
+constexpr long KEEP_LINES = SYNC_LINES / 2; // of a synchronised stretch, those kept as checkpoints
+constexpr std::size_t MAX_CHECKPOINTS = 1024;
+
+Checkpoints& checkpoints_of(const Buffer* b, const Syntax& s) {
+    auto it = std::find_if(checkpoints.begin(), checkpoints.end(), [b](const Checkpoints& c) { return c.buffer == b; });
+    if (it == checkpoints.end()) it = checkpoints.insert(checkpoints.end(), Checkpoints{b, &s, {}});
+    if (it->syntax != &s) {
+        it->syntax = &s;
+        it->at.clear();
+    }
+    return *it;
+}
+
+// Lexes from..to (exclusive) from state, noting a checkpoint every CHECKPOINT_LINES lines from
+// the line record_from lines on.
+LexState lex_lines(const Syntax& s, Line* from, const Line* to, LexState state, Checkpoints* notes = nullptr,
+                   long record_from = 0) {
+    long k = 0;
+    for (Line* l = from; l && l != to; l = l->next, k++) {
+        if (notes && k >= record_from && k % CHECKPOINT_LINES == 0) {
+            if (notes->at.size() >= MAX_CHECKPOINTS) notes->at.clear();
+            notes->at[l] = RowState{l, l->addr & ADDR_MASK, state};
+        }
         const char* t = line_text(l);
         state = s.lex(s, t, static_cast<int>(std::strlen(t)), state, nullptr);
     }
     return state;
+}
+
+// The state at line from a checkpoint at most SYNC_LINES above it, if there is one.
+bool from_checkpoint(const Syntax& s, Checkpoints& notes, Line* line, LexState* state) {
+    Line* l = line;
+    for (int k = 0; l && k <= SYNC_LINES; k++, l = l->prev) {
+        auto it = notes.at.find(l);
+        if (it != notes.at.end() && it->second.addr == (l->addr & ADDR_MASK)) {
+            *state = lex_lines(s, l, line, it->second.state);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ends_in_backslash(Line* l) {
@@ -87,15 +133,13 @@ LexState top_state(const WindowStates& c, const Syntax& s, const Buffer* b, Line
     if (c.valid && !c.rows.empty()) {
         for (const RowState& r : c.rows)
             if (r.line == top && r.addr == address(top)) return r.state;
+        // A top a little way below the rows shown is reached by lexing on from the last of them
+        // (found first, so that a top above them costs no lexing).
         const RowState& last = c.rows.back();
         if (last.line && last.addr == address(last.line)) {
-            LexState state = last.state;
             Line* l = last.line;
-            for (int k = 0; l && k < REACH_LINES; k++, l = l->next) {
-                if (l == top) return state;
-                const char* t = line_text(l);
-                state = s.lex(s, t, static_cast<int>(std::strlen(t)), state, nullptr);
-            }
+            for (int k = 0; l && l != top && k < REACH_LINES; k++) l = l->next;
+            if (l == top) return lex_lines(s, last.line, top, last.state);
         }
     }
     return sync_state(s, b, top);
@@ -104,6 +148,8 @@ LexState top_state(const WindowStates& c, const Syntax& s, const Buffer* b, Line
 } // namespace
 
 void note_colour_change(const Buffer* b, const Line* line) {
+    for (Checkpoints& c : checkpoints)
+        if (!b || c.buffer == b) c.at.clear();
     for (WindowStates& c : windows) {
         if ((b && c.buffer != b) || !c.valid) continue;
         auto at = std::find_if(c.rows.begin(), c.rows.end(), [line](const RowState& r) { return r.line == line; });
@@ -113,18 +159,24 @@ void note_colour_change(const Buffer* b, const Line* line) {
 }
 
 LexState sync_state(const Syntax& s, const Buffer* b, Line* line) {
+    Checkpoints& notes = checkpoints_of(b, s);
+    if (LexState state; from_checkpoint(s, notes, line, &state)) return state;
     for (long span = SYNC_LINES;; span *= 4) {
         Line* from = line;
-        for (long k = 0; k < span && from->prev; k++) from = from->prev;
-        while (from->prev && ends_in_backslash(from->prev)) from = from->prev;
-        if (from == b->first || !from->prev) return lex_lines(s, from, line, 0);
+        long distance = 0;
+        for (; distance < span && from->prev; distance++) from = from->prev;
+        for (; from->prev && ends_in_backslash(from->prev); distance++) from = from->prev;
+        if (from == b->first || !from->prev) return lex_lines(s, from, line, 0, &notes);
         std::array<LexState, 8> states{};
         const int n = static_cast<int>(std::min<std::size_t>(s.candidates.size(), states.size()));
         std::copy_n(s.candidates.begin(), n, states.begin());
         Line* l = from;
-        for (; l != line; l = l->next) {
+        for (long at = 0; l != line; l = l->next, at++) {
+            // Agreement can come before a raw string that began above the stretch ends: only the
+            // states of the stretch's last lines are kept, the ones a raw string that short
+            // leaves right.
             if (std::all_of(states.begin() + 1, states.begin() + n, [&](LexState x) { return x == states[0]; }))
-                return lex_lines(s, l, line, states[0]);
+                return lex_lines(s, l, line, states[0], &notes, distance - at - KEEP_LINES);
             const char* t = line_text(l);
             const int length = static_cast<int>(std::strlen(t));
             for (int i = 0; i < n; i++) states[i] = s.lex(s, t, length, states[i], nullptr);
