@@ -52,7 +52,9 @@ def make_files(d, scale=SCALE):
     numbered(path("million.txt"), million,
              {million // 2: "%08d MIDDLE-MARK in the middle" % (million // 2),
               million: "here NEEDLE-found-end"})
-    plain(path("million.c"), C_BLOCK * (million // len(C_BLOCK)) + ["int last_line_of_the_file;"])
+    c_lines = C_BLOCK * (million // len(C_BLOCK))
+    c_lines[million // 2 + 14] = "int middle_mark_of_the_file;"  # in place of a blank line
+    plain(path("million.c"), c_lines + ["int last_line_of_the_file;"])
     for k in range(1, FIVE + 1):
         numbered(path("f%d.txt" % k), million, {million: "LAST-OF-FILE-%d" % k})
     for n in scale:

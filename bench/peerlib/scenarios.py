@@ -101,6 +101,15 @@ def c_end(run, e, ctx):
     quit_all(run, e)
 
 
+def c_comment_keys(run, e, ctx):
+    open_file(run, e, "Adds the counts")
+    run.step("find", e["search"]("middle_mark_of_the_file") + e.get("insert", ""), want="middle_mark_of")
+    # "/" then "*" opens a comment that runs over the rows below; two deletions close it again
+    run.paced("type", ["/", "*", "\x7f", "\x7f"] * 25)
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
 def c_pages(run, e, ctx):
     open_file(run, e, "Adds the counts")
     run.paced("page", [e["page"]] * PAGES_PACED)
@@ -216,6 +225,8 @@ SCENARIOS = [
     Scenario("200 page-downs one at a time", ["hundred.txt"], paced_pages),
     Scenario("open a million lines of C, go to the end", ["million.c"], c_end),
     Scenario("200 page-downs one at a time through a million lines of C", ["million.c"], c_pages),
+    Scenario("open and close a comment key by key in the middle of a million lines of C", ["million.c"],
+             c_comment_keys, writes=True),
     Scenario("100,000 lines paged at once", ["hundred.txt"], burst_pages),
     Scenario("10,000 characters typed at once", [], burst_typing, args=["typed.txt"],
              check=check_typed_burst),
