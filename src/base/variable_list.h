@@ -1,4 +1,4 @@
-// The 72 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 73 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -93,6 +93,7 @@ enum VariableType {
     TEXT("spell-command-format", spell_command_format, VAR_TEXT, 0, 256, "spell %s") \
     NUMBER("string-attribute", string_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 4) \
     NUMBER("sync-frequency", sync_frequency, VAR_NUMBER_ZERO, 0, 50) \
+    NUMBER("sync-idle", sync_idle, VAR_NUMBER_ZERO, 0, 2) \
     NUMBER("syntax-colouring", syntax_colouring, VAR_ON_OFF, VAR_REDRAW, 0) \
     NUMBER("tab-width", tab_width, VAR_NUMBER_ZERO, VAR_REDRAW, 8) \
     TEXT("tag-file", tag_file, VAR_FILE_NAME, 0, 256, "tags") \

@@ -34,6 +34,7 @@
 #include "system/memory.h"
 #include "system/platform.h"
 #include "system/process.h"
+#include "system/temp_file.h"
 #include "files/recovery_owner.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -171,15 +172,16 @@ void start_up() {
     set_temporary_directory();
     take_environment_value(shell, sizeof shell, std::getenv("COMSPEC"), "COMSPEC");
     take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
+    settle_temporary_directory(); // where an editor started the same way keeps its files
     if (has_switch("-r")) run_recovery_program();
     utf_8 = term_locale_utf8();
     build_editor();
     // Colour where the terminal shows colours; a start-up file may still turn it off.
     syntax_colouring = term_colours() >= 8;
     read_start_up_files();
+    settle_temporary_directory(); // a start-up file may have named another one
     cmd_version();
-    if (unrecovered_files_exist(tmp_file_pathname))
-        post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
+    look_for_unrecovered(tmp_file_pathname); // told once the command line's files are read
     term_install_signal_handlers();
     // The first screen is drawn at the first wait for a key, after the command line's files
     // are read: the terminal is shown nothing before it, and a screen drawn here would only be
@@ -236,6 +238,7 @@ bool take_environment_value(char* variable, std::size_t size, const char* value,
     term_clear_to_eol();
     term_flush();
     term_restore();
+    remove_temp_files(); // those of a command that never ended: a program's output, its input
     if (code != 0) crash_save(code, error_number);
     line_store_close(false);
     recovery_close(true);

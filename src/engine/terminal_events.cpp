@@ -6,9 +6,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include "base/loop_state.h"
 #include "base/unwind.h"
+#include "console/key_codes.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -27,13 +29,15 @@ void leave_for_termination(int sig) {
 void handle_event(const TermInput& in);
 
 // The interrupt question on the message line: true for y, false for n or ^G. Other events go
-// on being handled while it waits; a second interrupt changes nothing.
+// on being handled while it waits; a second interrupt changes nothing. A special key answers
+// nothing, though its second code may be a letter (Alt+F7 is 255 and 'n').
 bool ask_on_message_line(const char* question) {
     set_write_position(message_row, 0);
     write_string(question, nullptr, false);
     clear_to_eol();
     move_cursor(message_row, static_cast<int>(std::strlen(question)));
     term_flush();
+    bool special_code_next = false;
     for (;;) {
         unsigned char key;
         const TermInput in = term_read_keys(&key, 1);
@@ -47,6 +51,7 @@ bool ask_on_message_line(const char* question) {
             continue; // a size change: keep asking
         }
         if (in.count != 1) continue;
+        if (std::exchange(special_code_next, key == KEY_PREFIX) || key == KEY_PREFIX) continue;
         if (key == 'y' || key == 'Y') return true;
         if (key == 'n' || key == 'N' || key == 7) return false;
     }

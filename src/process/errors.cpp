@@ -106,8 +106,12 @@ void size_error_window() {
     change_window_height(current_window, static_cast<int>(rows / 100) + 1 - current_window->height);
 }
 
-// Makes sure both buffers have a window, popping up what is missing as the user would.
+// Makes sure both buffers have a window, popping up what is missing as the user would. The
+// current window may still show the buffer that was current before the last switch: it is
+// brought up to date first (selecting it again does that), or the buffer found in it would
+// lose it at the next window selected.
 static void show_both(Buffer* file) {
+    select_window(current_window);
     Window* file_window = window_for_buffer(file);
     if (!window_for_buffer(error_buffer)) {
         if (file_window) select_window(file_window);

@@ -169,7 +169,7 @@ static void write_interactively(const Recovery& r, std::size_t i) {
 static bool recover_interactively(const Recovery& r) {
     list_recovery(r);
     for (;;) {
-        const std::string a = ask("Write which buffer? (a number, \"a\" for all, \"n\" for the next file, \"q\" to quit) ");
+        const std::string a = ask("Write which buffer? (a number, \"a\" all, \"n\" next file, \"q\" quit) ");
         if (a == "q" || a == "n") {
             if (ask("Delete " + r.path + " and " + r.store_path + "? [y/N] ").starts_with("y")) delete_files(r);
             return a == "n";

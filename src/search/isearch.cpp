@@ -209,7 +209,8 @@ End enter_state(int direction, const Position* at) {
         move_to(st.position);
         show_prompt(st);
         show_current_match(st);
-        if (act_on_key(st, read_key(), end)) return end;
+        // A paste extends the string as if its characters were typed after ^Q.
+        if (act_on_key(st, read_key_typing_pastes(MAX_STRING - search_length), end)) return end;
     }
 }
 
