@@ -1,8 +1,8 @@
 // Languages described by syntax files, and the choice of a buffer's language. The files are
 // the share directory's "*.syntax" (in name order) and "tarn.syntax" of the home directory,
 // which comes first so that a user's definition wins; they are read once, at the first choice
-// made while colouring is on. The format, a line each (blank lines and lines beginning with
-// '#' are skipped; words are separated by blanks):
+// made while colouring is on. The format (the README describes it for users), a line each
+// (blank lines and lines beginning with '#' are skipped; words are separated by blanks):
 //
 //   syntax NAME                   begins a language
 //   files GLOB ...                file names (without their directory) it is chosen for
