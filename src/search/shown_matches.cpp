@@ -32,7 +32,7 @@ bool find_shown(const char* text, int from, int* start, int* end) {
 } // namespace
 
 void show_found_text(Line* line, int start, int end, const char* others, int mode) {
-    if (!highlight_matches) return;
+    if (!highlight_matches || !syntax_colouring) return; // shown only in colour
     MatchFinder finder = nullptr;
     if (others && *others) {
         compile_pattern(others, mode, shown_pattern);
