@@ -35,9 +35,8 @@ struct SyntaxDefinition; // a language read from a syntax file (syntax_files.cpp
 
 // A language. lex colours text[0..n) (kinds has n entries, or is null when only the state out
 // is wanted) from the state in and gives the state at the next line's start. candidates are
-// the states a line may start in that a lexer started in state 0 could not tell apart from
-// where it stands: every state a line start can have, up to what the previous line's last
-// byte shows (a line after one that ends in a backslash is never picked as a starting point).
+// the states a line can start in, leaving out those that only follow a line ending in a
+// backslash (a synchronisation never starts after such a line).
 struct Syntax {
     const char* name;
     LexState (*lex)(const Syntax& syntax, const char* text, int n, LexState in, Token* kinds);
@@ -67,9 +66,10 @@ struct WordSet {
     explicit WordSet(std::span<const char* const> words);
     bool has(const char* word, int n) const;
 };
-// Marks the blanks at the end of text[0..n) (outside comments and strings).
+// Marks the blanks at the end of text[0..n), unless a string or a character holds them.
 void mark_trailing_blanks(const char* text, int n, Token* kinds);
-// Brackets that close what they did not open on the same line become mismatches.
+// The brackets of one line: a closer of another kind than the bracket it closes becomes a
+// mismatch; one that closes what a line above opened is left alone.
 struct BracketCheck {
     char open[64];
     int depth = 0;
@@ -78,9 +78,10 @@ struct BracketCheck {
 };
 
 // The language w's buffer is coloured in at the last colour_window (colouring.h), or null, and
-// the state at the start of its row k then; a small number that tells languages apart.
+// the state at the start of its row k then.
 const Syntax* window_syntax(const Window* w);
 LexState window_row_state(const Window* w, int k);
+// A small number that tells languages apart in a row's colour.
 int syntax_number(const Syntax* s);
 // The state at the start of line in b, found from a bounded stretch of the lines above it: the
 // lexer runs there from every candidate state until all agree (from the top of the buffer
