@@ -10,9 +10,9 @@
 #include "base/types.h"
 
 // Works out the start states of w's rows, top first, for the rows laid out now (rows text
-// rows from w's top line). Cheap when the window did not move: the states of its top line are
-// kept between passes, and a new top line is reached from the rows before or found by
-// looking a bounded way up.
+// rows from w's top line). Cheap when the window did not move: the states of its rows are
+// kept between passes, and a new top line is reached from the rows before, from a checkpoint
+// a little way above it, or by synchronising over a bounded stretch above it.
 void colour_window(Window* w, int rows);
 // What decides row k's colours besides its text: its start state and language, and whether a
 // match or the region lies on it. 0 when nothing colours the row, so that without colour the
