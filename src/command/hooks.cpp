@@ -9,6 +9,7 @@
 #include "base/unwind.h"
 #include "command/commands.h"
 #include "command/start_up.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/typeout.h"
@@ -39,7 +40,10 @@ void install_hooks() {
     memory_reclaim_hook = line_groups_collect;
     debug_sink = {debug_log_enabled, debug_log_write};
     // text
-    change_note_hook = note_recovery_change;
+    change_note_hook = [](const Buffer* b, const Line* line) {
+        note_recovery_change(b, line);
+        note_colour_change(b, line);
+    };
     notice_hook = [](const char* text) { post_message("%s", text); };
     buffer_erase_hook = windows_to_line;
     undo_lines_leaving_hook = flag_windows_on_run;

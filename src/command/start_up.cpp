@@ -177,6 +177,8 @@ void start_up() {
     settle_temporary_directory(); // where an editor started the same way keeps its files
     if (has_switch("-r")) run_recovery_program();
     build_editor();
+    // Colour where the terminal shows colours; a start-up file may still turn it off.
+    syntax_colouring = term_colours() >= 8;
     read_start_up_files();
     settle_temporary_directory(); // a start-up file may have named another one
     cmd_version();

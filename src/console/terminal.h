@@ -60,6 +60,8 @@ bool term_scroll(int top, int bottom, int n);
 // text_attr is the attribute of ordinary text, which a terminal may show in its own colours.
 void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr);
 void term_beep(int kind); // 1 the ordinary bell, 2 the redisplay alarm
+// The colours the terminal shows: 0 (none), 8, 16 or 256. Valid from term_setup on.
+int term_colours();
 void term_size(int* rows, int* cols); // the terminal's size as it is now (at least 2 columns)
 void term_fit_window();
 

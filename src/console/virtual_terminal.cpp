@@ -229,6 +229,13 @@ void term_set_attribute(std::uint16_t attr, std::uint16_t) {
 
 void term_beep(int) { vterm.counts[Count::beeps]++; }
 
+// A virtual terminal shows no colours unless TARN_HEADLESS_COLOURS gives their number, so that
+// the tests of the plain display see it as specified.
+int term_colours() {
+    const char* n = std::getenv("TARN_HEADLESS_COLOURS");
+    return n ? std::atoi(n) : 0;
+}
+
 void term_size(int* rows, int* cols) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     *rows = vterm.rows;

@@ -182,6 +182,9 @@ void term_set_attribute(std::uint16_t attr, std::uint16_t) {
         console_error("SetConsoleTextAttribute(conout, c_attr)");
 }
 
+// The console's sixteen colours are the attribute words themselves.
+int term_colours() { return 16; }
+
 void term_beep(int kind) {
     MessageBeep(static_cast<UINT>(kind));
 }

@@ -21,6 +21,7 @@
 #include "engine/loop.h"
 #include "engine/terminal_events.h"
 #include "console/terminal.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/mouse.h"
 #include "display/redisplay.h"
@@ -162,7 +163,9 @@ void record(int key) {
     if (key_record_count < KEY_RECORD_SIZE) key_record[key_record_count++] = key;
 }
 
+// A key ends what a search showed of its match.
 int take(int key, bool recorded) {
+    clear_shown_matches();
     last_key = key;
     if (recorded) record(key);
     return key;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tarn.exe under Wine: the first screen, typing and moving, special keys through their default
-# bindings, the mode line's colours, a save that writes CR LF, the interrupt question, the
+# bindings, the mode line's colours, a C file's colours, a save that writes CR LF, the interrupt question, the
 # crash path of a console close (through tarn-closing.exe), recover.exe listing what the crash
 # kept, and the exit.
 # Usage: tarn_test.sh BUILD_DIR (a build made with cmake/mingw-w64-x86_64.cmake).
@@ -123,6 +123,17 @@ wine_keys Enter
 check "exit asks about the modified buffer" wine_wait_for "Some buffers haven't been saved; leave anyway?"
 wine_keys y Enter
 check "exit status" equals "$(wine_wait_exit)" 0
+
+# A C file: C mode from the shared tarn.rc, and its tokens in the console's own colours.
+printf '/* note */\nint x;\n' >hello.c
+wine_start "$build/tarn.exe" hello.c
+check "C file: C mode" wine_wait_for "Tarn (C)"
+check "C file: the comment in green" equals "$(wine_colours 0)" $'\e[32m/* note */'
+check "C file: int in cyan, x plain" equals "$(wine_colours 1)" $'\e[36mint \e[39mx;'
+wine_keys Escape x
+wine_literal "exit-tarn"
+wine_keys Enter
+check "C file: exit status" equals "$(wine_wait_exit)" 0
 
 # A console close with a modified buffer: nothing can answer the save box here, so nothing is
 # saved and the crash path keeps the buffer for the recovery program.
