@@ -43,6 +43,7 @@ static rf::Header header;
 RecoveryChanges recovery_changes;
 
 void note_recovery_change(const Buffer* b, const Line* line) {
+    if (b && b->kind == KIND_SCRATCH) return; // scratch buffers are never recovered
     RecoveryChanges& c = recovery_changes;
     if (!line) c.full = true;
     if (c.full) return;
