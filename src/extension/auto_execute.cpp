@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "base/argument.h"
 #include "base/chars.h"
@@ -46,8 +45,10 @@ void add_entry(NamedObject* object) {
     format_message(prompt, sizeof prompt, ": %f %s ", object->name);
     const char* pattern = read_reply(PATTERN_TERMINATORS, nullptr, nullptr, prompt);
     // A pattern that does not compile is refused now (its error aborts the command): kept, it
-    // would fail every later file visit.
-    if (pattern) compile_pattern(pattern, MODE_REGEX, *std::make_unique<CompiledPattern>());
+    // would fail every later file visit. One object serves every check: a new one cleared its
+    // 33 KB for each pattern of the shipped start-up file, a third of the start-up's work.
+    static CompiledPattern check;
+    if (pattern) compile_pattern(pattern, MODE_REGEX, check);
     for (int i = 0; i < table_size; i++) {
         const AutoExecute& e = table[i];
         if (e.object == object && same_pattern(e.pattern, pattern) &&

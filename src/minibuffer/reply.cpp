@@ -157,6 +157,13 @@ int byte_at_column(const char* text, int col) {
 }
 
 void show_prompt(const ReplyState& s) {
+    cursor_in_message_line = true;
+    // A start-up file's replies are never shown, and laying out the whole reply again after
+    // every character of it made reading the file's patterns cost as much as the rest of start-up.
+    if (start_up_file_depth > 0) {
+        message_cursor = 0;
+        return;
+    }
     const int c = reply_point();
     // The view is kept in columns; the parts shown begin where characters do.
     lay_out_reply(view, CO, layout_columns(s.prompt, s.prompt_length), layout_columns(linebuf, c));
@@ -164,10 +171,8 @@ void show_prompt(const ReplyState& s) {
     const int n = reply_cursor(shown, s.prompt_length, c);
     debug_log("prompt=\"%s\" plen=%d poff=%d cc=%d loff=%d nw=%d linebuf=\"%s\"\n", s.prompt,
               s.prompt_length, shown.prompt_offset, c, shown.reply_offset, n, linebuf);
-    if (start_up_file_depth == 0)
-        post_message("%s%s%s%s", view_mark(shown.prompt_offset), s.prompt + shown.prompt_offset,
-                     view_mark(shown.reply_offset), linebuf + shown.reply_offset);
-    cursor_in_message_line = true;
+    post_message("%s%s%s%s", view_mark(shown.prompt_offset), s.prompt + shown.prompt_offset,
+                 view_mark(shown.reply_offset), linebuf + shown.reply_offset);
     message_cursor = n;
 }
 
