@@ -48,8 +48,9 @@ def plain(path, lines):
         f.write("\n".join(lines) + "\n")
 
 
-# Twenty lines of ordinary C (comments of both kinds, strings, a directive), over and over.
-C_BLOCK = ["/*", " * Adds the counts of one bucket.", " */",
+# Twenty lines of ordinary C (comments of both kinds, strings, a directive), over and over; the
+# second line of each block tells its number, so that a screen tells how far it is.
+C_BLOCK = ["/*", " * Adds the counts of bucket N.", " */",
            "static int add_bucket(struct table *t, int i)", "{", "    int sum = 0; // running total",
            "    for (int k = 0; k < t->size; k++) {", "        if (t->bucket[i][k] == NULL)",
            "            continue;", "        sum += t->bucket[i][k]->count * 0x10 + 1.5e3;", "    }",
@@ -75,7 +76,8 @@ def make_files(d, scale=SCALE):
               million: "here NEEDLE-found-end"})
     utf8(path("utf8.txt"))
     long_line(path("long-line.txt"))
-    c_lines = C_BLOCK * (million // len(C_BLOCK))
+    c_lines = [" * Adds the counts of bucket %d." % k if i == 1 else line
+               for k in range(million // len(C_BLOCK)) for i, line in enumerate(C_BLOCK)]
     c_lines[million // 2 + 14] = "int middle_mark_of_the_file;"  # in place of a blank line
     plain(path("million.c"), c_lines + ["int last_line_of_the_file;"])
     for k in range(1, FIVE + 1):
