@@ -71,6 +71,8 @@ class Run:
             os.execve(launcher, [launcher, self.report] + argv, env)
         os.close(slave)
         self.fd = master
+        # A write must never block: an editor that stops reading keys fails the run in time.
+        os.set_blocking(master, False)
 
     # ---- output ----
 
@@ -134,7 +136,10 @@ class Run:
                 raise Failed("stopped reading keys")
             _, w, _ = select.select([self.fd], [self.fd], [], 1)
             if w:
-                data = data[os.write(self.fd, data[:4096]):]
+                try:
+                    data = data[os.write(self.fd, data[:4096]):]
+                except BlockingIOError:
+                    pass
             self.pump(0)  # keep reading so that an editor blocked on output goes on
         return sent
 
@@ -151,7 +156,10 @@ class Run:
                 reply = b"\x1b[>41;379;0c"  # xterm patch 379
             else:
                 reply = b"\x1b[?64;1;2;6;9;15;18;21;22c"
-            os.write(self.fd, reply)
+            try:
+                os.write(self.fd, reply)
+            except BlockingIOError:  # keys fill the terminal's input: the editor waits its time
+                pass
 
     def begin(self, phase, keys):
         span = Interval(LAUNCH, 0.0, 0) if keys is None else None
