@@ -48,15 +48,20 @@ def plain(path, lines):
         f.write("\n".join(lines) + "\n")
 
 
-# Twenty lines of ordinary C (comments of both kinds, strings, a directive), over and over; the
-# second line of each block tells its number, so that a screen tells how far it is.
+# 29 lines of ordinary C (comments of both kinds, strings, a directive), over and over; the
+# second line of each block tells its number, so that a screen tells how far it is. A block of
+# a prime number of lines more than a screen: were a page a whole number of blocks, an editor
+# that scrolls by it would find the screen below as it was and send nearly nothing.
 C_BLOCK = ["/*", " * Adds the counts of bucket N.", " */",
            "static int add_bucket(struct table *t, int i)", "{", "    int sum = 0; // running total",
            "    for (int k = 0; k < t->size; k++) {", "        if (t->bucket[i][k] == NULL)",
            "            continue;", "        sum += t->bucket[i][k]->count * 0x10 + 1.5e3;", "    }",
            '    printf("bucket %d: %d\\n", i, sum);', "    return sum;", "}", "",
            "#define BUCKETS(t) ((t)->size \\", "                    * 2)",
-           'const char *name = "table";', "char sep = ',';", ""]
+           'const char *name = "table";', "char sep = ',';", "",
+           "static int bucket_total(const struct table *t)", "{", "    int total = 0;",
+           "    for (int i = 0; i < t->count; i++)", "        total += add_bucket((struct table *)t, i);",
+           "    return total;", "}", "/* the end of the bucket helpers */", ""]
 
 
 def make_files(d, scale=SCALE):
@@ -78,7 +83,8 @@ def make_files(d, scale=SCALE):
     long_line(path("long-line.txt"))
     c_lines = [" * Adds the counts of bucket %d." % k if i == 1 else line
                for k in range(million // len(C_BLOCK)) for i, line in enumerate(C_BLOCK)]
-    c_lines[million // 2 + 14] = "int middle_mark_of_the_file;"  # in place of a blank line
+    middle = c_lines.index("", million // 2)
+    c_lines[middle] = "int middle_mark_of_the_file;"  # in place of a blank line
     plain(path("million.c"), c_lines + ["int last_line_of_the_file;"])
     for k in range(1, FIVE + 1):
         numbered(path("f%d.txt" % k), million, {million: "LAST-OF-FILE-%d" % k})

@@ -8,7 +8,7 @@ import os, re
 from dataclasses import dataclass, field
 from typing import Callable, Optional
 
-from .files import FIVE, LONG_LINE_END, SCALE, WORDS
+from .files import C_BLOCK, FIVE, LONG_LINE_END, SCALE, WORDS
 from .terminal import ROWS, Failed
 
 PAGES_PACED = 200
@@ -131,8 +131,8 @@ def c_comment_keys(run, e, ctx):
 def c_pages(run, e, ctx):
     open_file(run, e, "Adds the counts")
     run.paced("page", [e["page"]] * PAGES_PACED)
-    # block k's numbered line is line 20k + 2; the rows above it on the screen were scrolled too
-    shown = [(20 * int(k) + 2 - row) for row, line in enumerate(run.screen.display)
+    # block k's numbered line is line 29k + 2; the rows above it on the screen were scrolled too
+    shown = [(len(C_BLOCK) * int(k) + 2 - row) for row, line in enumerate(run.screen.display)
              for k in re.findall(r"counts of bucket (\d+)\.", line)]
     if not shown or min(shown) < PAGES_PACED * (ROWS // 2):
         raise Failed("did not page down %d times" % PAGES_PACED)
