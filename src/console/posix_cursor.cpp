@@ -17,7 +17,7 @@
 
 namespace {
 
-// The ANSI (ECMA-48) forms, for a terminal that terminfo does not know or that lacks some.
+// The ANSI (ECMA-48) forms, for a terminal that terminfo does not know.
 constexpr const char* ANSI_CR = "\r";
 constexpr const char* ANSI_HOME = "\x1b[H";
 constexpr const char* ANSI_CUD1 = "\n";
@@ -106,6 +106,7 @@ unsigned digits(unsigned value) {
     return n;
 }
 
+// Out of line, so that the plain shape's price, taken a dozen times a move, stays inlined.
 [[gnu::noinline]] std::size_t price_by_tiparm(const Form& f, int p1, int p2) {
     const char* s = tiparm(f.cap, p1, p2);
     return s ? std::strlen(s) : NONE;
