@@ -16,18 +16,19 @@ int utf8_encode(int code, char* out);
 // The length a character beginning with lead has, or 0 when no valid sequence starts with it.
 int utf8_lead_length(unsigned char lead);
 
-// The columns a character takes on a UTF-8 terminal: 1 or 2, 0 for a combining mark that joins
-// the character before it, -1 for one that has no printable form there.
-int utf8_code_width(int code);
-// The other case of code when it exists and has a UTF-8 form of the same length, else code.
+// The other case of code when it is one character whose UTF-8 form is as long, else code: for
+// the places that replace a character in place (the full mappings are in base/unicode.h).
 int utf8_to_upper(int code);
 int utf8_to_lower(int code);
-// Whether a and b are the same character, or the same letter in either case.
+// Whether a and b are the same character, or the same letter in either case (by their simple
+// case folding).
 bool utf8_same_folded(int a, int b);
-// A letter or digit beyond ASCII, which the word commands take as part of a word.
+// A letter, mark or digit beyond ASCII, which the word commands take as part of a word.
 bool utf8_is_word(int code);
 
 // Boundaries in NUL-ended text, by character when the mode is on and by byte when it is off.
+// A character in the mode is a grapheme cluster: a letter with its marks, a Hangul syllable,
+// an emoji sequence, a flag; a byte that begins no valid sequence is one of its own.
 // The length of the character at i (0 at the NUL).
 int char_length(const char* text, int i);
 // The start of the character after the one at i, and of the one before i (i at least 1).
@@ -37,3 +38,8 @@ int previous_char(const char* text, int i);
 int char_start(const char* text, int i);
 // The characters that begin in the first n bytes of text.
 int char_count(const char* text, int n);
+
+// The same by code point, for the pattern matcher, whose elements are code points.
+int code_point_length(const char* text, int i);
+int previous_code_point(const char* text, int i);
+int code_point_start(const char* text, int i);

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "base/types.h"
+#include "base/unicode.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
 
@@ -238,10 +239,36 @@ void term_put_char(int c) {
     if (track_row != row && c != 10) forget_terminal_cursor();
 }
 
+namespace {
+
+// Whether terminals may draw the glyph in another width than Unicode gives it: their tables of
+// emoji lag the standard, and many add up the parts of an emoji sequence or a flag.
+bool width_uncertain(const char* bytes, int length, int width) {
+    int parts = 0;
+    bool emoji = false;
+    for (int i = 0; i < length; parts++) {
+        int code;
+        i += utf8_decode(bytes + i, &code);
+        emoji = emoji || unicode_pictographic(code) || unicode_break(code) == GraphemeBreak::regional_indicator;
+    }
+    return emoji && (width == 2 || parts > 1);
+}
+
+} // namespace
+
+// Such a glyph is drawn over blanks of its width, and then the cursor is put where the display
+// counted: a terminal that draws it narrower leaves no stale half, and the next cell lands in
+// its place either way.
 void term_put_glyph(const char* bytes, int length, int width) {
+    const bool settle = raw_mode && track_row >= 0 && width_uncertain(bytes, length, width);
+    if (settle) {
+        for (int i = 0; i < width; i++) out_bytes(" ", 1);
+        out_cap2(caps.cup, track_row, track_col);
+    }
     out_bytes(bytes, static_cast<std::size_t>(length));
     track_col += width;
     if (track_col >= columns_in_use) forget_terminal_cursor();
+    else if (settle) out_cap2(caps.cup, track_row, track_col);
 }
 
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.

@@ -31,23 +31,26 @@ inline void advance_cursor(int c, int& row, int& col, int width) {
 
 // Output. Bytes are buffered (1024) and the layer tracks where the terminal cursor goes.
 void term_put_char(int c);
-// One character of a UTF-8 terminal (its bytes, combining marks included) that takes width
+// One character of a UTF-8 terminal (a whole grapheme cluster, of any length) that takes width
 // columns; the cursor moves on by width.
 void term_put_glyph(const char* bytes, int length, int width);
 void term_flush();
 
-// What the terminal shows in one cell: the character's bytes (a joined combining mark
-// included), the columns it takes and the attribute word it was drawn with. The column after
-// a wide character is a cell of width 0 without bytes; a cell whose contents the terminal may
+// What the terminal shows in one cell: the character's bytes (a whole grapheme cluster), the
+// columns it takes and the attribute word it was drawn with. A cluster longer than CELL_BYTES
+// keeps in bytes the key its text has in the display's cluster pool, which only the display
+// reads; a layer sees such a cell's text only when the display sends it. The column after a
+// wide character is a cell of width 0 without bytes; a cell whose contents the terminal may
 // have changed behind the display's back has length UNKNOWN_CELL and never equals what is
 // drawn. The display's screen image is made of these.
+constexpr int CELL_BYTES = 12;
 struct Cell {
-    std::array<char, UTF8_MAX> bytes;
-    std::uint8_t length;
+    std::array<char, CELL_BYTES> bytes;
+    std::uint32_t length;
     std::uint8_t width;
     std::uint16_t attribute;
 };
-constexpr std::uint8_t UNKNOWN_CELL = 0xFF;
+constexpr std::uint32_t UNKNOWN_CELL = 0xFFFFFFFF;
 
 // Places the cursor at (row, col). shown is what the terminal shows on that row (or null): a
 // layer may go there by the cheapest way it has, rewriting some of those cells on the way.

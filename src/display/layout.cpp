@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/chars.h"
+#include "base/cells.h"
 #include "base/settings.h"
 #include "base/utf8.h"
 #include "command/start_up.h"
@@ -146,18 +146,16 @@ void lay_out_window(Window* w, int top_row) {
 namespace {
 
 // A line's cells as they are put into a row: columns skipped for the horizontal scroll, then
-// cells up to the column before the last, where "!" says that more follows. cluster is the
-// length of the character last put when combining marks may join it, else 0.
+// cells up to the column before the last, where "!" says that more follows.
 struct Expansion {
     char* o;
+    char* end; // where the row's bytes end
     int col;
     int columns;
     int skip;
-    int cluster;
     bool full;
 
     void put_cell(char c) {
-        cluster = 0;
         if (skip > 0) {
             skip--;
         } else if (col >= columns - 1) {
@@ -177,63 +175,60 @@ struct Expansion {
             for (int i = hidden; i < width && !full; i++) put_cell(' ');
             return;
         }
-        if (col + width > columns - 1) {
+        if (col + width > columns - 1 || length > end - o) {
             put_cell('!');
+            full = true;
             return;
         }
         std::copy_n(bytes, length, o);
         o += length;
         col += width;
-        cluster = length;
-    }
-    // A screen cell holds at most UTF8_MAX bytes: marks beyond them are not shown.
-    void join_mark(const char* bytes, int length) {
-        if (cluster == 0 || cluster + length > UTF8_MAX) return;
-        std::copy_n(bytes, length, o);
-        o += length;
-        cluster += length;
     }
     void put_cells(const char* cells, int n) {
         for (int i = 0; i < n && !full; i++) put_cell(cells[i]);
     }
 };
 
-// Puts the character at text[i], of length bytes, which takes `columns` columns at e's column.
+// Puts the character at text[i], shown as `shown` says.
 void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool visible_spaces) {
     char cells[MAXCOLS];
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int length = shown.length, columns = shown.columns;
-    if (c == '\t' && tab_width > 0) {
-        int n = std::min(columns, MAXCOLS);
+    switch (shown.shape) {
+    case CharShape::tab: {
+        int n = std::min(shown.columns, MAXCOLS);
         std::fill_n(cells, n, ' ');
         if (visible_spaces) cells[0] = '>';
         e.put_cells(cells, n);
-    } else if (c == ' ' && visible_spaces) {
-        e.put_cells("_", 1);
-    } else if (utf_8 && columns == 0) {
-        e.join_mark(text + i, length);
-    } else if (utf_8 && (length > 1 || (char_class_of(c) & C_PRINT && c < 128))) {
-        if (columns == 4 * length) { // no printable form on the terminal: its bytes in octal
-            for (int k = 0; k < length; k++) e.put_cells(cells, printable_form(static_cast<unsigned char>(text[i + k]), cells));
-        } else {
-            e.put_glyph(text + i, length, columns);
+        break;
+    }
+    case CharShape::glyph:
+        if (c == ' ' && visible_spaces) e.put_cells("_", 1); // its marks are not shown
+        else e.put_glyph(text + i, shown.length, shown.columns);
+        break;
+    case CharShape::code_forms:
+        for (int k = i; k < i + shown.length;) {
+            int code;
+            k += utf8_decode(text + k, &code);
+            e.put_cells(cells, code_form(code, cells));
         }
-    } else {
-        e.put_cells(cells, printable_form(c, cells));
+        break;
+    case CharShape::byte:
+        if (c == ' ' && visible_spaces) e.put_cells("_", 1);
+        else e.put_cells(cells, printable_form(c, cells));
+        break;
+    case CharShape::invalid: e.put_cells(cells, printable_form(c, cells)); break;
     }
 }
 
 } // namespace
 
 int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces) {
-    Expansion e{out, 0, columns, skip, 0, false};
-    int produced = 0;
-    bool joinable = false;
-    for (int i = 0; text[i] && !e.full;) {
-        CharCells shown = char_cells(text, i, produced, joinable);
-        expand_char(e, text, i, shown, visible_spaces);
-        produced = add_columns(produced, shown.columns);
-        i += shown.length;
+    Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, skip, false};
+    CellWalk walk{text};
+    for (CharCells shown; !e.full;) {
+        const int at = walk.at;
+        if (!walk.next(shown)) break;
+        expand_char(e, text, at, shown, visible_spaces);
     }
     *e.o = '\0';
     return e.col + (e.full ? 1 : 0);

@@ -37,7 +37,10 @@ extern bool display_frozen;     // while set redisplay returns at once
 
 // Longest row text: a full row of the longest characters, the line-number prefix, the scroll
 // mark and a NUL.
-constexpr int ROW_BUFFER_SIZE = UTF8_MAX * MAXCOLS + 10;
+// The bytes of one row: room for clusters of many code points in every cell. A cluster that
+// no longer fits the bytes left ends the row as "!" does.
+constexpr int ROW_BUFFER_SIZE = 16 * MAXCOLS + 32;
+constexpr int ROW_BUFFER_SLACK = 24; // kept free for a prefix, a "!", a blank and the NUL
 
 void redisplay();
 // The layout step: the desired descriptors of every window row (layout.cpp).

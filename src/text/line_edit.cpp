@@ -2,7 +2,6 @@
 // check the whole length before they move anything, so a line that would grow past LINE_MAX
 // is left exactly as it was.
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "base/chars.h"
@@ -69,54 +68,22 @@ void skip_to_word(int direction) {
     }
 }
 
-static int byte_columns(unsigned char c, int column) {
-    if (c == '\t' && tab_width != 0) return tab_width - column % tab_width;
-    if (char_class[c] & C_PRINT) return 1;
-    return c < 128 ? 2 : 4;
-}
-
-CharCells char_cells(const char* text, int i, int column, bool& joinable) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (!utf_8 || lead < 0x80) {
-        joinable = lead >= 32 && lead < 127;
-        return {1, byte_columns(lead, column)};
-    }
-    int code;
-    const int length = utf8_decode(text + i, &code);
-    const int width = utf8_code_width(code);
-    if (width == 0 && joinable) return {length, 0};
-    joinable = width > 0;
-    return {length, width > 0 ? width : 4 * length};
-}
-
-int add_columns(int column, int more) {
-    constexpr long long COLUMN_LIMIT = INT_MAX / 2;
-    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + more));
-}
-
 int display_width(const char* text, int n) {
-    int column = 0;
-    bool joinable = false;
-    for (int i = 0; i < n && text[i];) {
-        CharCells c = char_cells(text, i, column, joinable);
-        column = add_columns(column, c.columns);
-        i += c.length;
+    CellWalk walk{text};
+    CharCells c;
+    while (walk.at < n && walk.next(c)) {
     }
-    return column;
+    return walk.column;
 }
 
 int char_at_column(Line* line, int col) {
-    const char* text = line_text(line);
-    int column = 0;
-    bool joinable = false;
-    int i = 0;
-    while (text[i]) {
-        CharCells c = char_cells(text, i, column, joinable);
-        column = add_columns(column, c.columns);
-        if (column > col) break;
-        i += c.length;
+    CellWalk walk{line_text(line)};
+    for (CharCells c; walk.text[walk.at];) {
+        const int at = walk.at;
+        walk.next(c);
+        if (walk.column > col) return at;
     }
-    return i;
+    return walk.at;
 }
 
 void chars_insert(int c, char* buf, int at, int n, int max) {

@@ -32,7 +32,14 @@ TEST(Utf8Display, CharactersTakeTheirColumns) {
         {"\u6f22\u5b57x", 80, "\u6f22\u5b57x", 5},                  // wide characters
         {"\U0001F600!", 80, "\U0001F600!", 3},                      // an emoji is wide too
         {"e\u0301t", 80, "e\u0301t", 2},                            // a combining mark joins the e
-        {"\u0301a", 80, "\\314\\201a", 9},                          // with nothing to join it shows its bytes
+        {"\u0e1b\u0e48\u0e32\u0e44\u0e21\u0e49", 80, "\u0e1b\u0e48\u0e32\u0e44\u0e21\u0e49", 4}, // Thai
+        {"\u0915\u094d\u0937\u093f", 80, "\u0915\u094d\u0937\u093f", 3},       // Devanagari
+        {"\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd", 80, "\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd", 4},
+        {"e\u0302\u0323!", 80, "e\u0302\u0323!", 2},               // two marks on one letter
+        {"\U0001FAE8\U0001F6DC!", 80, "\U0001FAE8\U0001F6DC!", 5},  // emoji of Unicode 15
+        {"\U0001F468\u200d\U0001F469\u200d\U0001F467!", 80, "\U0001F468\u200d\U0001F469\u200d\U0001F467!", 3},
+        {"\u0301a", 80, "<U+0301>a", 9},                            // with nothing to join it
+        {"a\u0085\uffffb", 80, "a<U+0085><U+FFFF>b", 18},          // valid, but without a glyph
         {"a\xff" "b", 80, "a\\377b", 6},                            // a byte that begins nothing
         {"\xe6\xbc" "z", 80, "\\346\\274z", 9},                     // a truncated sequence
         {"\xc0\xaf\xed\xa0\x80", 80, "\\300\\257\\355\\240\\200", 20}, // overlong, surrogate
@@ -154,7 +161,16 @@ TEST(Utf8Editing, MotionAndDeletionTakeWholeCharacters) {
         {ja + ji, "^E^H", ja, 0, 3},
         {ja + ji, "^E^?", ja, 0, 3},
         {"\U0001F600x", "^F^F^B", "\U0001F600x", 0, 4},
-        {"e\u0301x", "^F^D", "ex", 0, 1},       // a combining mark is a character of its own
+        {"e\u0301x", "^F^D", "e\u0301", 0, 3},  // a letter and its mark are one character
+        {"e\u0301x", "^D", "x", 0, 0},
+        {"xe\u0301", "^E^H", "x", 0, 1},
+        {"e\u0302\u0323x", "^E^B^B", "e\u0302\u0323x", 0, 0},
+        {"\u0e1b\u0e48\u0e32", "^D", "\u0e32", 0, 0},
+        {"\u05e9\u05b8\u05c1\u05dcx", "^F^D", "\u05e9\u05b8\u05c1x", 0, 6},
+        {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EAx", "^F^D", "\U0001F1EB\U0001F1F7x", 0, 8}, // flags
+        {"\U0001F44D\U0001F3FDx", "^F", "\U0001F44D\U0001F3FDx", 0, 8},
+        {"e\u0301x", "^F^F^T", "xe\u0301", 0, 4},
+        {"ae\u0301", "^F^T", "e\u0301a", 0, 4},
         {"a\xff" "b", "^F^D", "ab", 0, 1},       // an invalid byte is one character
         {"\xe6\xbc" "z", "^F^F", "\xe6\xbc" "z", 0, 2},
         {"a\u00e9", "^E^T", "\u00e9a", 0, 3},

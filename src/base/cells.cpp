@@ -1,0 +1,73 @@
+// Characters and their cells. With the mode off every byte is a character, shown as the
+// character tables say; with it on a character is a grapheme cluster, whose columns come from
+// the Unicode tables, and a byte that begins no UTF-8 character stays one of its own.
+#include "base/cells.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
+
+namespace {
+
+int byte_columns(unsigned char c, int column) {
+    if (c == '\t' && tab_width != 0) return tab_width - column % tab_width;
+    if (char_class[c] & C_PRINT) return 1;
+    return c < 128 ? 2 : 4;
+}
+
+CharCells byte_cells(unsigned char c, int column) {
+    return {1, byte_columns(c, column), c == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
+}
+
+// A cluster of the mode: drawn by the terminal, unless a code point of it has no glyph or the
+// whole takes no column (a lone mark, a lone format character).
+CharCells cluster_cells(const char* text, int i, int length) {
+    ClusterWidth width;
+    bool forms = false;
+    int form_columns = 0;
+    char form[CODE_FORM_MAX];
+    for (int k = i; k < i + length;) {
+        int code;
+        k += utf8_decode(text + k, &code);
+        forms = forms || unicode_no_glyph(code);
+        width.add(code);
+        form_columns += code_form(code, form);
+    }
+    if (forms || width.total == 0) return {length, form_columns, CharShape::code_forms};
+    return {length, width.total, CharShape::glyph};
+}
+
+} // namespace
+
+CharCells char_cells(const char* text, int i, int column) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead == '\0') return {0, 0, CharShape::byte};
+    if (!utf_8) return byte_cells(lead, column);
+    const int length = char_length(text, i);
+    if (length == 1 && lead < 0x80) return byte_cells(lead, column);
+    int code;
+    utf8_decode(text + i, &code);
+    if (code == NOT_A_CHAR) return {1, 4, CharShape::invalid};
+    return cluster_cells(text, i, length);
+}
+
+int add_columns(int column, int more) {
+    constexpr long long COLUMN_LIMIT = INT_MAX / 2;
+    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + more));
+}
+
+int code_form(int code, char* out) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    int digits = code > 0xFFFFF ? 6 : code > 0xFFFF ? 5 : 4;
+    int n = 0;
+    out[n++] = '<';
+    out[n++] = 'U';
+    out[n++] = '+';
+    for (int d = digits - 1; d >= 0; d--) out[n++] = hex[(code >> (4 * d)) & 0xF];
+    out[n++] = '>';
+    return n;
+}

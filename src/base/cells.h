@@ -1,0 +1,49 @@
+// The walk over the characters of a text and the columns each is shown in: the one place that
+// knows how the mode (`utf-8`) and the tab width turn bytes into cells, used by the layout of
+// text rows, the mode line, the message line, the minibuffer, and every count of columns.
+// Columns are capped (add_columns), so no walk over a long line can overflow.
+#pragma once
+
+#include <cstdint>
+
+// How a character is shown.
+enum class CharShape : std::uint8_t {
+    byte,       // one byte as the character tables show it: itself, ^X or \ooo
+    tab,        // spaces up to the next tab stop
+    glyph,      // a character the terminal draws itself (a whole grapheme cluster)
+    invalid,    // a byte that begins no UTF-8 character, in the mode: \ooo
+    code_forms, // a valid character without a glyph: <U+XXXX> for each of its code points
+};
+
+// The character at some byte: its length in bytes, the columns it is shown in, its shape.
+struct CharCells {
+    int length;
+    int columns;
+    CharShape shape;
+};
+
+// The character at text[i], which begins at display column `column` (the tab stop depends on
+// it); length 0 at the NUL.
+CharCells char_cells(const char* text, int i, int column);
+// column + more, held below a limit no count of columns reaches.
+int add_columns(int column, int more);
+
+// A walk over text from its start: next gives each character in turn with the column it
+// begins at, and false at the NUL.
+struct CellWalk {
+    const char* text;
+    int at = 0;     // the byte the next character begins at
+    int column = 0; // the column it begins at
+    bool next(CharCells& c) {
+        c = char_cells(text, at, column);
+        if (c.length == 0) return false;
+        at += c.length;
+        column = add_columns(column, c.columns);
+        return true;
+    }
+};
+
+// The visible form of a code point that has no glyph ("<U+0085>"), without a NUL: gives its
+// length, at most CODE_FORM_MAX.
+constexpr int CODE_FORM_MAX = 10;
+int code_form(int code, char* out);

@@ -1,0 +1,158 @@
+// The Unicode tables and rules: Unicode's own grapheme break test data (read from the system's
+// copy of the Unicode Character Database at test time), widths, case mappings, and the cells
+// the walker gives for whole clusters.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/cells.h"
+#include "base/settings.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
+
+namespace {
+
+struct Unicode : ::testing::Test {
+    void SetUp() override { utf_8 = 1; }
+    void TearDown() override { utf_8 = 0; }
+};
+
+std::string encode(int code) {
+    char out[UTF8_MAX];
+    return std::string(out, utf8_encode(code, out));
+}
+
+// One line of GraphemeBreakTest.txt ("÷ 0020 × 0308 ÷"): its text and the byte offsets of the
+// boundaries inside it.
+struct BreakCase {
+    std::string text;
+    std::vector<int> boundaries;
+};
+
+bool parse_break_case(const std::string& line, BreakCase& c) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::string token;
+    bool any = false;
+    while (in >> token) {
+        if (token == "\xC3\xB7") { // ÷
+            if (!c.text.empty()) c.boundaries.push_back(static_cast<int>(c.text.size()));
+        } else if (token != "\xC3\x97") { // ×
+            c.text += encode(std::stoi(token, nullptr, 16));
+            any = true;
+        }
+    }
+    if (!c.boundaries.empty()) c.boundaries.pop_back(); // the end of the text
+    return any;
+}
+
+TEST_F(Unicode, GraphemeBreakTestPassesInFull) {
+    std::ifstream in(TARN_UNICODE_DATA "/auxiliary/GraphemeBreakTest.txt");
+    ASSERT_TRUE(in) << "GraphemeBreakTest.txt of the unicode-data package is missing";
+    int cases = 0;
+    for (std::string line; std::getline(in, line);) {
+        BreakCase c;
+        // Lines with U+0000 cannot be a NUL-ended text; the rules for a control are the same
+        // for every other control, which the data tests as well.
+        if (!parse_break_case(line, c) || c.text.find('\0') != std::string::npos) continue;
+        cases++;
+        std::vector<int> forward, backward;
+        for (int i = next_char(c.text.c_str(), 0); i < static_cast<int>(c.text.size()); i = next_char(c.text.c_str(), i))
+            forward.push_back(i);
+        for (int i = previous_char(c.text.c_str(), static_cast<int>(c.text.size())); i > 0;
+             i = previous_char(c.text.c_str(), i))
+            backward.insert(backward.begin(), i);
+        EXPECT_EQ(forward, c.boundaries) << line;
+        EXPECT_EQ(backward, c.boundaries) << line;
+        for (int i = 0; i < static_cast<int>(c.text.size()); i++) {
+            int start = char_start(c.text.c_str(), i);
+            EXPECT_TRUE(start == 0 || std::count(c.boundaries.begin(), c.boundaries.end(), start)) << line;
+            EXPECT_LE(start, i);
+            EXPECT_GT(next_char(c.text.c_str(), start), i) << line;
+        }
+    }
+    EXPECT_GT(cases, 500);
+}
+
+TEST_F(Unicode, Widths) {
+    struct Case {
+        int code;
+        int width;
+    } cases[] = {
+        {'a', 1},      {0xe9, 1},     {0x6f22, 2},  {0xff21, 2},   // fullwidth A
+        {0x1f600, 2},  {0x1fae8, 2},  {0x1f6dc, 2}, {0x1fa77, 2}, // emoji new in Unicode 15
+        {0x301, 0},    {0x200b, 0},   {0x1160, 0},  {0x93f, 1},   // a spacing mark
+        {0x85, 0},     {0xffff, 0},   {0x10ffff, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(unicode_width(c.code), c.width) << std::hex << c.code;
+    EXPECT_TRUE(unicode_no_glyph(0x85));
+    EXPECT_TRUE(unicode_no_glyph(0xfdd0));
+    EXPECT_TRUE(unicode_no_glyph(0x50000)); // unassigned
+    EXPECT_FALSE(unicode_no_glyph(0xe000)); // private use has the glyph a font gives it
+}
+
+TEST_F(Unicode, FullCaseMappings) {
+    struct Case {
+        int code;
+        CaseKind kind;
+        std::vector<int> mapped;
+    } cases[] = {
+        {0xdf, CaseKind::upper, {'S', 'S'}},     {0xdf, CaseKind::title, {'S', 's'}},
+        {0x130, CaseKind::lower, {'i', 0x307}},  {0x131, CaseKind::upper, {'I'}},
+        {0x1c6, CaseKind::title, {0x1c5}},       {0x1c6, CaseKind::upper, {0x1c4}},
+        {0xfb03, CaseKind::upper, {'F', 'F', 'I'}}, {0x3a3, CaseKind::lower, {0x3c3}},
+        {'a', CaseKind::title, {'A'}},           {0x6f22, CaseKind::upper, {0x6f22}},
+    };
+    for (const Case& c : cases) {
+        int out[UNICODE_CASE_MAX];
+        int n = unicode_case(c.code, c.kind, out);
+        EXPECT_EQ(std::vector<int>(out, out + n), c.mapped) << std::hex << c.code;
+    }
+}
+
+TEST_F(Unicode, ClustersAreOneCellOfTheirWidth) {
+    struct Case {
+        const char* text;
+        int length;
+        int columns;
+        CharShape shape;
+    } cases[] = {
+        {"\xe0\xb8\x9b\xe0\xb9\x88", 6, 1, CharShape::glyph},                       // ป่
+        // क्षि: Unicode 15.0 has no rule for conjuncts, so क् and षि are two clusters
+        {"\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xbf", 6, 1, CharShape::glyph},
+        {"\xe0\xa4\xb7\xe0\xa4\xbf", 6, 2, CharShape::glyph},
+        {"\xd7\xa9\xd6\xb8\xd7\x81", 6, 1, CharShape::glyph},                       // שָׁ
+        {"e\xcc\x82\xcc\xa3", 5, 1, CharShape::glyph},                              // ệ
+        {"\xea\xb0\x80", 3, 2, CharShape::glyph},                                   // 가
+        {"\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8", 9, 2, CharShape::glyph},           // 각 in jamo
+        {"\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", 8, 2, CharShape::glyph},               // 👍🏽
+        {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", 18, 2,
+         CharShape::glyph},                                                          // 👨‍👩‍👧
+        {"\xf0\x9f\x87\xab\xf0\x9f\x87\xb7", 8, 2, CharShape::glyph},               // 🇫🇷
+        {"\xe2\x9d\xa4\xef\xb8\x8f", 6, 2, CharShape::glyph},                       // ❤️
+        {"\xc2\x85", 2, 8, CharShape::code_forms},                                  // <U+0085>
+        {"\xef\xbf\xbf", 3, 8, CharShape::code_forms},                              // <U+FFFF>
+        {"\xe2\x80\x8b", 3, 8, CharShape::code_forms},                              // a lone ZWSP
+        {"\xcc\x81", 2, 8, CharShape::code_forms},                                  // a lone mark
+        {"\xff\xcc\x81", 1, 4, CharShape::invalid},
+    };
+    for (const Case& c : cases) {
+        CharCells cells = char_cells(c.text, 0, 0);
+        EXPECT_EQ(cells.length, c.length) << c.text;
+        EXPECT_EQ(cells.columns, c.columns) << c.text;
+        EXPECT_EQ(cells.shape, c.shape) << c.text;
+    }
+    utf_8 = 0;
+    EXPECT_EQ(char_cells("e\xcc\x81", 0, 0).length, 1); // bytes with the mode off
+    EXPECT_EQ(char_cells("\xcc\x81", 0, 0).columns, 1); // a code page 437 glyph
+}
+
+TEST_F(Unicode, CodeForms) {
+    char out[CODE_FORM_MAX];
+    EXPECT_EQ(std::string(out, code_form(0x85, out)), "<U+0085>");
+    EXPECT_EQ(std::string(out, code_form(0x10ffff, out)), "<U+10FFFF>");
+}
+
+} // namespace
