@@ -205,13 +205,23 @@ TEST(Utf8Editing, OverwriteReplacesWholeCharacters) {
     }, utf8_locale());
 }
 
-TEST(Utf8Editing, CaseChangesLettersWithAnOtherCaseOfTheSameLength) {
+// Full case mappings, which may change the length of the text (marks move with it), and
+// title case for capitalising.
+TEST(Utf8Editing, CaseChangesTakeTheFullMappings) {
     expect_cases({
         {"\u00e9lan \u00f1u", "ESC uESC u", "\u00c9LAN \u00d1U"},
         {"\u00c0\u00c9", "ESC l", "\u00e0\u00e9"},
         {"\u00e9COLE", "ESC c", "\u00c9cole"},
-        {"\u0131x", "ESC u", "\u0131X"}, // dotless i's capital is one byte: left alone
+        {"stra\u00dfe x", "ESC u", "STRASSE x", 0, 7},
+        {"\u01c6ungla", "ESC c", "\u01c5ungla", 0, 7},
+        {"\u0130x", "ESC l", "i\u0307x", 0, 4},
+        {"\u0131x", "ESC u", "IX"},
+        {"\ufb03x", "ESC xcase-character-capitalize\r", "Ffix", 0, 3},
+        {"e\u0301t\u00e9", "ESC u", "E\u0301T\u00c9", 0, 6},
         {ja + "a", "ESC u", ja + "A"},
+        {"a\xff" "b", "ESC 2ESC u", "A\xff" "B"},
+        {"\u00df\u00df\n", "^@^EESC xcase-region-upper\r", "SSSS\n", 0, 4}, // point stays at the end
+        {"\u00df\u00dfx", "^F^F^@^AESC xcase-region-upper\r^X^X", "SSSSx", 0, 4}, // the mark moves too
     }, utf8_locale());
 }
 
