@@ -176,3 +176,10 @@ int char_count(const char* text, int n) {
     for (int i = 0; i < n && text[i]; i = next_char(text, i)) count++;
     return count;
 }
+
+long text_char_count(const char* bytes, long n) {
+    if (!utf_8) return n;
+    long count = 0;
+    for (long i = 0; i < n; i++) count += !continuation(static_cast<unsigned char>(bytes[i]));
+    return count;
+}

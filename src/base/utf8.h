@@ -38,8 +38,13 @@ int previous_char(const char* text, int i);
 int char_start(const char* text, int i);
 // The characters that begin in the first n bytes of text.
 int char_count(const char* text, int n);
+// The characters the messages count in n bytes of any text (no NUL needed): with the mode on
+// its code points, that is the bytes that begin one (a stray continuation byte counts with the
+// character before it), so no count needs a decoding of what is read; bytes with it off.
+long text_char_count(const char* bytes, long n);
 
 // The same by code point, for the pattern matcher, whose elements are code points.
 int code_point_length(const char* text, int i);
+inline int next_code_point(const char* text, int i) { return i + code_point_length(text, i); }
 int previous_code_point(const char* text, int i);
 int code_point_start(const char* text, int i);

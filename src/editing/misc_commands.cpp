@@ -47,9 +47,9 @@ int literal_length(const char* text, int at) {
             int digits = 0;
             while (digits < 3 && (char_class_of(static_cast<unsigned char>(text[at])) & C_DIGIT))
                 ++at, ++digits;
-            if (digits == 0) ++at;
+            if (digits == 0) at = next_code_point(text, at);
         } else {
-            ++at;
+            at = next_code_point(text, at);
         }
         ++count;
     }

@@ -249,6 +249,20 @@ TEST(Utf8Editing, FillCountsColumns) {
     }, utf8_locale());
 }
 
+// Messages count characters as code points in the mode, bytes with it off.
+TEST(Utf8Files, MessagesCountCharacters) {
+    const std::string text = "caf\u00e9 \u6f22\n"; // 10 bytes, 7 code points
+    RunOptions o = utf8_locale();
+    o.files = {{"f", text}};
+    o.args = {"f"};
+    EXPECT_EQ(run_tarn("", o).message, "\"f\" 1 lines, 7 characters.");
+    EXPECT_NE(run_tarn("x^X^S", o).message.find(" 1 lines, 8 characters."), std::string::npos);
+    RunOptions off = o;
+    off.env = {};
+    EXPECT_EQ(run_tarn("", off).message, "\"f\" 1 lines, 10 characters.");
+    EXPECT_EQ(edit("\"e\u0301\u00e9\\n\"", "^FESC xstring-length\r", utf8_locale()).message, "4 characters");
+}
+
 std::string data_file(const std::string& name) {
     std::ifstream in(std::string(TARN_SOURCE_DIR) + "/tests/data/" + name, std::ios::binary);
     std::ostringstream text;
