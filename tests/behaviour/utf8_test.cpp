@@ -237,6 +237,10 @@ TEST(Utf8Editing, SearchesMatchWholeCharacters) {
         {"x \u00e9t\u00e9 y", "^S\u00e9t^H\r", "x \u00e9t\u00e9 y", 0, 4},
         {"x \u00e9t\u00e9 y", fold + "^S\u00c9T\u00c9\r", "x \u00e9t\u00e9 y", 0, 7},
         {"x \u00e9t\u00e9 y", "^E^R\u00e9\r", "x \u00e9t\u00e9 y", 0, 5},
+        // folding by character, but never in a set, as the help text says
+        {"x \u03c3\u03c4\u03b1 y", fold + "^S\u03a3\u03a4\u0391\r", "x \u03c3\u03c4\u03b1 y", 0, 8},
+        {"caf CAF", fold + regex + "^S[A-F]AF\r", "caf CAF", 0, 7},
+        {"caf\u00e9 CAF\u00c9", fold + regex + "^Scaf[\u00c9]\r", "caf\u00e9 CAF\u00c9", 0, 11},
     }, utf8_locale());
 }
 
