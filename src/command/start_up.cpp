@@ -172,6 +172,7 @@ void start_up() {
     take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
     if (has_switch("-r")) run_recovery_program();
     utf_8 = term_locale_utf8();
+    term_set_text_mode(utf_8 != 0);
     build_editor();
     read_start_up_files();
     cmd_version();

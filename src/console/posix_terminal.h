@@ -69,6 +69,7 @@ extern int tty_in;  // standard input
 extern int tty_out; // standard output
 extern bool raw_mode;
 extern bool terminal_gone; // the terminal hung up: nothing is drawn any more
+extern bool utf8_text;     // the core's text mode is UTF-8 (term_set_text_mode)
 extern bool utf8_glyphs;   // the locale is UTF-8: high bytes are shown as code page 437 glyphs
 
 // What the signal handlers leave for the key reader (set with a byte on the wake pipe).

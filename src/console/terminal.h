@@ -115,6 +115,11 @@ extern char terminal_title[TITLE_SIZE];
 // message line.
 const char* term_yes_no_box(const char* question);
 
+// The text mode of the core (the `utf-8` mode): on, typed and pasted characters reach the core
+// as their own UTF-8 bytes; off, a layer on a UTF-8 terminal turns them into the codes whose
+// glyphs it shows. The core tells the layer at start-up and whenever the mode may change.
+void term_set_text_mode(bool utf8);
+
 // Whether the locale's character set is UTF-8 (which the `utf-8` mode starts from); the first
 // call makes the process's character type a UTF-8 one in any case, later calls give the same
 // answer.

@@ -167,6 +167,9 @@ void term_put_char(int c) {
     advance_cursor(c, track_row, track_col, columns_in_use());
 }
 
+// Keys come from the script as the bytes it gives, in either mode.
+void term_set_text_mode(bool) {}
+
 void term_put_glyph(const char* bytes, int length, int width) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();

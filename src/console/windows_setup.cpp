@@ -85,6 +85,9 @@ void console_close() {
 // The console shows code page 437: the utf-8 mode starts off.
 bool term_locale_utf8() { return false; }
 
+// The console's code page is 437 and its keys come as that code page's codes in either mode.
+void term_set_text_mode(bool) {}
+
 void term_setup() {
     console_open();
 }
