@@ -171,6 +171,8 @@ TEST(Utf8Editing, MotionAndDeletionTakeWholeCharacters) {
         {"\U0001F44D\U0001F3FDx", "^F", "\U0001F44D\U0001F3FDx", 0, 8},
         {"e\u0301x", "^F^F^T", "xe\u0301", 0, 4},
         {"ae\u0301", "^F^T", "e\u0301a", 0, 4},
+        {"\u0e1b\u0e48\u0e32x", "^F^T", "\u0e32\u0e1b\u0e48x", 0, 9}, // ^T moves the Thai cluster whole
+        {"\U0001F468\u200d\U0001F469\u200d\U0001F467x", "^F^T", "x\U0001F468\u200d\U0001F469\u200d\U0001F467", 0, 19},
         {"a\xff" "b", "^F^D", "ab", 0, 1},       // an invalid byte is one character
         {"\xe6\xbc" "z", "^F^F", "\xe6\xbc" "z", 0, 2},
         {"a\u00e9", "^E^T", "\u00e9a", 0, 3},
