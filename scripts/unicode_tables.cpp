@@ -172,12 +172,13 @@ void write_classes(std::FILE* out) {
         std::fprintf(stderr, "unicode_tables: %zu classes do not fit a byte\n", classes.size());
         std::exit(1);
     }
-    std::fprintf(out, "constexpr int UNICODE_BLOCK = %d;\n", BLOCK);
-    std::fprintf(out, "constexpr std::uint16_t unicode_classes[] = {");
+    // Declared in base/unicode.h, so the lookup of a property is inline where it is used.
+    std::fprintf(out, "static_assert(UNICODE_BLOCK == %d);\n", BLOCK);
+    std::fprintf(out, "const std::uint16_t unicode_classes[] = {");
     for (std::size_t i = 0; i < classes.size(); i++) std::fprintf(out, "%s0x%x", separator(i, 12), classes[i]);
-    std::fprintf(out, "};\nconstexpr std::uint16_t unicode_stage1[] = {");
+    std::fprintf(out, "};\nconst std::uint16_t unicode_stage1[] = {");
     for (std::size_t i = 0; i < stage1.size(); i++) std::fprintf(out, "%s%d", separator(i, 16), stage1[i]);
-    std::fprintf(out, "};\nconstexpr std::uint8_t unicode_stage2[][UNICODE_BLOCK] = {");
+    std::fprintf(out, "};\nconst std::uint8_t unicode_stage2[][UNICODE_BLOCK] = {");
     for (const auto& b : blocks) {
         std::fprintf(out, "\n    {");
         for (int i = 0; i < BLOCK; i++) std::fprintf(out, "%s%d", i ? "," : "", b[i]);

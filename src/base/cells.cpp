@@ -23,36 +23,51 @@ CharCells byte_cells(unsigned char c, int column) {
     return {1, byte_columns(c, column), c == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
 }
 
-// A cluster of the mode: drawn by the terminal, unless a code point of it has no glyph or the
-// whole takes no column (a lone mark, a lone format character).
-CharCells cluster_cells(const char* text, int i, int length) {
-    ClusterWidth width;
-    bool forms = false;
-    int form_columns = 0;
+// The columns of a cluster shown as the forms of its code points.
+int form_columns(const char* text, int i, int length) {
     char form[CODE_FORM_MAX];
+    int columns = 0;
     for (int k = i; k < i + length;) {
         int code;
         k += utf8_decode(text + k, &code);
-        forms = forms || unicode_no_glyph(code);
-        width.add(code);
-        form_columns += code_form(code, form);
+        columns += code_form(code, form);
     }
-    if (forms || width.total == 0) return {length, form_columns, CharShape::code_forms};
+    return columns;
+}
+
+// The cluster of the mode at text[i], walked once: drawn by the terminal, unless a code point of
+// it has no glyph or the whole takes no column (a lone mark, a lone format character).
+CharCells cluster_cells(const char* text, int i) {
+    int code;
+    int at = i + utf8_decode(text + i, &code);
+    if (code == NOT_A_CHAR) return {1, 4, CharShape::invalid};
+    ClusterScanner scan;
+    ClusterWidth width;
+    scan.breaks_before(code);
+    width.add(code);
+    bool forms = unicode_no_glyph(code);
+    while (text[at]) {
+        int length = utf8_decode(text + at, &code);
+        if (scan.breaks_before(code)) break;
+        width.add(code);
+        forms = forms || unicode_no_glyph(code);
+        at += length;
+    }
+    const int length = at - i;
+    if (forms || width.total == 0) return {length, form_columns(text, i, length), CharShape::code_forms};
     return {length, width.total, CharShape::glyph};
 }
 
 } // namespace
 
+// An ASCII control never joins what follows it, nor does any ASCII character that ASCII follows.
 CharCells char_cells(const char* text, int i, int column) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     if (lead == '\0') return {0, 0, CharShape::byte};
     if (!utf_8) return byte_cells(lead, column);
-    const int length = char_length(text, i);
-    if (length == 1 && lead < 0x80) return byte_cells(lead, column);
-    int code;
-    utf8_decode(text + i, &code);
-    if (code == NOT_A_CHAR) return {1, 4, CharShape::invalid};
-    return cluster_cells(text, i, length);
+    if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || static_cast<unsigned char>(text[i + 1]) < 0x80))
+        return byte_cells(lead, column);
+    return cluster_cells(text, i);
 }
 
 int add_columns(int column, int more) {

@@ -154,15 +154,23 @@ struct Expansion {
     int columns;
     int skip;
     bool full;
+    CellSpan* spans; // or none
+    int span_count;
+
+    void note(int bytes, int width) {
+        if (spans) spans[span_count++] = CellSpan{static_cast<std::uint16_t>(bytes), static_cast<std::uint8_t>(width)};
+    }
 
     void put_cell(char c) {
         if (skip > 0) {
             skip--;
         } else if (col >= columns - 1) {
             *o++ = '!';
+            note(1, 1);
             full = true;
         } else {
             *o++ = c;
+            note(1, 1);
             col++;
         }
     }
@@ -182,6 +190,7 @@ struct Expansion {
         }
         std::copy_n(bytes, length, o);
         o += length;
+        note(length, width);
         col += width;
     }
     void put_cells(const char* cells, int n) {
@@ -222,8 +231,9 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
 
 } // namespace
 
-int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces) {
-    Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, skip, false};
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces, CellSpan* spans,
+                int* span_count) {
+    Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, skip, false, spans, 0};
     CellWalk walk{text};
     for (CharCells shown; !e.full;) {
         const int at = walk.at;
@@ -231,6 +241,7 @@ int expand_line(const char* text, int skip, char* out, int columns, bool visible
         expand_char(e, text, at, shown, visible_spaces);
     }
     *e.o = '\0';
+    if (span_count) *span_count += e.span_count;
     return e.col + (e.full ? 1 : 0);
 }
 

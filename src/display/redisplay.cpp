@@ -169,16 +169,24 @@ void draw_text_row(int row) {
         b = 8;
     }
     if (d.offset != 0) text[b++] = '!';
+    // The prefix is one cell a byte; the expansion gives its own cells.
+    CellSpan spans[MAXCOLS + 16];
+    int span_count = 0;
+    while (span_count < b) spans[span_count++] = CellSpan{1, 1};
     const char* source = line_text(d.line);
-    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0);
+    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0, spans + b,
+                              &span_count);
     Highlight style{};
     if (show_mark) {
         style.start = b + display_width(source, mark->chr) - d.offset;
         style.width = 1;
         style.inside = set_highlight_layer;
-        if (style.start == end) std::strcat(text, " ");
+        if (style.start == end) {
+            std::strcat(text, " ");
+            spans[span_count++] = CellSpan{1, 1};
+        }
     }
-    if (!write_string(text, show_mark ? &style : nullptr, true)) {
+    if (!write_cells(text, spans, show_mark ? &style : nullptr, true)) {
         physical_screen[row].identity = ID_INVALID;
         return;
     }

@@ -4,6 +4,8 @@
 // between rows and inside long writes; what it leaves undone the next call finishes.
 #pragma once
 
+#include "display/screen.h"
+
 #include <cstdint>
 
 #include "base/types.h"
@@ -48,7 +50,10 @@ void lay_out_windows();
 // Writes into out (ROW_BUFFER_SIZE bytes) the cells shown for text, starting skip display
 // columns in and filling fewer than `columns` columns; a cell landing at the last column
 // becomes "!" and ends the expansion. NUL-ended; gives the columns filled.
-int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces);
+// With spans given, it also writes there the span of each cell it made (at most columns + 1)
+// and adds their number to *span_count.
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces,
+                CellSpan* spans = nullptr, int* span_count = nullptr);
 void update_row(int row);
 // The mode-line branch of update_row (mode_line.cpp).
 void draw_mode_line(int row);

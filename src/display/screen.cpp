@@ -307,7 +307,17 @@ void set_write_position(int row, int col) {
     write_col = col;
 }
 
-int write_string(const char* text, const Highlight* style, bool abortable) {
+namespace {
+
+// The next cell of text at p whose span is known; advances p.
+Cell span_cell(const unsigned char*& p, CellSpan span) {
+    const char* text = reinterpret_cast<const char*>(p);
+    p += span.bytes;
+    if (span.bytes > 1) return cluster_cell(text, span.bytes, span.columns);
+    return Cell{{static_cast<char>(text[0] == '\xFF' ? 1 : text[0])}, 1, 1, 0};
+}
+
+int write_text(const char* text, const CellSpan* spans, const Highlight* style, bool abortable) {
     ScreenLine& row = screen_rows[write_row];
     int room = CO - 1 - write_col;
     int must_draw = must_draw_column(row, style);
@@ -324,7 +334,7 @@ int write_string(const char* text, const Highlight* style, bool abortable) {
             stopped = true;
             break;
         }
-        Cell c = next_cell(p);
+        Cell c = spans ? span_cell(p, *spans++) : next_cell(p);
         // The last usable column takes a character only when it is the last one; what does
         // not fit becomes "!", so a wide character is never split.
         int end = write_col - start + c.width;
@@ -340,6 +350,16 @@ int write_string(const char* text, const Highlight* style, bool abortable) {
     if (style) *row.highlight = *style;
     else release_highlight(row);
     return stopped ? 0 : 1;
+}
+
+} // namespace
+
+int write_string(const char* text, const Highlight* style, bool abortable) {
+    return write_text(text, nullptr, style, abortable);
+}
+
+int write_cells(const char* text, const CellSpan* spans, const Highlight* style, bool abortable) {
+    return write_text(text, spans, style, abortable);
 }
 
 void clear_to_eol() {
