@@ -12,6 +12,7 @@
 #include "command/start_up.h"
 
 #include "base/chars.h"
+#include "base/charset.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
@@ -173,6 +174,7 @@ void start_up() {
     if (has_switch("-r")) run_recovery_program();
     utf_8 = term_locale_utf8();
     term_set_text_mode(utf_8 != 0);
+    if (int codes[128]; term_locale_charset(codes)) use_single_byte_charset(codes);
     build_editor();
     read_start_up_files();
     cmd_version();

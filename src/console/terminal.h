@@ -121,9 +121,12 @@ const char* term_yes_no_box(const char* question);
 void term_set_text_mode(bool utf8);
 
 // Whether the locale's character set is UTF-8 (which the `utf-8` mode starts from); the first
-// call makes the process's character type a UTF-8 one in any case, later calls give the same
-// answer.
+// call takes the character type from the environment, later calls give the same answer.
 bool term_locale_utf8();
+// When the locale's character set has one byte a character and is neither UTF-8 nor the C
+// locale's ASCII: writes the code point of each byte 128 to 255 to codes[b - 128] (-1 for a
+// byte it leaves undefined) and gives true.
+bool term_locale_charset(int* codes);
 
 // Console set-up and restoration around the editor's run and around subprocesses.
 void term_setup();   // raw mode, alternate screen; refuses terminals it cannot drive

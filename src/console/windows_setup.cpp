@@ -84,6 +84,8 @@ void console_close() {
 // The terminal contract's set-up and restore are the console's.
 // The console shows code page 437: the utf-8 mode starts off.
 bool term_locale_utf8() { return false; }
+// The console's code page 437 is what the character tables already describe.
+bool term_locale_charset(int*) { return false; }
 
 // The console's code page is 437 and its keys come as that code page's codes in either mode.
 void term_set_text_mode(bool) {}

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/cells.h"
+#include "base/chars.h"
+#include "base/charset.h"
 #include "base/settings.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
@@ -153,6 +155,29 @@ TEST_F(Unicode, CodeForms) {
     char out[CODE_FORM_MAX];
     EXPECT_EQ(std::string(out, code_form(0x85, out)), "<U+0085>");
     EXPECT_EQ(std::string(out, code_form(0x10ffff, out)), "<U+10FFFF>");
+}
+
+// A Latin-1 locale: é, ï and ß are letters for the word and case commands; ASCII and the C1
+// controls are as before. The tables are put back afterwards.
+TEST(SingleByteCharset, Latin1LettersAreLetters) {
+    const CharTable classes = char_class, lower = lower_case_map, upper = upper_case_map, words = mode_word_class;
+    int latin1[128];
+    for (int b = 128; b < 256; b++) latin1[b - 128] = b;
+    use_single_byte_charset(latin1);
+    EXPECT_EQ(char_class[0xE9], C_LOWER | C_WORD | C_PRINT);
+    EXPECT_EQ(upper_case_map[0xE9], 0xC9);
+    EXPECT_EQ(lower_case_map[0xC9], 0xE9);
+    EXPECT_EQ(char_class[0xEF] & C_WORD, C_WORD);
+    EXPECT_EQ(char_class[0xDF], C_WORD | C_PRINT); // ß: a letter whose capital Latin-1 lacks
+    EXPECT_EQ(upper_case_map[0xDF], 0xDF);
+    EXPECT_EQ(char_class[0xD7], C_PUNCT | C_PRINT); // the multiplication sign
+    EXPECT_EQ(char_class[0x85], 0);                 // a C1 control
+    EXPECT_EQ(mode_word_class[0xE9] & 0x0F, 0x0F);
+    for (int c = 0; c < 128; c++) EXPECT_EQ(char_class[c], classes[c]) << c;
+    char_class = classes;
+    lower_case_map = lower;
+    upper_case_map = upper;
+    mode_word_class = words;
 }
 
 } // namespace
