@@ -227,6 +227,16 @@ TEST(Utf8Editing, CaseChangesTakeTheFullMappings) {
     }, utf8_locale());
 }
 
+// A case that would make the line longer than a line may be is refused as any insertion is,
+// and the line stays as it was.
+TEST(Utf8Editing, CaseGrowingPastTheLineLimitIsRefused) {
+    const std::string full = "\u0149" + std::string(32765, '.'); // 32767 bytes; ŉ upper-cases to ʼN
+    RunResult r = edit(full, "ESC u", utf8_locale());
+    EXPECT_EQ(r.message, "[line too long]");
+    EXPECT_EQ(r.buffer().text(), full);
+    EXPECT_EQ(edit(full, "^FESC xset\rutf-8\roff\r^AESC u", utf8_locale()).buffer().text(), full);
+}
+
 TEST(Utf8Editing, SearchesMatchWholeCharacters) {
     const std::string fold = "ESC xset\rcase-ignore-search\ron\r";
     const std::string regex = "ESC xset\rmatch-regular-expressions\ron\r";
