@@ -239,11 +239,7 @@ void term_put_char(int c) {
     if (track_row != row && c != 10) forget_terminal_cursor();
 }
 
-namespace {
-
-// Whether terminals may draw the glyph in another width than Unicode gives it: their tables of
-// emoji lag the standard, and many add up the parts of an emoji sequence or a flag.
-bool width_uncertain(const char* bytes, int length, int width) {
+bool glyph_width_uncertain(const char* bytes, int length, int width) {
     int parts = 0;
     bool emoji = false;
     for (int i = 0; i < length; parts++) {
@@ -254,13 +250,11 @@ bool width_uncertain(const char* bytes, int length, int width) {
     return emoji && (width == 2 || parts > 1);
 }
 
-} // namespace
-
 // Such a glyph is drawn over blanks of its width, and then the cursor is put where the display
 // counted: a terminal that draws it narrower leaves no stale half, and the next cell lands in
 // its place either way.
 void term_put_glyph(const char* bytes, int length, int width) {
-    const bool settle = raw_mode && track_row >= 0 && width_uncertain(bytes, length, width);
+    const bool settle = raw_mode && track_row >= 0 && glyph_width_uncertain(bytes, length, width);
     if (settle) {
         for (int i = 0; i < width; i++) out_bytes(" ", 1);
         out_cap2(caps.cup, track_row, track_col);

@@ -99,6 +99,9 @@ void hold_first_screen();
 void send_held_output();
 // The code page 437 code shown with these UTF-8 bytes, or -1.
 int code_of_glyph(const unsigned char* s, std::size_t n);
+// Whether terminals may draw the glyph in another width than Unicode gives it: their tables of
+// emoji lag the standard, and many add up the parts of an emoji sequence or a flag.
+bool glyph_width_uncertain(const char* bytes, int length, int width);
 
 // Set-up pieces the signal side uses: raw mode again after a stop, the async-safe restore.
 void enter_raw_mode();

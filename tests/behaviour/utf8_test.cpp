@@ -204,6 +204,8 @@ TEST(Utf8Editing, OverwriteReplacesWholeCharacters) {
         {ja + "b", over + "x", "xb", 0, 1},
         {"ab", over + "\u00e9", "\u00e9b", 0, 2},
         {ja + ji, over + "^F^H", "  " + ji, 0, 0}, // a wide character rubbed out is two blanks
+        {"e\u0302\u0323b", over + "x", "xb", 0, 1}, // a letter goes with its marks
+        {"\u0e1b\u0e48\u0e32", over + "^F^H", " \u0e32", 0, 0},
     }, utf8_locale());
 }
 
