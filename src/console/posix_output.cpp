@@ -239,6 +239,21 @@ void term_put_char(int c) {
     if (track_row != row && c != 10) forget_terminal_cursor();
 }
 
+namespace {
+
+// The columns a terminal that adds up the widths of the parts gives the glyph.
+int width_of_parts(const char* bytes, int length) {
+    int sum = 0;
+    for (int i = 0; i < length;) {
+        int code;
+        i += utf8_decode(bytes + i, &code);
+        sum += unicode_width(code);
+    }
+    return sum;
+}
+
+} // namespace
+
 bool glyph_width_uncertain(const char* bytes, int length, int width) {
     int parts = 0;
     bool emoji = false;
@@ -253,7 +268,7 @@ bool glyph_width_uncertain(const char* bytes, int length, int width) {
 // Such a glyph is drawn over blanks of its width, and then the cursor is put where the display
 // counted: a terminal that draws it narrower leaves no stale half, and the next cell lands in
 // its place either way.
-void term_put_glyph(const char* bytes, int length, int width) {
+int term_put_glyph(const char* bytes, int length, int width) {
     const bool settle = raw_mode && track_row >= 0 && glyph_width_uncertain(bytes, length, width);
     if (settle) {
         for (int i = 0; i < width; i++) out_bytes(" ", 1);
@@ -263,6 +278,7 @@ void term_put_glyph(const char* bytes, int length, int width) {
     track_col += width;
     if (track_col >= columns_in_use) forget_terminal_cursor();
     else if (settle) out_cap2(caps.cup, track_row, track_col);
+    return settle ? std::max(0, width_of_parts(bytes, length) - width) : 0;
 }
 
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.

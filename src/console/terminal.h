@@ -32,8 +32,10 @@ inline void advance_cursor(int c, int& row, int& col, int width) {
 // Output. Bytes are buffered (1024) and the layer tracks where the terminal cursor goes.
 void term_put_char(int c);
 // One character of a UTF-8 terminal (a whole grapheme cluster, of any length) that takes width
-// columns; the cursor moves on by width.
-void term_put_glyph(const char* bytes, int length, int width);
+// columns; the cursor moves on by width. Gives how many columns after those the terminal may
+// have drawn over (a terminal that adds up the parts of an emoji sequence): the display then
+// draws them again.
+int term_put_glyph(const char* bytes, int length, int width);
 void term_flush();
 
 // What the terminal shows in one cell: the character's bytes (a whole grapheme cluster), the

@@ -38,8 +38,9 @@ void fill_row(COORD from, DWORD cells, const char* char_call, const char* attr_c
 
 // The utf-8 mode stays off on the console, whose code page is 437, so no glyph is ever sent;
 // one that were would show as blanks of its width.
-void term_put_glyph(const char*, int, int width) {
+int term_put_glyph(const char*, int, int width) {
     for (int i = 0; i < width; i++) term_put_char(' ');
+    return 0;
 }
 
 void term_put_char(int c) {

@@ -184,17 +184,17 @@ void forget_broken_halves(ScreenLine& row, int col, int width) {
     if (covered(col + width)) row.cells[col + width].length = UNKNOWN_CELL;
 }
 
-void send_cell(const Cell& c) {
+// Gives the columns after the cell the terminal may have drawn over.
+int send_cell(const Cell& c) {
     if (c.length == 1) {
         term_put_char(static_cast<unsigned char>(c.bytes[0]));
-    } else if (c.length <= CELL_BYTES) {
-        term_put_glyph(c.bytes.data(), static_cast<int>(c.length), c.width);
-    } else {
-        std::uint32_t key;
-        std::memcpy(&key, c.bytes.data(), sizeof key);
-        const std::string& text = cluster_pool().texts[key];
-        term_put_glyph(text.data(), static_cast<int>(text.size()), c.width);
+        return 0;
     }
+    if (c.length <= CELL_BYTES) return term_put_glyph(c.bytes.data(), static_cast<int>(c.length), c.width);
+    std::uint32_t key;
+    std::memcpy(&key, c.bytes.data(), sizeof key);
+    const std::string& text = cluster_pool().texts[key];
+    return term_put_glyph(text.data(), static_cast<int>(text.size()), c.width);
 }
 
 // How one write colours its cells: the style, the attributes its two switches give, and the
@@ -226,7 +226,11 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
         forget_broken_halves(row, write_col, want.width);
         *cell = want;
         if (want.width == 2) cell[1] = covered;
-        send_cell(want);
+        // What the terminal drew over beyond the cell is drawn again (or cleared).
+        for (int over = send_cell(want), c = write_col + want.width; over > 0 && c < CO; over--, c++) {
+            row.cells[c].length = UNKNOWN_CELL;
+            row.used_end = std::max(row.used_end, row.cells + c + 1);
+        }
         output_countdown--;
         physical_col += want.width;
     }

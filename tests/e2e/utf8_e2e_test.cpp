@@ -104,4 +104,27 @@ TEST(Utf8Terminal, ClustersLandWholeInTheirCells) {
     EXPECT_EQ(pty_cell(t.s, 0, 3).text, "|");
 }
 
+// A terminal that draws an emoji sequence as its parts (libvterm gives this family six columns)
+// still shows what follows it where the editor counted: the sequence takes its two columns and
+// whatever it drew over beyond them is drawn again.
+TEST(Utf8Terminal, EmojiSequencesKeepTheRestOfTheRowInPlace) {
+    const std::string family = "\U0001F468\u200d\U0001F469\u200d\U0001F467";
+    Session t(family + "|ab\n", "|ab");
+    EXPECT_EQ(pty_cell(t.s, 0, 2).text, "|") << pty_dump(t.s);
+    EXPECT_EQ(pty_cell(t.s, 0, 3).text, "a");
+    EXPECT_EQ(pty_cell(t.s, 0, 4).text, "b");
+    EXPECT_EQ(pty_cell(t.s, 0, 5).text, " ");
+    EXPECT_EQ(pty_cell(t.s, 0, 7).text, " ");
+    t.keys("\x06x"); // ^F x: after the whole sequence
+    pty_settle(t.s);
+    EXPECT_EQ(pty_cell(t.s, 0, 2).text, "x");
+    EXPECT_EQ(pty_cell(t.s, 0, 3).text, "|");
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 3));
+    t.keys("\x01y"); // ^A y: the sequence is drawn again one column on
+    pty_settle(t.s);
+    EXPECT_EQ(pty_cell(t.s, 0, 3).text, "x");
+    EXPECT_EQ(pty_cell(t.s, 0, 4).text, "|");
+    EXPECT_EQ(pty_cell(t.s, 0, 7).text, " ");
+}
+
 } // namespace
