@@ -9,7 +9,7 @@ set(TARN_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR}/tarn)
 set(TARN_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/tarn)
 file(RELATIVE_PATH share_from_bin /p/${CMAKE_INSTALL_BINDIR} /p/${TARN_DATADIR})
 file(RELATIVE_PATH lib_from_bin /p/${CMAKE_INSTALL_BINDIR} /p/${TARN_LIBEXECDIR})
-target_compile_definitions(tarn_core PUBLIC
+target_compile_definitions(tarn_base PUBLIC
   TARN_INSTALLED_SHARE="${share_from_bin}" TARN_INSTALLED_LIB="${lib_from_bin}")
 
 # Man pages, compressed as Debian and most systems keep them.

@@ -10,23 +10,24 @@
 #include <new>
 
 #include "command/start_up.h"
+#include "command/hooks.h"
 
 #include "base/chars.h"
 #include "base/charset.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keymap.h"
-#include "command/loop.h"
-#include "command/terminal_events.h"
+#include "engine/keymap.h"
+#include "engine/loop.h"
+#include "engine/terminal_events.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "extension/startup_file.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/recovery.h"
 #include "files/stream.h"
 #include "files/visit.h"
@@ -199,6 +200,7 @@ void start_up() {
 }
 
 int tarn_main(int argc, char** argv) {
+    install_hooks();
     std::set_new_handler(memory_exhausted);
     saved_argc = argc;
     saved_argv = argv;
@@ -228,7 +230,7 @@ bool take_environment_value(char* variable, std::size_t size, const char* value,
     return true;
 }
 
-[[noreturn]] void leave_editor(int code) {
+[[noreturn]] void end_process(int code) {
     int error_number = errno;
     display_frozen = true;
     term_move_cursor(message_row, 0);

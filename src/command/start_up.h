@@ -4,11 +4,9 @@
 #pragma once
 
 #include "base/loop_state.h"
+#include "base/unwind.h"
 
 #include <cstddef>
-
-// Clears the terminal and its image and draws every row again, point's line centred.
-void redraw_everything();
 
 // The argument vector kept at start-up for the switch pass.
 extern int saved_argc;
@@ -17,6 +15,10 @@ extern char** saved_argv;
 // Answers "--help", "--version" or an unknown "--" option given as the first argument, and
 // ends the process; returns when the first argument is none of them.
 void answer_long_option(int argc, char** argv);
+
+// The final exit behind leave_editor (base/unwind.h): the terminal restored, the crash path
+// when code is not 0, the line store and the recovery file closed.
+[[noreturn]] void end_process(int code);
 
 // Run once by the outermost command loop before its first command; any abort ends it.
 void switch_pass();
@@ -32,9 +34,6 @@ const char* installed_directory(const char* built, const char* installed, const 
 // values change nothing (the last two say so in the message line) and give false.
 bool take_environment_value(char* variable, std::size_t size, const char* value, const char* name);
 
-
-// The final exit: 0 is a normal exit, any other value the crash path.
-[[noreturn]] void leave_editor(int code);
 
 // The whole process: start-up, the outermost loop, and the exit.
 int tarn_main(int argc, char** argv);

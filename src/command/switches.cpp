@@ -12,7 +12,7 @@
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
-#include "search/tags.h"
+#include "files/tags.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

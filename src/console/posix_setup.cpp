@@ -130,9 +130,9 @@ void prepare_restore_bytes() {
 // Only async-signal-safe calls: the fatal-signal path runs it inside the handler.
 void send_restore_bytes() {
     if (terminal_gone) return;
-    if (mouse_reports_sent) write_all(MOUSE_OFF, std::strlen(MOUSE_OFF));
+    if (mouse_reports_sent) write_to_terminal(MOUSE_OFF, std::strlen(MOUSE_OFF));
     mouse_reports_sent = 0;
-    write_all(restore_bytes, restore_length);
+    write_to_terminal(restore_bytes, restore_length);
 }
 
 } // namespace

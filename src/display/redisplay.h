@@ -45,6 +45,8 @@ constexpr int ROW_BUFFER_SIZE = 16 * MAXCOLS + 32;
 constexpr int ROW_BUFFER_SLACK = 24; // kept free for a prefix, a "!", a blank and the NUL
 
 void redisplay();
+// Clears the terminal and its image and draws every row again, point's line centred.
+void redraw_everything();
 // The layout step: the desired descriptors of every window row (layout.cpp).
 void lay_out_windows();
 // Writes into out (ROW_BUFFER_SIZE bytes) the cells shown for text, starting skip display

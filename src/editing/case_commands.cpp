@@ -9,12 +9,12 @@
 
 #include "base/argument.h"
 #include "base/chars.h"
+#include "base/handlers.h"
 #include "base/settings.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
-#include "command/commands.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -7,11 +7,12 @@
 #include "base/chars.h"
 #include "base/loop_state.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/complete.h"
-#include "extension/macro.h"
+#include "minibuffer/complete.h"
+#include "engine/macro.h"
+#include "extension/macro_prompt.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -71,6 +72,22 @@ void write_macro_keys(FileStream* stream, const unsigned char* keys, int length)
             stream_putc(stream, key);
         }
     }
+}
+
+Macro* choose_macro(const char* prompt, int completion_mode) {
+    const char* names[MAX_CHOOSABLE_MACROS + 1];
+    Macro* macros[MAX_CHOOSABLE_MACROS];
+    int n = 0;
+    for (Macro* m = macro_list; m; m = m->next) {
+        if (n == MAX_CHOOSABLE_MACROS) abort_command("[too many macros]");
+        macros[n] = m;
+        names[n++] = m->name;
+    }
+    names[n] = nullptr;
+    const int chosen = complete_from_table(names, nullptr, prompt, completion_mode);
+    if (chosen >= 0 && chosen < n) return macros[chosen];
+    if (!(completion_mode & COMPLETE_NEW)) abort_command();
+    return nullptr;
 }
 
 void cmd_begin_kbd_macro() {

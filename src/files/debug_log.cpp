@@ -15,7 +15,7 @@ void set_debug_log_name(const char* name) {
 }
 
 // The log is opened at its first use; a failure turns debugging off for good.
-bool debug_enabled_flag() {
+bool debug_log_enabled() {
     if (!debug_flag) return false;
     if (debug_log_name) {
         const char* name = debug_log_name;
@@ -32,7 +32,7 @@ FileStream* debug_log_open(const char* name) {
     return debug_stream;
 }
 
-void debug_log_v(const char* format, FormatArgs args) {
+void debug_log_write(const char* format, FormatArgs args) {
     if (!debug_stream || (debug_stream->flags & STREAM_ERROR)) return;
     format_to_stream_v(debug_stream, format, args);
     stream_flush(debug_stream);

@@ -39,6 +39,21 @@ static char recovery_path[PATH_SIZE];
 static char recovery_buffer[FILE_BUFFER_SIZE];
 static rf::Header header;
 
+RecoveryChanges recovery_changes;
+
+void note_recovery_change(const Buffer* b, const Line* line) {
+    RecoveryChanges& c = recovery_changes;
+    if (!line) c.full = true;
+    if (c.full) return;
+    if (c.count > 0 && c.buffers[c.count - 1] == b && c.lines[c.count - 1] == line) return;
+    if (c.count == RecoveryChanges::MAX_LINES) {
+        c.full = true;
+        return;
+    }
+    c.buffers[c.count] = b;
+    c.lines[c.count++] = line;
+}
+
 static bool counts_for_recovery(const Buffer* b) { return b->modified && b->kind != KIND_SCRATCH; }
 
 // The header names the line store as the store itself gives it.

@@ -3,6 +3,24 @@
 // all the recover program needs to rebuild the buffers.
 #pragma once
 
+#include <array>
+
+#include "base/types.h"
+
+// What changed since the recovery file was last written, so that a refresh after typing rewrites
+// only the words of the lines typed into, whatever the size of the buffer. The store's change
+// notes feed it (note_recovery_change): an edit that stays inside the point line notes that
+// line; anything else asks for a full rewrite. The refresh reads this and starts it afresh.
+struct RecoveryChanges {
+    static constexpr int MAX_LINES = 32;
+    bool full = true;
+    int count = 0;
+    std::array<const Buffer*, MAX_LINES> buffers{};
+    std::array<const Line*, MAX_LINES> lines{};
+};
+extern RecoveryChanges recovery_changes;
+void note_recovery_change(const Buffer* b, const Line* line);
+
 // Brings the recovery file up to date (nothing is written while no buffer is modified). With
 // may_defer, given while more keys are already waiting (a paste, a macro), a refresh that must
 // lay the file out anew is put off and false is given; the key reader then asks again before

@@ -12,13 +12,13 @@
 #include <cstring>
 
 #include "base/format.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "base/unwind.h"
 #include "base/settings.h"
 #include "display/message.h"
 #include "system/files.h"
 #include "system/platform.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "system/temp_file.h"

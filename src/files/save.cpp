@@ -2,15 +2,15 @@
 // through replace_file, so a failed save leaves the old file and the buffer still modified.
 #include <cstring>
 
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "base/format.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/typeout.h"
 #include "base/settings.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "system/files.h"
 #include "files/replace_file.h"
 #include "files/stream.h"

@@ -16,7 +16,7 @@
 #include "base/utf8.h"
 #include "display/message.h"
 #include "system/files.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 FileStream stream_table[STREAM_SLOTS];
 long io_chars = 0;

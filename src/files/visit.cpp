@@ -17,14 +17,14 @@
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/stream.h"
 #include "system/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 static char shared_file_buffer[FILE_BUFFER_SIZE];

@@ -125,7 +125,7 @@ static std::string output_name(const Recovery& r, std::size_t i, std::set<std::s
     return name;
 }
 
-static int write_all(const Recovery& r, const Options& o) {
+static int write_every_buffer(const Recovery& r, const Options& o) {
     std::set<std::string> taken;
     int failures = 0;
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
         std::printf("No recovery files of yours in %s.\n", o.file.empty() ? o.dir.c_str() : o.file.c_str());
         return found.empty() ? 0 : 1;
     }
-    if (!o.all_into.empty()) return write_all(found.front(), o);
+    if (!o.all_into.empty()) return write_every_buffer(found.front(), o);
     const bool interactive = !o.list && isatty(STDIN_FILENO);
     for (const Recovery& r : found) {
         if (!r.refused.empty()) break;

@@ -9,10 +9,11 @@
 
 #include "base/chars.h"
 #include "base/unwind.h"
+#include "system/path.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 Buffer* buffer_list = nullptr;
@@ -128,4 +129,8 @@ CurrentBufferScope::~CurrentBufferScope() {
         end();
     } catch (const Unwind&) {
     }
+}
+
+const char* file_label(const Buffer* b) {
+    return b->file_name ? display_name(b->file_name, true) : "[No file]";
 }

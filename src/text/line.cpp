@@ -77,7 +77,11 @@ void move_to(Line* line, int chr) {
     b->point_char = chr > length ? length : chr;
 }
 
-RecoveryChanges recovery_changes;
+void (*change_note_hook)(const Buffer* b, const Line* line) = nullptr;
+
+static void note_change(const Buffer* b, const Line* line) {
+    if (change_note_hook) change_note_hook(b, line);
+}
 
 static void note_modified(Buffer* b) {
     if (!b->modified) {
@@ -91,21 +95,13 @@ static void note_modified(Buffer* b) {
 void mark_modified() {
     Buffer* b = current_buffer;
     note_modified(b);
-    if (b->kind != KIND_SCRATCH) recovery_changes.full = true;
+    if (b->kind != KIND_SCRATCH) note_change(b, nullptr);
 }
 
 void mark_modified_in_line() {
     Buffer* b = current_buffer;
     note_modified(b);
-    RecoveryChanges& c = recovery_changes;
-    if (c.full || b->kind == KIND_SCRATCH) return;
-    if (c.count > 0 && c.buffers[c.count - 1] == b && c.lines[c.count - 1] == b->point_line) return;
-    if (c.count == RecoveryChanges::MAX_LINES) {
-        c.full = true;
-        return;
-    }
-    c.buffers[c.count] = b;
-    c.lines[c.count++] = b->point_line;
+    if (b->kind != KIND_SCRATCH) note_change(b, b->point_line);
 }
 
 void clear_modified() {

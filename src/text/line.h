@@ -36,18 +36,10 @@ void to_first_line();
 void to_last_line();
 extern int modification_count; // changes since the last recovery sync
 
-// What changed since the recovery file was last written, so that a refresh after typing rewrites
-// only the words of the lines typed into, whatever the size of the buffer. An edit that stays
-// inside the point line notes that line; anything else (mark_modified, a line made or released)
-// asks for a full rewrite. The refresh reads this and starts it afresh.
-struct RecoveryChanges {
-    static constexpr int MAX_LINES = 32;
-    bool full = true;
-    int count = 0;
-    std::array<Buffer*, MAX_LINES> buffers{};
-    std::array<Line*, MAX_LINES> lines{};
-};
-extern RecoveryChanges recovery_changes;
+// The change notes of the store, for the recovery file's refresh above it (files/recovery.h),
+// set at start-up: an edit that stays inside line, the point line of b; or, with line none,
+// anything else (mark_modified, a line made or released), which asks for a full rewrite.
+extern void (*change_note_hook)(const Buffer* b, const Line* line);
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();
 

@@ -18,7 +18,7 @@
 #include "base/unwind.h"
 #include "system/files.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 DiskAddress store_next = 1;
 int room = 0;

@@ -22,7 +22,7 @@ cp "$build/tests/fuzz/fuzz_keyscript" "$target"
 # events that reach the corners (prefixes, huge counts, tiny screens).
 dict="$work/keyscript.dict"
 {
-  sed -n 's/^ *COMMAND("\([^"]*\)".*/"ESC x\1\\\\r"/p' "$top/src/command/command_list.h"
+  sed -n 's/^ *COMMAND("\([^"]*\)".*/"ESC x\1\\\\r"/p' "$top/src/base/command_list.h"
   sed -n 's/^ *\(NUMBER\|TEXT\)("\([^"]*\)".*/"\2"/p' "$top/src/base/variable_list.h"
   for t in '{size 1x80}' '{size 2x80}' '{size 3x20}' '{size 24x80}' '{PgDn}' '{PgUp}' '{C-End}' \
            '{Home}' '{Delete}' '{F1}' '{wait}' '{after 10}' '^U^U^U^U' '^U^U^U^U^U^U^U^U' \

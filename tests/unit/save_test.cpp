@@ -20,7 +20,7 @@
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/recovery.h"
 #include "files/recovery_format.h"
 #include "files/stream.h"
