@@ -15,12 +15,14 @@ bool is_mode_word_char(int c) {
     return (mode_word_class[c & 0xFF] >> current_buffer->major_mode) & 1;
 }
 
-// With the utf-8 mode on, whether the non-ASCII character that byte i belongs to is a letter
-// or a digit: 1 or 0, or -1 when the byte is ASCII or the mode is off.
+// With the utf-8 mode on, whether the non-ASCII code point that byte i belongs to is a letter,
+// a mark or a digit: 1 or 0, or -1 when the byte is ASCII or the mode is off. By code point,
+// since the marks of a letter belong to its word as it does, and the word commands ask of
+// every byte: no question looks further back than three bytes.
 static int utf8_word_at(const char* text, int i) {
     if (!utf_8 || static_cast<unsigned char>(text[i]) < 0x80) return -1;
     int code;
-    utf8_decode(text + char_start(text, i), &code);
+    utf8_decode(text + code_point_start(text, i), &code);
     return utf8_is_word(code) ? 1 : 0;
 }
 

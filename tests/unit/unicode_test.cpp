@@ -3,6 +3,7 @@
 // the walker gives for whole clusters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +77,39 @@ TEST_F(Unicode, GraphemeBreakTestPassesInFull) {
         }
     }
     EXPECT_GT(cases, 500);
+}
+
+// Texts of every kind of code point the rules treat apart, invalid bytes among them: walking
+// back gives the boundaries walking forward gives, and the cell walk takes the same characters.
+TEST_F(Unicode, BoundariesAgreeBothWaysOnMixedText) {
+    const std::vector<std::string> parts = {
+        "a", " ", "\t", "\r", "\xff", "\xcc", "\xe0\xa4", encode(0x301), encode(0x200d), encode(0xfe0f),
+        encode(0x1f1eb), encode(0x1f1f7), encode(0x1f468), encode(0x1f3fd), encode(0x1100), encode(0x1161),
+        encode(0x11a8), encode(0xac00), encode(0x93f), encode(0x600), encode(0xe48), encode(0x85), encode(0x200b)};
+    unsigned seed = 12345;
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        for (int k = 0; k < 12; k++) {
+            seed = seed * 1103515245u + 12345u;
+            text += parts[(seed >> 16) % parts.size()];
+        }
+        const char* t = text.c_str();
+        const int n = static_cast<int>(text.size());
+        std::vector<int> forward, backward;
+        for (int i = 0; i < n; i = next_char(t, i)) forward.push_back(i);
+        for (int i = n; i > 0;) backward.insert(backward.begin(), i = previous_char(t, i));
+        ASSERT_EQ(forward, backward) << text;
+        for (int i = 0; i < n; i++) {
+            const int start = char_start(t, i);
+            ASSERT_TRUE(std::count(forward.begin(), forward.end(), start)) << text << " at " << i;
+            ASSERT_GT(next_char(t, start), i) << text << " at " << i;
+        }
+        CellWalk walk{t};
+        std::vector<int> cells;
+        for (CharCells c; (cells.push_back(walk.at), walk.next(c));) ASSERT_GT(c.columns, 0) << text;
+        cells.pop_back();
+        ASSERT_EQ(cells, forward) << text;
+    }
 }
 
 TEST_F(Unicode, Widths) {
