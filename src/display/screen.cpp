@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "base/cells.h"
+#include "base/memory.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "base/memory.h"
 
 int screen_lines;
 int CO;
@@ -114,6 +114,9 @@ std::uint32_t cluster_key(const char* bytes, std::size_t length) {
     pool.keys.emplace(std::move(text), key);
     return key;
 }
+
+// A cell of one byte; 255, which begins a key code, shows as 1 does.
+Cell byte_cell(char byte) { return Cell{{byte == '\xFF' ? '\x01' : byte}, 1, 1, 0}; }
 
 Cell cluster_cell(const char* bytes, int length, int width) {
     Cell c{};
@@ -241,16 +244,15 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
 }
 
 // The next cell of text at p, which is what expand_line made or a text of the same kind: one
-// byte (255 shown as 1), or a whole cluster; advances p.
+// byte, or a whole cluster; advances p.
 Cell next_cell(const unsigned char*& p) {
     const char* text = reinterpret_cast<const char*>(p);
     const CharCells shown = char_cells(text, 0, 0);
     p += shown.length;
     if (shown.shape == CharShape::glyph) return cluster_cell(text, shown.length, shown.columns);
-    Cell c{{static_cast<char>(text[0] == '\xFF' ? 1 : text[0])}, 1, 1, 0};
     // expand_line never leaves these; a safe mark if anything does
-    if (shown.shape == CharShape::invalid || shown.shape == CharShape::code_forms) c.bytes[0] = '?';
-    return c;
+    if (shown.shape == CharShape::invalid || shown.shape == CharShape::code_forms) return byte_cell('?');
+    return byte_cell(text[0]);
 }
 
 // No flush first: the terminal layer keeps an attribute change in order with the bytes it
@@ -320,8 +322,7 @@ namespace {
 Cell span_cell(const unsigned char*& p, CellSpan span) {
     const char* text = reinterpret_cast<const char*>(p);
     p += span.bytes;
-    if (span.bytes > 1) return cluster_cell(text, span.bytes, span.columns);
-    return Cell{{static_cast<char>(text[0] == '\xFF' ? 1 : text[0])}, 1, 1, 0};
+    return span.bytes > 1 ? cluster_cell(text, span.bytes, span.columns) : byte_cell(text[0]);
 }
 
 int write_text(const char* text, const CellSpan* spans, const Highlight* style, bool abortable) {
