@@ -1,11 +1,12 @@
-// UTF-8 characters in text that stays bytes: decoding one character, its display width, its
-// other case, and the boundaries of characters in a line. A byte that does not begin a valid
-// sequence (shortest form, no surrogate, at most U+10FFFF) is a character of its own, one byte
-// long, so every byte of any text belongs to exactly one character and text that is not UTF-8
-// is kept and shown byte for byte. With the `utf-8` mode off every byte is a character.
+// UTF-8 characters in text that stays bytes: decoding one code point, its other case, and the
+// boundaries of characters in a line (grapheme clusters; their columns are base/cells.h's). A
+// byte that does not begin a valid sequence (shortest form, no surrogate, at most U+10FFFF) is
+// a character of its own, one byte long, so every byte of any text belongs to exactly one
+// character and text that is not UTF-8 is kept and shown byte for byte. With the `utf-8` mode
+// off every byte is a character.
 #pragma once
 
-constexpr int UTF8_MAX = 4;   // bytes of the longest character
+constexpr int UTF8_MAX = 4;   // bytes of the longest code point
 constexpr int NOT_A_CHAR = -1; // the code of a byte that begins no valid sequence
 
 // The character at p (NUL-ended text, or at least UTF8_MAX readable bytes): gives its length
