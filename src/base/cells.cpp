@@ -25,13 +25,8 @@ CharCells byte_cells(unsigned char c, int column) {
 
 // The columns of a cluster shown as the forms of its code points.
 int form_columns(const char* text, int i, int length) {
-    char form[CODE_FORM_MAX];
     int columns = 0;
-    for (int k = i; k < i + length;) {
-        int code;
-        k += utf8_decode(text + k, &code);
-        columns += code_form(code, form);
-    }
+    each_code_form(text + i, length, [&columns](const char*, int n) { columns += n; });
     return columns;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
+
 // How a character is shown.
 enum class CharShape : std::uint8_t {
     byte,       // one byte as the character tables show it: itself, ^X or \ooo
@@ -47,3 +49,13 @@ struct CellWalk {
 // length, at most CODE_FORM_MAX.
 constexpr int CODE_FORM_MAX = 10;
 int code_form(int code, char* out);
+// Calls put(form, length) with the visible form of each code point of the character of length
+// bytes at text, in turn: how a character of shape code_forms is shown.
+template <typename Put> void each_code_form(const char* text, int length, Put put) {
+    for (int k = 0; k < length;) {
+        int code;
+        char form[CODE_FORM_MAX];
+        k += utf8_decode(text + k, &code);
+        put(form, code_form(code, form));
+    }
+}

@@ -215,11 +215,7 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
         else e.put_glyph(text + i, shown.length, shown.columns);
         break;
     case CharShape::code_forms:
-        for (int k = i; k < i + shown.length;) {
-            int code;
-            k += utf8_decode(text + k, &code);
-            e.put_cells(cells, code_form(code, cells));
-        }
+        each_code_form(text + i, shown.length, [&e](const char* form, int n) { e.put_cells(form, n); });
         break;
     case CharShape::byte:
         if (c == ' ' && visible_spaces) e.put_cells("_", 1);

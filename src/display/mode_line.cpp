@@ -38,10 +38,12 @@ struct ModeLine {
     const Window* window;
 
     bool full() const { return columns >= limit; }
+    void put_cells(const char* cells, int n) {
+        for (int i = 0; i < n && !full(); i++, columns++) text[length++] = cells[i];
+    }
     void put(unsigned char c) {
         char cells[4] = {};
-        int n = printable_form(c, cells);
-        for (int i = 0; i < n && !full(); i++, columns++) text[length++] = cells[i];
+        put_cells(cells, printable_form(c, cells));
     }
     // A character of several bytes shown as itself, when it fits whole.
     void put_glyph(const char* s, int bytes, int width) {
@@ -56,9 +58,13 @@ struct ModeLine {
     void put(const char* s) {
         for (int i = 0; s[i] && !full();) {
             CharCells c = char_cells(s, i, columns);
-            if (c.shape == CharShape::glyph) put_glyph(s + i, c.length, c.columns);
-            else
+            if (c.shape == CharShape::glyph) {
+                put_glyph(s + i, c.length, c.columns);
+            } else if (c.shape == CharShape::code_forms) {
+                each_code_form(s + i, c.length, [this](const char* form, int n) { put_cells(form, n); });
+            } else {
                 for (int k = 0; k < c.length; k++) put(static_cast<unsigned char>(s[i + k]));
+            }
             i += c.length;
         }
     }
