@@ -55,13 +55,15 @@ CharCells cluster_cells(const char* text, int i) {
 
 } // namespace
 
-// An ASCII control never joins what follows it, nor does any ASCII character that ASCII follows.
+// An ASCII control never joins what follows it, nor does any ASCII character that ASCII follows,
+// except a line feed after a carriage return: the two are one character, shown as their bytes.
 CharCells char_cells(const char* text, int i, int column) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     if (lead == '\0') return {0, 0, CharShape::byte};
     if (!utf_8) return byte_cells(lead, column);
-    if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || static_cast<unsigned char>(text[i + 1]) < 0x80))
-        return byte_cells(lead, column);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (lead == '\r' && next == '\n') return {2, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
+    if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || next < 0x80)) return byte_cells(lead, column);
     return cluster_cells(text, i);
 }
 

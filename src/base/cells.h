@@ -10,7 +10,7 @@
 
 // How a character is shown.
 enum class CharShape : std::uint8_t {
-    byte,       // one byte as the character tables show it: itself, ^X or \ooo
+    byte,       // bytes as the character tables show each: itself, ^X or \ooo
     tab,        // spaces up to the next tab stop
     glyph,      // a character the terminal draws itself (a whole grapheme cluster)
     invalid,    // a byte that begins no UTF-8 character, in the mode: \ooo

@@ -218,8 +218,12 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
         each_code_form(text + i, shown.length, [&e](const char* form, int n) { e.put_cells(form, n); });
         break;
     case CharShape::byte:
-        if (c == ' ' && visible_spaces) e.put_cells("_", 1);
-        else e.put_cells(cells, printable_form(c, cells));
+        if (c == ' ' && visible_spaces) {
+            e.put_cells("_", 1);
+            break;
+        }
+        for (int k = i; k < i + shown.length; k++)
+            e.put_cells(cells, printable_form(static_cast<unsigned char>(text[k]), cells));
         break;
     case CharShape::invalid: e.put_cells(cells, printable_form(c, cells)); break;
     }

@@ -248,11 +248,13 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
 Cell next_cell(const unsigned char*& p) {
     const char* text = reinterpret_cast<const char*>(p);
     const CharCells shown = char_cells(text, 0, 0);
-    p += shown.length;
-    if (shown.shape == CharShape::glyph) return cluster_cell(text, shown.length, shown.columns);
-    // expand_line never leaves these; a safe mark if anything does
-    if (shown.shape == CharShape::invalid || shown.shape == CharShape::code_forms) return byte_cell('?');
-    return byte_cell(text[0]);
+    if (shown.shape == CharShape::glyph || shown.shape == CharShape::code_forms) {
+        p += shown.length;
+        // expand_line never leaves a character without a glyph; a safe mark if anything does
+        return shown.shape == CharShape::glyph ? cluster_cell(text, shown.length, shown.columns) : byte_cell('?');
+    }
+    p++; // every byte a cell of its own
+    return byte_cell(shown.shape == CharShape::invalid ? '?' : text[0]);
 }
 
 // No flush first: the terminal layer keeps an attribute change in order with the bytes it
