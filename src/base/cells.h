@@ -4,8 +4,12 @@
 // Columns are capped (add_columns), so no walk over a long line can overflow.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
+#include "base/chars.h"
+#include "base/settings.h"
 #include "base/utf8.h"
 
 // How a character is shown.
@@ -25,10 +29,26 @@ struct CharCells {
 };
 
 // The character at text[i], which begins at display column `column` (the tab stop depends on
-// it); length 0 at the NUL.
-CharCells char_cells(const char* text, int i, int column);
+// it); length 0 at the NUL. Inline for the bytes the character tables show, which every walk
+// over a long line meets at each step; a character of the mode beyond them is walked apart.
+CharCells cluster_char_cells(const char* text, int i, int column);
+inline int byte_columns(unsigned char c, int column) {
+    if (c == '\t' && tab_width != 0) return tab_width - column % tab_width;
+    if (char_class[c] & C_PRINT) return 1;
+    return c < 128 ? 2 : 4;
+}
+inline CharCells char_cells(const char* text, int i, int column) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const bool byte = lead != '\0' && (!utf_8 || (lead < 0x80 && static_cast<unsigned char>(text[i + 1]) < 0x80 &&
+                                                    !(lead == '\r' && text[i + 1] == '\n')));
+    if (!byte) return cluster_char_cells(text, i, column);
+    return {1, byte_columns(lead, column), lead == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
+}
 // column + more, held below a limit no count of columns reaches.
-int add_columns(int column, int more);
+inline int add_columns(int column, int more) {
+    constexpr long long COLUMN_LIMIT = INT_MAX / 2;
+    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + more));
+}
 
 // A walk over text from its start: next gives each character in turn with the column it
 // begins at, and false at the NUL.

@@ -12,6 +12,21 @@ constexpr int NOT_A_CHAR = -1; // the code of a byte that begins no valid sequen
 // The character at p (NUL-ended text, or at least UTF8_MAX readable bytes): gives its length
 // (at least 1 unless *p is NUL) and sets code to its code point, or NOT_A_CHAR for a lone byte.
 int utf8_decode(const char* p, int* code);
+// The same, inline for ASCII and the two-byte forms (Latin, Greek, Cyrillic, Hebrew, Arabic),
+// for the walks that decode every character of a line.
+inline int utf8_decode_inline(const char* p, int* code) {
+    const auto lead = static_cast<unsigned char>(p[0]);
+    if (lead < 0x80) {
+        *code = lead;
+        return 1;
+    }
+    const auto second = static_cast<unsigned char>(p[1]);
+    if (lead >= 0xC2 && lead < 0xE0 && (second & 0xC0) == 0x80) {
+        *code = ((lead & 0x1F) << 6) | (second & 0x3F);
+        return 2;
+    }
+    return utf8_decode(p, code);
+}
 // Writes code's UTF-8 form (no NUL); gives its length.
 int utf8_encode(int code, char* out);
 // The length a character beginning with lead has, or 0 when no valid sequence starts with it.
