@@ -46,11 +46,10 @@ CharCells cluster_cells(const char* text, int i) {
     scan.breaks_before(code);
     cluster.add(code);
     bool forms = first & unicode_bits::NO_GLYPH;
-    while (text[at]) {
-        int length = utf8_decode(text + at, &code);
-        if (scan.breaks_before(code)) break;
-        cluster.add(code);
-        forms = forms || unicode_no_glyph(code);
+    for (int length = next_length; length > 0; length = text[at] ? utf8_decode_inline(text + at, &next_code) : 0) {
+        if (scan.breaks_before(next_code)) break;
+        cluster.add(next_code);
+        forms = forms || unicode_no_glyph(next_code);
         at += length;
     }
     const int length = at - i;

@@ -12,8 +12,8 @@ constexpr int NOT_A_CHAR = -1; // the code of a byte that begins no valid sequen
 // The character at p (NUL-ended text, or at least UTF8_MAX readable bytes): gives its length
 // (at least 1 unless *p is NUL) and sets code to its code point, or NOT_A_CHAR for a lone byte.
 int utf8_decode(const char* p, int* code);
-// The same, inline for ASCII and the two-byte forms (Latin, Greek, Cyrillic, Hebrew, Arabic),
-// for the walks that decode every character of a line.
+// The same, inline for the forms of up to three bytes (every script of the Basic Multilingual
+// Plane), for the walks that decode every character of a line.
 inline int utf8_decode_inline(const char* p, int* code) {
     const auto lead = static_cast<unsigned char>(p[0]);
     if (lead < 0x80) {
@@ -24,6 +24,14 @@ inline int utf8_decode_inline(const char* p, int* code) {
     if (lead >= 0xC2 && lead < 0xE0 && (second & 0xC0) == 0x80) {
         *code = ((lead & 0x1F) << 6) | (second & 0x3F);
         return 2;
+    }
+    const auto third = static_cast<unsigned char>(second ? p[2] : 0);
+    // E0 and ED bound the second byte (no overlong form, no surrogate); the others take any
+    // continuation.
+    const bool second_fits = lead == 0xE0 ? second >= 0xA0 : lead == 0xED ? second < 0xA0 : true;
+    if (lead >= 0xE0 && lead < 0xF0 && second_fits && (second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
+        *code = ((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F);
+        return 3;
     }
     return utf8_decode(p, code);
 }

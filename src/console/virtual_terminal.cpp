@@ -94,7 +94,7 @@ void put_cell(const Pending& p) {
     t.cursor_col += width - 1;
 }
 
-void apply_byte(Pending p) {
+void apply_byte(const Pending& p) {
     VirtualTerminal& t = vterm;
     switch (p.c) {
     case 8: if (t.cursor_col > 0) t.cursor_col--; return;

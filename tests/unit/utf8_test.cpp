@@ -25,6 +25,8 @@ TEST_F(Utf8, DecodesOnlyWellFormedSequences) {
         {"a", 1, 'a'},
         {"\xc3\xa9", 2, 0xe9},
         {"\xe2\x82\xac", 3, 0x20ac},
+        {"\xe0\xb8\x9b", 3, 0xe1b},
+        {"\xed\x9f\xbf", 3, 0xd7ff},
         {"\xf0\x9f\x98\x80", 4, 0x1f600},
         {"\xf4\x8f\xbf\xbf", 4, 0x10ffff},
         {"\xc0\xaf", 1, NOT_A_CHAR},         // overlong forms
@@ -41,6 +43,9 @@ TEST_F(Utf8, DecodesOnlyWellFormedSequences) {
     for (const Case& c : cases) {
         int code = 0;
         EXPECT_EQ(utf8_decode(c.bytes, &code), c.length) << c.bytes;
+        EXPECT_EQ(code, c.code) << c.bytes;
+        code = 0;
+        EXPECT_EQ(utf8_decode_inline(c.bytes, &code), c.length) << c.bytes;
         EXPECT_EQ(code, c.code) << c.bytes;
         if (c.code > 0x7f) {
             char out[UTF8_MAX];
