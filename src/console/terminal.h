@@ -45,14 +45,17 @@ void term_flush();
 // wide character is a cell of width 0 without bytes; a cell whose contents the terminal may
 // have changed behind the display's back has length UNKNOWN_CELL and never equals what is
 // drawn. The display's screen image is made of these.
-constexpr int CELL_BYTES = 12;
-struct Cell {
+// Sixteen bytes in all, aligned so that the image is filled and compared by whole words; the
+// bytes a cell's cluster leaves unused are 0, so two cells compare as wholes.
+constexpr int CELL_BYTES = 10;
+struct alignas(8) Cell {
     std::array<char, CELL_BYTES> bytes;
-    std::uint32_t length;
+    std::uint16_t length; // a pool cluster's is at most LONG_CELL
     std::uint8_t width;
     std::uint16_t attribute;
 };
-constexpr std::uint32_t UNKNOWN_CELL = 0xFFFFFFFF;
+constexpr std::uint16_t UNKNOWN_CELL = 0xFFFF;
+constexpr std::uint16_t LONG_CELL = 0xFFFE;
 
 // Places the cursor at (row, col). shown is what the terminal shows on that row (or null): a
 // layer may go there by the cheapest way it has, rewriting some of those cells on the way.

@@ -73,13 +73,11 @@ void release_highlight(ScreenLine& row) {
 // Cleared cells take the attribute the clearing was done with.
 Cell blank_cell() { return Cell{{' '}, 1, 1, c_attr}; }
 
-// The bytes of a cell that identify what it shows: the cluster, or the key of a long one.
-std::size_t identity_bytes(const Cell& c) { return std::min<std::size_t>(c.length, CELL_BYTES); }
-
+// The bytes identify what a cell shows: the cluster, or the key of a long one.
 bool same_cell(const Cell& a, const Cell& b) {
     if (a.length == UNKNOWN_CELL || b.length == UNKNOWN_CELL) return false;
     return a.length == b.length && a.width == b.width && a.attribute == b.attribute &&
-           std::memcmp(a.bytes.data(), b.bytes.data(), identity_bytes(a)) == 0;
+           std::memcmp(a.bytes.data(), b.bytes.data(), CELL_BYTES) == 0;
 }
 
 // Clusters longer than a cell holds, each kept once under its key, so that two cells showing
@@ -120,7 +118,7 @@ Cell byte_cell(char byte) { return Cell{{byte == '\xFF' ? '\x01' : byte}, 1, 1, 
 
 Cell cluster_cell(const char* bytes, int length, int width) {
     Cell c{};
-    c.length = static_cast<std::uint32_t>(length);
+    c.length = static_cast<std::uint16_t>(std::min<int>(length, LONG_CELL));
     c.width = static_cast<std::uint8_t>(width);
     if (length <= CELL_BYTES) {
         std::memcpy(c.bytes.data(), bytes, static_cast<std::size_t>(length));
