@@ -95,13 +95,14 @@ struct Buffer {
     bool diverged;
     bool crlf; // the file was read with CR LF line ends and is written back the same way
     bool read_lossily; // the file held what a save will not give back: asked about once
+    bool link_noted;   // a save through the symbolic link of its file has been reported
     int major_mode;
     int minor_modes;
     Keymap* local_map;
     UndoHistory* undo; // owned; none until the first change (text/undo)
 };
 
-// Kind codes of this_cmd and last_cmd (command/loop).
+// Kind codes of this_cmd and last_cmd (engine/loop).
 enum CommandKind {
     CMD_OTHER = 0,
     CMD_ARGUMENT = 1,

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "base/settings.h"
 #include "console/posix_terminal.h"
@@ -44,7 +45,7 @@ constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr TerminalCaps ansi_caps = {
     "\x1b[%i%p1%d;%p2%dH", "\x1b[K", "\x1b[H\x1b[2J", "\x1b[%i%p1%d;%p2%dr", "\n", "\x1bM",
     "\x1b[%p1%dL", "\x1b[%p1%dM", "\x1b[?1049h", "\x1b[?1049l", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>",
-    "\x1b[?25h", "\a", 24, 80, nullptr, nullptr, nullptr, false, false,
+    "\x1b[?25h", "\a", 24, 80, nullptr, nullptr, nullptr, false, false, 8,
 };
 
 const char* cap(const char* name) {
@@ -52,32 +53,53 @@ const char* cap(const char* name) {
     return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
-// Terminals whose title is set with xterm's sequence and that keep a stack of titles, though
-// terminfo gives them no status line.
+// Terminals whose title is set with xterm's sequence, though terminfo gives them no status line.
 constexpr const char* xterm_family[] = {"xterm", "rxvt", "alacritty", "kitty", "foot", "vte", "gnome",
                                         "konsole", "wezterm", "st-"};
 
+// Terminals that keep a stack of titles besides xterm's family.
+constexpr const char* title_stack_family[] = {"tmux"};
+
+bool in_family(const char* term, std::span<const char* const> family) {
+    for (const char* name : family)
+        if (term != nullptr && std::strncmp(term, name, std::strlen(name)) == 0) return true;
+    return false;
+}
+
 // The title: terminfo's status line when the terminal has one, else xterm's forms for its family.
+// Where the terminal keeps a stack of titles (xterm's family and tmux, whose status line is
+// its pane title) the old title is pushed at set-up and popped at the end: tmux's "dsl" would
+// only empty it.
 void load_title_caps(const char* term) {
-    if (caps.terminfo && tigetflag("hs") > 0 && cap("tsl") != nullptr && cap("fsl") != nullptr) {
+    const bool status_line = caps.terminfo && tigetflag("hs") > 0 && cap("tsl") != nullptr &&
+                             cap("fsl") != nullptr;
+    const bool xterm = in_family(term, xterm_family);
+    if (status_line) {
         caps.tsl = cap("tsl");
         caps.fsl = cap("fsl");
         caps.dsl = cap("dsl");
-        return;
-    }
-    for (const char* family : xterm_family) {
-        if (term == nullptr || std::strncmp(term, family, std::strlen(family)) != 0) continue;
+    } else if (xterm) {
         caps.tsl = "\x1b]2;";
         caps.fsl = "\a";
-        caps.title_stack = true;
-        // xterm's own entries push the title with the alternate screen and pop it on leaving.
-        push_title = caps.smcup == nullptr || caps.rmcup == nullptr ||
-                     std::strstr(caps.smcup, "\x1b[22;") == nullptr ||
-                     std::strstr(caps.rmcup, "\x1b[23;") == nullptr;
+    } else {
         return;
     }
+    caps.title_stack = xterm || in_family(term, title_stack_family);
+    // xterm's own entries push the title with the alternate screen and pop it on leaving.
+    push_title = caps.title_stack &&
+                 (caps.smcup == nullptr || caps.rmcup == nullptr ||
+                  std::strstr(caps.smcup, "\x1b[22;") == nullptr ||
+                  std::strstr(caps.rmcup, "\x1b[23;") == nullptr);
 }
 
+
+// The terminal's colours as terminfo counts them, taken as the 8, 16 or 256 the display uses;
+// a terminal that cannot set a foreground colour has none.
+int colour_count() {
+    int n = tigetnum("colors");
+    if (n < 8 || (cap("setaf") == nullptr && cap("setf") == nullptr)) return 0;
+    return n >= 256 ? 256 : n >= 16 ? 16 : 8;
+}
 
 [[noreturn]] void refuse(const char* why, const char* term) {
     std::fprintf(stderr, "tarn: %s%s%s\n", why, term ? term : "", term ? "\"" : "");
@@ -95,7 +117,7 @@ void load_caps() {
         caps = {cap("cup"), cap("el"), cap("clear"), cap("csr"), cap("ind"), cap("ri"),
                 cap("il"), cap("dl"), cap("smcup"), cap("rmcup"), cap("smkx"), cap("rmkx"),
                 cap("cnorm"), cap("bel"), tigetnum("lines"), tigetnum("cols"),
-                nullptr, nullptr, nullptr, false, true};
+                nullptr, nullptr, nullptr, false, true, colour_count()};
         if (caps.cup == nullptr) refuse("cannot position the cursor on a terminal of type \"", term);
         if (caps.el == nullptr) caps.el = ansi_caps.el;
         if (caps.clear == nullptr) caps.clear = ansi_caps.clear;
@@ -253,4 +275,10 @@ void term_suspend() {
 }
 
 // A terminal has no dialog boxes of its own: the core asks on the message line.
-const char* term_yes_no_box(const char*) { return nullptr; }
+const char* term_yes_no_box(const char*, const char*) { return nullptr; }
+bool term_save_as_box(const char*, char*, int) { return false; }
+
+int term_colours() {
+    if (!caps_loaded) load_caps();
+    return caps.colours;
+}

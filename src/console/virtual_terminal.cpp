@@ -231,6 +231,13 @@ void term_set_attribute(std::uint16_t attr, std::uint16_t) {
 
 void term_beep(int) { vterm.counts[Count::beeps]++; }
 
+// A virtual terminal shows no colours unless TARN_HEADLESS_COLOURS gives their number, so that
+// the tests of the plain display see it as specified.
+int term_colours() {
+    const char* n = std::getenv("TARN_HEADLESS_COLOURS");
+    return n ? std::atoi(n) : 0;
+}
+
 void term_size(int* rows, int* cols) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     *rows = vterm.rows;
@@ -301,8 +308,9 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
     while (n < room && script_at_key()) {
         int c = t.script[t.script_pos++].a;
         buffer[n++] = static_cast<unsigned char>(c);
-        // A special key is one event of two codes; a person types the next key later.
-        if (c == KEY_PREFIX && script_at_key()) buffer[n++] = static_cast<unsigned char>(t.script[t.script_pos++].a);
+        // A special key is one event of two codes; a person types the next key later. A reader
+        // with room for one code only gets the second with its next read.
+        if (c == KEY_PREFIX && n < size && script_at_key()) buffer[n++] = static_cast<unsigned char>(t.script[t.script_pos++].a);
         if (!t.typeahead) break;
     }
     t.counts_at_last_key = t.counts;
@@ -319,7 +327,7 @@ bool term_take_report(TermReport* report) {
 }
 
 // The question goes to standard error, so a test sees that the box was asked and what.
-const char* term_yes_no_box(const char* question) {
+const char* term_yes_no_box(const char* question, const char*) {
     if (vterm.yes_no_box == nullptr) return nullptr;
     std::fprintf(stderr, "yes-no box: %s\n", question);
     return vterm.yes_no_box;
@@ -332,3 +340,5 @@ void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}
 void term_set_crash_paths(CrashPaths) {}
 int term_termination_pending() { return 0; }
+bool term_closing() { return false; }
+bool term_save_as_box(const char*, char*, int) { return false; }

@@ -11,6 +11,7 @@
 #include "base/utf8.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -98,6 +99,7 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
             d.number = (w->flags & WIN_NUMBER_LINES) ? w->top_number + k : 0;
             d.identity = line_identity(w, l);
             d.line = l;
+            d.colour = row_colour(w, k, l);
             l = l == w->buffer->last ? nullptr : l->next;
         } else {
             d = LineDescriptor{};
@@ -137,6 +139,7 @@ void lay_out_window(Window* w, int top_row) {
     int off = choose_offset(w, j, col, prefix);
     w->cursor_row = j;
     w->cursor_column = prefix + col + (off != 0 ? 1 : 0);
+    colour_window(w, h - 1);
     fill_text_rows(w, top_row, j, off);
     fill_mode_line_row(w, top_row + h - 1);
 }
@@ -156,9 +159,15 @@ struct Expansion {
     bool full;
     CellSpan* spans; // or none
     int span_count;
+    int* sources; // or none
+    int source;   // the character being put
 
     void note(int bytes, int width) {
         if (spans) spans[span_count++] = CellSpan{static_cast<std::uint16_t>(bytes), static_cast<std::uint8_t>(width)};
+    }
+    void note_cells(int n) {
+        if (!sources) return;
+        for (int k = 0; k < n && col - n + k < columns; k++) sources[col - n + k] = source;
     }
 
     void put_cell(char c) {
@@ -168,10 +177,12 @@ struct Expansion {
             *o++ = '!';
             note(1, 1);
             full = true;
+            if (sources) sources[col] = source;
         } else {
             *o++ = c;
             note(1, 1);
             col++;
+            note_cells(1);
         }
     }
     // A character that takes width columns, shown as it is; one cut by the scroll shows its
@@ -192,6 +203,7 @@ struct Expansion {
         o += length;
         note(length, width);
         col += width;
+        note_cells(width);
     }
     void put_cells(const char* cells, int n) {
         for (int i = 0; i < n && !full; i++) put_cell(cells[i]);
@@ -231,13 +243,14 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
 
 } // namespace
 
-int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces, CellSpan* spans,
-                int* span_count) {
-    Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, skip, false, spans, 0};
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces, int* sources,
+                CellSpan* spans, int* span_count) {
+    Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, skip, false, spans, 0, sources, 0};
     CellWalk walk{text};
     for (CharCells shown; !e.full;) {
         const int at = walk.at;
         if (!walk.next(shown)) break;
+        e.source = at;
         expand_char(e, text, at, shown, visible_spaces);
     }
     *e.o = '\0';

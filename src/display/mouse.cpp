@@ -4,7 +4,10 @@
 // control characters counted by their display columns.
 #include "display/mouse.h"
 
+#include <algorithm>
+
 #include "base/settings.h"
+#include "display/colouring.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
@@ -33,6 +36,7 @@ struct DragStart {
 // The text column under screen column col of a row that shows its line from offset on: a
 // shifted row gives its first cell to the shift mark, a numbered window 8 cells to the number.
 int text_column(const Window* w, int row, int col) {
+    col = std::min(col, CO); // a report may name a cell far right of the screen
     int offset = physical_screen && physical_screen[row].offset >= 0 ? physical_screen[row].offset : w->offset;
     int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
     int column = col - prefix - (offset != 0 ? 1 : 0);
@@ -105,6 +109,7 @@ void drag_to(const MouseSpot& spot) {
         drag.marked = true;
     }
     move_point_to(spot);
+    show_region(drag.window->buffer, {drag.line, drag.chr}, {spot.line, spot.chr});
 }
 
 } // namespace
@@ -122,7 +127,10 @@ void handle_mouse_report(const MouseReport& report) {
     case MouseButton::left:
         if (report.action == MouseAction::press) press(spot);
         else if (report.action == MouseAction::drag) drag_to(spot);
-        else drag = {};
+        else {
+            drag = {};
+            clear_shown_matches();
+        }
         return;
     default:
         return;

@@ -5,6 +5,7 @@
 // comparisons and nothing else.
 #include "display/redisplay.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/format.h"
@@ -13,6 +14,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
@@ -118,7 +120,7 @@ bool row_differs(int r) {
     const LineDescriptor& d = desired_screen[r];
     const LineDescriptor& p = physical_screen[r];
     return (d.flags & (ROW_MUST_DRAW | ROW_TEXT_CHANGED)) || d.identity != p.identity ||
-           d.number != p.number || d.offset != p.offset;
+           d.number != p.number || d.offset != p.offset || d.colour != p.colour;
 }
 
 // Gives false when the pass stopped for typeahead or a size change.
@@ -173,8 +175,19 @@ void draw_text_row(int row) {
     int span_count = 0;
     while (span_count < b) spans[span_count++] = CellSpan{1, 1};
     const char* source = line_text(d.line);
-    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0, spans + b,
-                              &span_count);
+    const int length = static_cast<int>(std::strlen(source));
+    static std::uint16_t byte_colours[LINEBUF_SIZE];
+    const bool coloured = line_attributes(w, row - window_top_row(w), d.line, source, length, byte_colours);
+    int sources[MAXCOLS];
+    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0,
+                              coloured ? sources : nullptr, spans + b, &span_count);
+    std::uint16_t colours[MAXCOLS + 1];
+    if (coloured) {
+        const auto plain = static_cast<std::uint16_t>(text_attribute);
+        std::fill_n(colours, b, plain);
+        for (int c = b; c < end; c++) colours[c] = byte_colours[sources[c - b]];
+        std::fill(colours + end, colours + CO + 1, plain);
+    }
     Highlight style{};
     if (show_mark) {
         style.start = b + display_width(source, mark->chr) - d.offset;
@@ -185,7 +198,7 @@ void draw_text_row(int row) {
             spans[span_count++] = CellSpan{1, 1};
         }
     }
-    if (!write_cells(text, spans, show_mark ? &style : nullptr, true)) {
+    if (!write_cells(text, spans, show_mark ? &style : nullptr, true, coloured ? colours : nullptr)) {
         physical_screen[row].identity = ID_INVALID;
         return;
     }

@@ -2,8 +2,13 @@
 // pushed-back key, the running macros, then the terminal in batches of up to 20 key codes.
 // Only keys from the terminal are recorded for a keyboard macro being defined, so a key is
 // never recorded twice however often it is pushed back and read again. The terminal's events
-// (a paste, a mouse report) are acted on only where a command is read, never turned into keys.
+// (a paste, a mouse report) are acted on where a command is read; a paste is turned into keys
+// only for a command that takes it as typed (quoted-insert, incremental search).
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/keys.h"
 
@@ -16,11 +21,13 @@
 #include "engine/loop.h"
 #include "engine/terminal_events.h"
 #include "console/terminal.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/mouse.h"
 #include "display/redisplay.h"
 #include "engine/macro.h"
 #include "engine/ask.h"
+#include "system/background_writer.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -61,9 +68,17 @@ int typeahead_count;
 int typeahead_position;
 // Set while run_queued_keys runs: the terminal is not to be touched.
 bool console_barred;
-// Set by read_command_key until read_key takes it for its one read from the terminal: only
-// that read acts on pastes and mouse reports, not one made while redisplaying on the way.
-bool command_reader;
+// What the reader of a key does with a paste or a mouse report that comes instead: a reader of
+// command keys runs it as a command of its own; a command reading a key of its own refuses a
+// paste, or takes its first character as the key (quoted-insert), or types it as quoted keys
+// (incremental search, into paste_room bytes). Set by the reader until read_key takes it for
+// its one read from the terminal: only that read acts on events, not one made while
+// redisplaying on the way.
+enum class EventUse : std::uint8_t { refuse, command, first_character, typing };
+EventUse event_use = EventUse::refuse;
+int paste_room;
+// The keys a paste types, read through pending_input_string.
+std::string pasted_keys;
 
 constexpr int CTRL_Q = 17;
 constexpr int CTRL_J = 10;
@@ -80,18 +95,63 @@ void record_paste(const std::string& text) {
     }
 }
 
-// One event from the terminal; true when it was a command of its own. Only a reader of
-// command keys (in_command) has a place for one.
-bool run_terminal_event(const TermReport& event, bool in_command) {
+// A paste typed into incremental search: each character after ^Q, which it adds whatever it
+// is, and only those that fit in paste_room bytes; what does not fit is dropped with the
+// bell, as a full string refuses a typed character. The keys are recorded for a keyboard
+// macro being defined, so that its replay types the same.
+void type_paste(std::string_view pasted) {
+    const std::string text = paste_text_for_buffer(pasted, false);
+    pasted_keys.clear();
+    for (int i = 0, n; text[i] != '\0'; i += n) {
+        n = char_length(text.c_str(), i);
+        if (i + n > paste_room) {
+            ring_bell();
+            break;
+        }
+        pasted_keys += static_cast<char>(CTRL_Q);
+        pasted_keys.append(text, i, n);
+    }
+    if (macro_defining && !macro_input_suspended)
+        for (char c : pasted_keys) record_key(static_cast<unsigned char>(c));
+    if (!pasted_keys.empty()) pending_input_string = pasted_keys.c_str();
+}
+
+// The paste's first character becomes the typeahead, as if it had been typed; false when the
+// paste holds none.
+bool type_first_character(std::string_view pasted) {
+    const std::string text = paste_text_for_buffer(pasted, true);
+    if (text.empty()) return false;
+    typeahead_count = char_length(text.c_str(), 0);
+    std::memcpy(typeahead, text.data(), typeahead_count);
+    typeahead_position = 0;
+    return true;
+}
+
+// A question or a prefix key wants a key: text pasted there is no answer, and running it as
+// keys could answer for the user. Said after what the message line shows (the question).
+void refuse_paste() {
+    constexpr const char* REFUSED = "[Paste ignored: type a key]";
+    ring_bell();
+    const std::size_t length = std::strlen(message_text), n = std::strlen(REFUSED);
+    if (length < n || std::strcmp(message_text + length - n, REFUSED) != 0) append_message(REFUSED);
+}
+
+// One event from the terminal; true when it was a command of its own, or a paste typed as
+// keys for the reader to read.
+bool run_terminal_event(const TermReport& event, EventUse use) {
     if (event.kind == TermReport::Kind::mouse) {
-        if (!in_command || minibuffer_active) return false;
+        if (use != EventUse::command || minibuffer_active) return false;
         this_cmd = CMD_OTHER;
         handle_mouse_report(event.mouse);
         return true;
     }
-    if (!in_command) {
-        ring_bell(); // a command reading a key of its own has no place for text
+    switch (use) {
+    case EventUse::command: break;
+    case EventUse::typing: type_paste(event.text); return true;
+    case EventUse::first_character:
+        if (!type_first_character(event.text)) ring_bell();
         return false;
+    case EventUse::refuse: refuse_paste(); return false;
     }
     // Recorded once it went in, so a refused paste is not replayed.
     if (paste_hook(event.text) && macro_defining && !macro_input_suspended)
@@ -103,7 +163,9 @@ void record(int key) {
     if (key_record_count < KEY_RECORD_SIZE) key_record[key_record_count++] = key;
 }
 
+// A key ends what a search showed of its match.
 int take(int key, bool recorded) {
+    clear_shown_matches();
     last_key = key;
     if (recorded) record(key);
     return key;
@@ -122,10 +184,41 @@ void show_echo() {
     message_cursor = static_cast<int>(std::strlen(message_text));
 }
 
+// The recovery file's refresh through idle_work_hook (may_defer as recovery_sync takes it);
+// true when it was done. A refresh that fails (no room for the line store, no recovery file)
+// waits for as many changes again, and for one at least: tried at once, the command it
+// abandons would bring the loop straight back here, and no key would ever be read again.
+bool refresh_recovery(bool may_defer) {
+    try {
+        if (!idle_work_hook(may_defer)) return false;
+        modification_count = 0;
+        return true;
+    } catch (const Unwind&) {
+        modification_count = sync_frequency > 0 ? 0 : -1;
+        throw;
+    }
+}
+
+// A pause in the typing: after sync-idle seconds without a key, the changes the recovery file
+// does not hold yet go there, so a session killed during the pause loses none of them. Only
+// while the background writer is still at a rewrite is the refresh put off, since the key that
+// ends the pause would wait for the writer with it; it is looked at again shortly.
+void refresh_recovery_when_idle() {
+    constexpr std::int32_t LONGEST_WAIT_S = INT_MAX / 1000;
+    constexpr int WRITER_POLL_MS = 100;
+    int wait_ms = std::min(sync_idle, LONGEST_WAIT_S) * 1000;
+    while (sync_idle > 0 && modification_count > 0) {
+        if (term_input_available(wait_ms)) return;
+        wait_ms = WRITER_POLL_MS;
+        // Put off without the writer at work: a full rewrite, which of a huge buffer it takes.
+        if (!refresh_recovery(true) && !background_busy()) refresh_recovery(false);
+    }
+}
+
 // The terminal layer of read_key: an unread key, the typeahead, or a new batch of keys, with
-// the redisplay while none is waiting. Events that come instead of keys are acted on when
-// in_command, and KEY_EVENT_DONE tells the reader so.
-int read_terminal_key(bool in_command) {
+// the redisplay while none is waiting. Events that come instead of keys are put to the use
+// the reader gives, and KEY_EVENT_DONE tells the reader when one was a command or typed keys.
+int read_terminal_key(EventUse use) {
     if (unread_raw >= 0) {
         int key = unread_raw;
         unread_raw = -1;
@@ -137,11 +230,12 @@ int read_terminal_key(bool in_command) {
             redisplay();
             term_flush();
         }
+        refresh_recovery_when_idle();
         typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;
         bool done = false;
         for (TermReport event; typeahead_count == 0 && term_take_report(&event);)
-            done = run_terminal_event(event, in_command) || done;
+            done = run_terminal_event(event, use) || done;
         if (done) return KEY_EVENT_DONE;
     }
     int key = typeahead[typeahead_position++];
@@ -168,10 +262,7 @@ int read_key() {
         pending_input_string = nullptr;
     }
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
-    if (modification_count >= sync_frequency) {
-        const bool keys_waiting = macro_running() || input_pending();
-        if (idle_work_hook(keys_waiting)) modification_count = 0;
-    }
+    if (modification_count >= sync_frequency) refresh_recovery(macro_running() || input_pending());
     if (pushed_key >= 0) {
         int key = pushed_key;
         pushed_key = -1;
@@ -187,22 +278,27 @@ int read_key() {
     if (start_up_file_depth > 0 || console_barred) return -1;
     if (message_text[0] && !message_changed && !cursor_in_message_line && !keep_message)
         set_message("");
-    bool in_command = command_reader;
-    command_reader = false;
+    EventUse use = event_use;
+    event_use = EventUse::refuse;
     redisplay();
-    int key = read_terminal_key(in_command);
+    int key = read_terminal_key(use);
     if (key == KEY_EVENT_DONE) return key;
     if (macro_defining && !macro_input_suspended) record_key(key);
     return take(key, true);
 }
 
 int read_command_key() {
-    struct Reader {
-        bool saved = command_reader;
-        Reader() { command_reader = true; }
-        ~Reader() { command_reader = saved; }
-    } reader;
+    Restore<EventUse> reader(event_use, EventUse::command);
     return read_key();
+}
+
+int read_key_typing_pastes(int room) {
+    Restore<int> room_for_text(paste_room, room);
+    for (;;) {
+        Restore<EventUse> reader(event_use, EventUse::typing);
+        int key = read_key();
+        if (key != KEY_EVENT_DONE) return key; // else the paste's keys are pending, or none fit
+    }
 }
 
 int read_key_echoing() {
@@ -228,6 +324,7 @@ int read_key_echoing() {
 int prompt_key() {
     key_record_count = 0;
     echo_names_command = true;
+    Restore<EventUse> reader(event_use, EventUse::first_character);
     return read_key_echoing();
 }
 
@@ -262,7 +359,7 @@ int take_pushed_key() {
     return key;
 }
 
-int read_raw_key() { return read_terminal_key(false); }
+int read_raw_key() { return read_terminal_key(EventUse::refuse); }
 
 bool take_typed_abort_char() {
     if (start_up_file_depth > 0 || pending_input_string != nullptr) return false;

@@ -26,9 +26,15 @@ int read_key();
 // returned instead of a key.
 constexpr int KEY_EVENT_DONE = -2;
 int read_command_key();
+// read_key for a reader that takes pasted text as typed (incremental search): a paste that
+// arrives instead of a key types its characters, each after ^Q, at most room bytes of them,
+// line breaks dropped. Any other reader of a key of its own refuses a paste with the bell and
+// a message, but prompt_key, which takes its first character as the key.
+int read_key_typing_pastes(int room);
 // As read_key, but after a second without a key the keys typed so far are echoed.
 int read_key_echoing();
-// A key a command reads for itself (quoted-insert): the echo names the command.
+// A key a command reads for itself (quoted-insert): the echo names the command, and a paste
+// gives its first character.
 int prompt_key();
 void push_back_key(int key);
 // The bytes of the character whose first key is first (read already): with the utf-8 mode on

@@ -92,6 +92,12 @@ int mac_getc() {
         const Macro* m = top.macro;
         debug_log("mac_getc \"%s\" len=%d off=%d count=%d \n", m->name, m->length, top.offset,
                   top.count);
+        if (m->length <= 0) {
+            // No key of it can run between its repetitions, so they all end at once: counting
+            // down 2^31 of them would keep an abort waiting for seconds.
+            pop_macro_stack();
+            continue;
+        }
         if (top.offset >= m->length) {
             top.offset = 0;
             if (--top.count <= 0) pop_macro_stack();

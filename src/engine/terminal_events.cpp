@@ -6,34 +6,43 @@
 
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include "base/loop_state.h"
 #include "base/unwind.h"
+#include "console/key_codes.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 
+void (*close_save_hook)() = nullptr;
+
 namespace {
 
 // A hang-up or a termination takes the crash path once, and never while a crash is under way.
+// A console closed under the editor first has the modified buffers offered in its boxes; what
+// is not saved then is kept for the recovery program.
 void leave_for_termination(int sig) {
     static bool leaving = false; // a second signal while leaving must not start leaving again
     if (sig == 0 || crash_in_progress || leaving) return;
     leaving = true;
+    if (term_closing() && close_save_hook) close_save_hook();
     leave_editor(sig);
 }
 
 void handle_event(const TermInput& in);
 
 // The interrupt question on the message line: true for y, false for n or ^G. Other events go
-// on being handled while it waits; a second interrupt changes nothing.
+// on being handled while it waits; a second interrupt changes nothing. A special key answers
+// nothing, though its second code may be a letter (Alt+F7 is 255 and 'n').
 bool ask_on_message_line(const char* question) {
     set_write_position(message_row, 0);
     write_string(question, nullptr, false);
     clear_to_eol();
     move_cursor(message_row, static_cast<int>(std::strlen(question)));
     term_flush();
+    bool special_code_next = false;
     for (;;) {
         unsigned char key;
         const TermInput in = term_read_keys(&key, 1);
@@ -47,6 +56,7 @@ bool ask_on_message_line(const char* question) {
             continue; // a size change: keep asking
         }
         if (in.count != 1) continue;
+        if (std::exchange(special_code_next, key == KEY_PREFIX) || key == KEY_PREFIX) continue;
         if (key == 'y' || key == 'Y') return true;
         if (key == 'n' || key == 'N' || key == 7) return false;
     }

@@ -13,6 +13,7 @@
 #include "minibuffer/complete.h"
 #include "engine/macro.h"
 #include "extension/macro_prompt.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -133,17 +134,19 @@ void cmd_define_macro() {
     store_macro(target.macro, target.name.data(), length, keys.data());
 }
 
-void cmd_write_macros_to_file() {
-    char name[PATH_SIZE];
-    ask_file_name(nullptr, nullptr, name);
-    FileStream* stream = open_file(name, STREAM_WRITE, true);
+static void write_named_macros(FileStream* stream, void*) {
     for (const Macro* m = macro_list; m; m = m->next) {
         if (m == &keyboard_macro) continue;
         format_to_stream(stream, "define-macro %s ", m->name);
         write_macro_keys(stream, m->body, m->length);
         stream_write("\r\n", 2, stream);
     }
-    stream_close(stream);
+}
+
+void cmd_write_macros_to_file() {
+    char name[PATH_SIZE];
+    ask_file_name(nullptr, nullptr, name);
+    replace_file_text(name, NewText{write_named_macros, nullptr, false}, nullptr, false);
     macros_changed = false;
 }
 

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
+#include "system/files.h"
 
 namespace {
 const char* debug_log_name = nullptr;
@@ -28,7 +30,10 @@ bool debug_log_enabled() {
 
 FileStream* debug_log_open(const char* name) {
     if (debug_stream) stream_close(debug_stream);
-    debug_stream = stream_open(name, STREAM_WRITE | STREAM_KEEP, nullptr, 1024);
+    UniqueFd fd(create_replacing(name)); // closed when no stream takes it
+    if (fd.fd < 0) return nullptr;
+    debug_stream = stream_from_fd(name, STREAM_WRITE | STREAM_KEEP, fd.fd, nullptr, 1024);
+    fd.release();
     return debug_stream;
 }
 

@@ -18,6 +18,7 @@
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "system/path.h"
+#include "files/recovery_owner.h"
 #include "files/stream.h"
 #include "system/files.h"
 #include "text/buffer.h"
@@ -273,7 +274,10 @@ void read_file(const char* name, bool insert) {
         undo_forget(b);  // visiting, or visiting again, forgets what went before
     }
     FileStream* s = open_for_reading(name, insert);
-    if (!s) return;
+    if (!s) {
+        if (!insert) tell_if_unrecovered(name); // a new file too: its buffer may be all there is
+        return;
+    }
     if (!insert) {
         buffer_for_file(name, b, 1);
         set_read_only(b, (s->flags & STREAM_READONLY) != 0);
@@ -304,4 +308,5 @@ void read_file(const char* name, bool insert) {
         abort_command("[Error reading file%s]",
                       insert ? ", buffer has tmp name now" : ", buffer marked as scratch with tmp name");
     b->kind = kind;
+    if (!insert) tell_if_unrecovered(name); // in place of the read's own message
 }

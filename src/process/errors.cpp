@@ -16,6 +16,7 @@
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
+#include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "base/memory.h"
@@ -36,12 +37,6 @@ bool line_in(const Buffer* b, const Line* line) {
     }
     return false;
 }
-
-[[maybe_unused]] const bool hooks_installed = [] {
-    purge_error_list_hook = purge_error_list;
-    buffer_kill_hook = error_list_forget_buffer;
-    return true;
-}();
 
 } // namespace
 
@@ -105,8 +100,12 @@ void size_error_window() {
     change_window_height(current_window, static_cast<int>(rows / 100) + 1 - current_window->height);
 }
 
-// Makes sure both buffers have a window, popping up what is missing as the user would.
+// Makes sure both buffers have a window, popping up what is missing as the user would. The
+// current window may still show the buffer that was current before the last switch: it is
+// brought up to date first (selecting it again does that), or the buffer found in it would
+// lose it at the next window selected.
 static void show_both(Buffer* file) {
+    select_window(current_window);
     Window* file_window = window_for_buffer(file);
     if (!window_for_buffer(error_buffer)) {
         if (file_window) select_window(file_window);
@@ -133,6 +132,7 @@ void show_current_error() {
     size_error_window();
     select_window(window_for_buffer(e.file_buffer));
     move_to(e.target_line, e.column);
+    show_found_text(e.target_line, e.column, line_length(e.target_line));
 }
 
 // Moves the current entry n steps (forward for a positive direction), then on over invalid

@@ -47,6 +47,8 @@ struct Replace {
     DiskAddress undo_addr = 0;
     int undo_count = 0;
     int undo_end_chr = 0;
+    const char* text = nullptr; // the pattern as typed, and its mode, for the matches shown
+    int mode = 0;
 };
 
 void search_from(Replace& r, Line* line, int column) {
@@ -76,6 +78,9 @@ void substitute(Replace& r, bool delete_only) {
     if (r.line == r.end_line) r.end_chr += replacement_delta;
     ++r.count;
     mark_modified();
+    // The row of a dirty point line is drawn again only when its line says so: a second
+    // substitution in a line already drawn dirty would stay unseen.
+    r.line->addr |= ADDR_CHANGED;
 }
 
 void replace_match(Replace& r) {
@@ -84,6 +89,7 @@ void replace_match(Replace& r) {
                         r.pattern.line_copy[match_end_column] == 0;
     substitute(r, false);
     move_to(r.line, match_end_column);
+    show_found_match(r.line);
     if (r.query) redisplay();
     if (empty_at_end) {
         next_line(r);
@@ -143,6 +149,7 @@ void recursive_edit(Replace& r) {
     search_from(r, point.line, point.chr);
 }
 
+constexpr int DEL_KEY_CODE = 83;
 constexpr const char* QUERY_PROMPT = "Replace (Type '?' for help)? ";
 constexpr const char* QUERY_HELP =
     "Space or Y, Period, Delete or N, ^R or R, ^W, ^U or U, P or !, Return.";
@@ -177,10 +184,14 @@ bool act_on_key(Replace& r, int key, const char*& prompt) {
 
 void ask_about_match(Replace& r) {
     const char* prompt = QUERY_PROMPT;
+    show_found_match(r.line, r.text, r.mode);
     for (;;) {
         set_message(prompt);
         redisplay();
         int key = read_raw_key();
+        // A PC key is 255 and a code: the terminal's Delete key (Del, 83) answers as Delete
+        // (127) does; the others are no answer, and their codes must not be taken for one.
+        if (key == 255) key = read_raw_key() == DEL_KEY_CODE ? 127 : 255;
         if (key == abort_char) {
             r.stopped = true;
             return;
@@ -242,6 +253,8 @@ void replace_command(bool query, bool region) {
     r.query = query;
     r.region = region;
     r.asking = query;
+    r.text = text.c_str();
+    r.mode = match_regular_expressions;
     replace_range(r, begin, end);
     report(r, started);
 }

@@ -86,7 +86,11 @@ void read_report(BackgroundOutcome& outcome) {
 } // namespace
 
 bool background_start(const char* path, int replaced_fd, BackgroundWork work) {
-    written_fd = open(temporary_of(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The name is the recovery file's, itself made exclusively, and a "+": what is found there
+    // is a child's leftover or was put there by someone else, and is never written through.
+    const std::string temporary = temporary_of(path);
+    unlink(temporary.c_str());
+    written_fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (written_fd < 0) return false;
     int ends[2];
     pid_t pid = -1;
@@ -98,7 +102,7 @@ bool background_start(const char* path, int replaced_fd, BackgroundWork work) {
         const int error = errno;
         close(written_fd);
         written_fd = -1;
-        unlink(temporary_of(path).c_str());
+        unlink(temporary.c_str());
         errno = error;
         return false;
     }

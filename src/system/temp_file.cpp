@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/files.h"
 #include "system/temp_file.h"
 
 #include "base/chars.h"
@@ -29,6 +30,16 @@ int make_temp_file(char* path, const char* purpose) {
 }
 
 static_assert(TempPath::SIZE == PATH_SIZE, "a temporary file's path is an ordinary path");
+
+int temp_directory_error(const char* dir) {
+    char path[PATH_SIZE];
+    path_join(path, sizeof path, dir, "tcXXXXXX");
+    const int fd = create_exclusive(path);
+    if (fd < 0) return errno;
+    fd_close(fd);
+    remove_file(path);
+    return 0;
+}
 
 int create_temp(TempPath& t, const char* name_template, const char* purpose) {
     char path[PATH_SIZE];

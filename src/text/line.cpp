@@ -95,13 +95,13 @@ static void note_modified(Buffer* b) {
 void mark_modified() {
     Buffer* b = current_buffer;
     note_modified(b);
-    if (b->kind != KIND_SCRATCH) note_change(b, nullptr);
+    note_change(b, nullptr);
 }
 
 void mark_modified_in_line() {
     Buffer* b = current_buffer;
     note_modified(b);
-    if (b->kind != KIND_SCRATCH) note_change(b, b->point_line);
+    note_change(b, b->point_line);
 }
 
 void clear_modified() {

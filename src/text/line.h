@@ -36,9 +36,10 @@ void to_first_line();
 void to_last_line();
 extern int modification_count; // changes since the last recovery sync
 
-// The change notes of the store, for the recovery file's refresh above it (files/recovery.h),
-// set at start-up: an edit that stays inside line, the point line of b; or, with line none,
-// anything else (mark_modified, a line made or released), which asks for a full rewrite.
+// The change notes of the store, for the recovery file's refresh and the colour states above
+// it (files/recovery.h, display/colouring.h), set at start-up: an edit that stays inside line,
+// the point line of b; or, with line none, anything else (mark_modified, a line made or
+// released; b is none when released lines may be any buffer's).
 extern void (*change_note_hook)(const Buffer* b, const Line* line);
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();

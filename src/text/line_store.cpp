@@ -90,15 +90,11 @@ void create_store_file() {
     store_file_pending = false;
 }
 
-// A short count has no error number of its own; a failed call has.
+// error is 0 for a read that found the file shorter, which has no reason to give.
 [[noreturn]] void transfer_failed(const char* what, long count, int error) {
-    if (count >= 0)
-        abort_command_reload(
-            "[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]", what,
-            count, 0, "");
     abort_command_reload(
         "[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]", what, count,
-        error, std::strerror(error));
+        error, error ? std::strerror(error) : "");
 }
 
 // Puts the file's offset at block number, creating the file first if need be.
@@ -116,7 +112,7 @@ void seek_block(int number) {
 void block_read(Block* b) {
     seek_block(b->number);
     const long n = fd_read(store_fd, b->data, JBUFSIZ);
-    if (n != JBUFSIZ) transfer_failed("READ", static_cast<long>(n), errno);
+    if (n != JBUFSIZ) transfer_failed("READ", static_cast<long>(n), n < 0 ? errno : 0);
 }
 
 // Blocks written by one call. The system's page cache may take a page as large as the write
@@ -138,6 +134,14 @@ void reserve_blocks(int first, int end) {
     fd_reserve(store_fd, std::int64_t{from} * JBUFSIZ, std::int64_t{reserved_blocks - from} * JBUFSIZ);
 }
 
+// A write that stopped short part bytes into block says nothing of why; writing the rest gives
+// the reason (a full disk, the file-size limit), or finishes the block.
+void finish_short_write(const Block* block, long part) {
+    const long rest = JBUFSIZ - part;
+    const long n = fd_write(store_fd, block->data + part, static_cast<std::size_t>(rest));
+    if (n != rest) transfer_failed("WRITE", part + (n > 0 ? n : 0), n < 0 ? errno : ENOSPC);
+}
+
 // Writes blocks run[0..count), whose numbers follow one another, a few blocks a call; a block
 // is clean once all of its bytes went out.
 void blocks_write(Block* const* run, int count) {
@@ -152,7 +156,10 @@ void blocks_write(Block* const* run, int count) {
         const int whole = static_cast<int>(n / JBUFSIZ);
         for (int i = done; i < done + whole; ++i) run[i]->dirty = false;
         done += whole;
-        if (whole == 0 || n % JBUFSIZ != 0) transfer_failed("WRITE", static_cast<long>(n % JBUFSIZ), 0);
+        if (whole == 0 || n % JBUFSIZ != 0) {
+            finish_short_write(run[done], n % JBUFSIZ);
+            run[done++]->dirty = false;
+        }
     }
 }
 
