@@ -43,7 +43,8 @@ bool parse_break_case(const std::string& line, BreakCase& c) {
         if (token == "\xC3\xB7") { // ÷
             if (!c.text.empty()) c.boundaries.push_back(static_cast<int>(c.text.size()));
         } else if (token != "\xC3\x97") { // ×
-            c.text += encode(std::stoi(token, nullptr, 16));
+            // A line's text ends at a NUL: U+0000 is tested as U+0001, a control as well.
+            c.text += encode(std::max(1, std::stoi(token, nullptr, 16)));
             any = true;
         }
     }
@@ -54,12 +55,11 @@ bool parse_break_case(const std::string& line, BreakCase& c) {
 TEST_F(Unicode, GraphemeBreakTestPassesInFull) {
     std::ifstream in(TARN_UNICODE_DATA "/auxiliary/GraphemeBreakTest.txt");
     ASSERT_TRUE(in) << "GraphemeBreakTest.txt of the unicode-data package is missing";
-    int cases = 0;
+    int cases = 0, data_lines = 0;
     for (std::string line; std::getline(in, line);) {
+        data_lines += !line.empty() && line[0] != '#';
         BreakCase c;
-        // Lines with U+0000 cannot be a NUL-ended text; the rules for a control are the same
-        // for every other control, which the data tests as well.
-        if (!parse_break_case(line, c) || c.text.find('\0') != std::string::npos) continue;
+        if (!parse_break_case(line, c)) continue;
         cases++;
         std::vector<int> forward, backward;
         for (int i = next_char(c.text.c_str(), 0); i < static_cast<int>(c.text.size()); i = next_char(c.text.c_str(), i))
@@ -76,6 +76,7 @@ TEST_F(Unicode, GraphemeBreakTestPassesInFull) {
             EXPECT_GT(next_char(c.text.c_str(), start), i) << line;
         }
     }
+    EXPECT_EQ(cases, data_lines); // every test line of the data ran
     EXPECT_GT(cases, 500);
 }
 
