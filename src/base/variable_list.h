@@ -1,4 +1,4 @@
-// The 56 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 58 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -51,6 +51,7 @@ enum VariableType {
     NUMBER("files-should-end-with-newline", files_should_end_with_newline, VAR_ON_OFF, 0, 1) \
     NUMBER("highlight-attribute", highlight_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 16) \
     NUMBER("highlight-mark", highlight_mark, VAR_ON_OFF, VAR_REDRAW, 1) \
+    NUMBER("huge-files", huge_files, VAR_ON_OFF, 0, 1) \
     NUMBER("left-margin", left_margin, VAR_NUMBER_ZERO, 0, 0) \
     TEXT("lib-dir-pathname", lib_dir_pathname, VAR_FILE_NAME, 0, 256, "") \
     NUMBER("make-backup-files", make_backup_files, VAR_ON_OFF, 0, 0) \

@@ -38,6 +38,14 @@ static FileStream* recovery_stream = nullptr;
 static char recovery_path[PATH_SIZE];
 static char recovery_buffer[FILE_BUFFER_SIZE];
 static rf::Header header;
+// The layout of what is in the file: all of it is written in one layout, chosen at each full
+// rewrite. The classic one holds 31-bit addresses, so a store that has grown past them needs
+// the wide one whatever huge-files says now.
+static const rf::Layout* layout = &rf::CLASSIC;
+
+static const rf::Layout& wanted_layout() {
+    return huge_files || store_next > rf::CLASSIC.address_mask ? rf::WIDE : rf::CLASSIC;
+}
 
 static bool counts_for_recovery(const Buffer* b) { return b->modified && b->kind != KIND_SCRATCH; }
 
@@ -69,7 +77,7 @@ struct WrittenBuffer {
     Buffer* buffer;
     std::string name, file_name;
     std::uint32_t line_count;
-    long words_at;          // file offset of the buffer's first address word
+    std::int64_t words_at;  // file offset of the buffer's first address word
     Line* point_line;       // a line whose index is known ...
     std::uint32_t point_at; // ... and that index
 };
@@ -84,31 +92,33 @@ static void write_record(FileStream* out, const Buffer* b, std::uint32_t line_co
     r.line_count = line_count;
     r.point_line = point_at;
     r.point_char = static_cast<std::uint32_t>(b->point_char);
-    std::uint8_t bytes[rf::RECORD_SIZE];
-    rf::encode_record(r, bytes);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
+    std::uint8_t bytes[rf::WIDE.record_size];
+    rf::encode_record(r, *layout, bytes);
+    stream_write(reinterpret_cast<const char*>(bytes), static_cast<int>(layout->record_size), out);
 }
 
 static void write_header(FileStream* out) {
     header.time = static_cast<std::uint32_t>(std::time(nullptr));
-    header.store_next = static_cast<std::uint32_t>(store_next);
-    std::uint8_t bytes[rf::HEADER_SIZE];
+    header.version = layout->version;
+    header.store_next = store_next;
+    std::uint8_t bytes[rf::WIDE.header_size];
     rf::encode_header(header, bytes);
     stream_seek(out, 0);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
+    stream_write(reinterpret_cast<const char*>(bytes), static_cast<int>(layout->header_size), out);
 }
 
 static void write_word(FileStream* out, DiskAddress addr) {
-    std::uint8_t word[4];
-    rf::put_word(word, addr);
-    stream_write(reinterpret_cast<const char*>(word), 4, out);
+    std::uint8_t word[8];
+    rf::put_field(word, addr, layout->word_size);
+    stream_write(reinterpret_cast<const char*>(word), static_cast<int>(layout->word_size), out);
 }
 
 // Rewrites everything. One walk over each buffer's lines both writes their address words and
 // counts them; the header and the records, which need the counts, are written after.
 static void write_everything(std::uint32_t count, FileStream* out) {
     written.clear();
-    long words_at = static_cast<long>(rf::HEADER_SIZE + count * rf::RECORD_SIZE);
+    const std::size_t word_size = layout->word_size;
+    auto words_at = static_cast<std::int64_t>(layout->header_size + count * layout->record_size);
     std::uint8_t chunk[8192];
     for (Buffer* b = buffer_list; b; b = b->next) {
         if (!counts_for_recovery(b)) continue;
@@ -118,8 +128,8 @@ static void write_everything(std::uint32_t count, FileStream* out) {
         for (const Line* l = b->first; l; l = l->next) {
             if (l == b->point_line) point_at = lines;
             ++lines;
-            rf::put_word(chunk + used, l->addr);
-            used += 4;
+            rf::put_field(chunk + used, l->addr, word_size);
+            used += word_size;
             if (used == sizeof chunk) {
                 stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
                 used = 0;
@@ -128,7 +138,7 @@ static void write_everything(std::uint32_t count, FileStream* out) {
         stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
         written.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", lines,
                            words_at, b->point_line, point_at});
-        words_at += 4L * lines;
+        words_at += static_cast<std::int64_t>(word_size) * lines;
     }
     write_header(out);
     for (const WrittenBuffer& w : written) write_record(out, w.buffer, w.line_count, w.point_at);
@@ -150,7 +160,8 @@ static long index_near(const WrittenBuffer& w, const Line* line) {
 
 // The buffers listed now are the ones the file lists, with the same names and line counts.
 static bool same_layout(std::uint32_t count) {
-    if (!written_valid || recovery_changes.full || written.size() != count) return false;
+    if (!written_valid || recovery_changes.full || written.size() != count || layout != &wanted_layout())
+        return false;
     std::size_t i = 0;
     for (Buffer* b = buffer_list; b; b = b->next) {
         if (!counts_for_recovery(b)) continue;
@@ -179,7 +190,7 @@ static bool write_changes() {
             if (w.buffer != c.buffers[i]) continue;
             const long at = index_near(w, c.lines[i]);
             if (at < 0) return false;
-            stream_seek(recovery_stream, w.words_at + 4 * at);
+            stream_seek(recovery_stream, w.words_at + static_cast<std::int64_t>(layout->word_size) * at);
             write_word(recovery_stream, c.lines[i]->addr);
         }
     }
@@ -233,12 +244,12 @@ static void collect_background(bool wait) {
     }
     fd_close(recovery_stream->fd);
     recovery_stream->fd = outcome.fd;
-    long words_at = static_cast<long>(rf::HEADER_SIZE + handed.size() * rf::RECORD_SIZE);
+    auto words_at = static_cast<std::int64_t>(layout->header_size + handed.size() * layout->record_size);
     for (std::size_t i = 0; i < handed.size(); ++i) {
         handed[i].line_count = outcome.words[2 * i];
         handed[i].point_at = outcome.words[2 * i + 1];
         handed[i].words_at = words_at;
-        words_at += 4L * handed[i].line_count;
+        words_at += static_cast<std::int64_t>(layout->word_size) * handed[i].line_count;
     }
     written.swap(handed);
     written_valid = true;
@@ -262,6 +273,7 @@ bool recovery_sync(bool may_defer) {
     if (!in_place && may_defer && written_valid) return false;
     linebuf_flush();
     blocks_sync();
+    if (!in_place) layout = &wanted_layout();
     if (!recovery_tried) recovery_create();
     if (!recovery_stream || (recovery_stream->flags & STREAM_ERROR)) return true;
     written_valid = false; // until this write has gone through

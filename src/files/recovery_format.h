@@ -1,5 +1,5 @@
 // The byte layout of the recovery file, shared by the editor that writes it and the recover
-// program that reads it. All integers are 32-bit little-endian whatever the host. The reader
+// program that reads it. All integers are little-endian whatever the host. The reader
 // treats the file as hostile: every count, name and address is checked against the bytes that
 // are really there before anything is used, and a refusal says which check failed.
 #pragma once
@@ -14,29 +14,59 @@
 
 namespace recovery_format {
 
+// Two layouts share the signature and tell themselves apart by the word after it, which the
+// first one keeps 0. The first holds 32-bit counts and addresses (a store of 2 GiB at most);
+// the wide one holds 64-bit counts, point and addresses, for a store of any size:
+//
+//   wide header, 288 bytes            wide record, 536 bytes
+//     0   4  signature                   0 256  buffer name
+//     4   4  version, 2                256 256  file name
+//     8   4  process id                512   8  line count
+//    12   4  time of the refresh       520   8  point line
+//    16   4  buffer count N            528   8  point char
+//    20   4  0
+//    24   8  store_next                then 8 bytes a line: its address, the top bit the
+//    32 256  line-store file name      repaint flag
+//
+// A reader takes what its version says and refuses a version it does not know by its number.
 constexpr std::uint32_t SIGNATURE = 0x54284420u;
-constexpr std::size_t HEADER_SIZE = 280;
-constexpr std::size_t RECORD_SIZE = 524;
+constexpr std::uint32_t VERSION_CLASSIC = 0; // the reserved word of the first layout
+constexpr std::uint32_t VERSION_WIDE = 2;
 constexpr std::size_t NAME_SIZE = 256;
 constexpr std::size_t BLOCK_SIZE = 32768;
-constexpr std::uint32_t ADDRESS_MASK = 0x7FFFFFFFu; // bit 31 is the repaint flag
 constexpr std::uint32_t LONGEST_LINE = 32767;
 
+struct Layout {
+    std::uint32_t version;
+    std::size_t header_size, record_size, word_size;
+    std::uint64_t address_mask; // the top bit of a word is the repaint flag
+};
+constexpr Layout CLASSIC{VERSION_CLASSIC, 280, 524, 4, 0x7FFFFFFFu};
+constexpr Layout WIDE{VERSION_WIDE, 288, 536, 8, 0x7FFFFFFFFFFFFFFFu};
+// The first layout's sizes, which the classic editor's files and their tests speak of.
+constexpr std::size_t HEADER_SIZE = CLASSIC.header_size;
+constexpr std::size_t RECORD_SIZE = CLASSIC.record_size;
+
 struct Header {
+    std::uint32_t version = VERSION_CLASSIC;
     std::uint32_t pid = 0;
     std::uint32_t time = 0;
     std::uint32_t buffer_count = 0;
-    std::uint32_t store_next = 0;
+    std::uint64_t store_next = 0;
     char store_name[NAME_SIZE] = {};
 };
 
 struct Record {
     char buffer_name[NAME_SIZE] = {};
     char file_name[NAME_SIZE] = {};
-    std::uint32_t line_count = 0;
-    std::uint32_t point_line = 0;
-    std::uint32_t point_char = 0;
+    std::uint64_t line_count = 0;
+    std::uint64_t point_line = 0;
+    std::uint64_t point_char = 0;
 };
+
+inline const Layout& layout_of(std::uint32_t version) {
+    return version == VERSION_WIDE ? WIDE : CLASSIC;
+}
 
 inline void put_word(std::uint8_t* out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -45,34 +75,52 @@ inline std::uint32_t get_word(const std::uint8_t* in) {
     return std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 |
            std::uint32_t(in[3]) << 24;
 }
+// A field of the layout's word size: 4 bytes (the value cut to 32 bits) or 8.
+inline void put_field(std::uint8_t* out, std::uint64_t v, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline std::uint64_t get_field(const std::uint8_t* in, std::size_t size) {
+    std::uint64_t v = 0;
+    for (std::size_t i = size; i-- > 0;) v = v << 8 | in[i];
+    return v;
+}
 // Copies at most NAME_SIZE - 1 bytes and zero-fills the rest of the field.
 inline void put_name(std::uint8_t* out, const char* name) {
     std::memset(out, 0, NAME_SIZE);
     if (name) std::memcpy(out, name, strnlen(name, NAME_SIZE - 1));
 }
 
+// out holds layout_of(h.version).header_size bytes.
 inline void encode_header(const Header& h, std::uint8_t* out) {
     put_word(out, SIGNATURE);
-    put_word(out + 4, 0);
+    put_word(out + 4, h.version);
     put_word(out + 8, h.pid);
     put_word(out + 12, h.time);
     put_word(out + 16, h.buffer_count);
-    put_word(out + 20, h.store_next);
-    put_name(out + 24, h.store_name);
+    if (h.version == VERSION_WIDE) {
+        put_word(out + 20, 0);
+        put_field(out + 24, h.store_next, 8);
+        put_name(out + 32, h.store_name);
+    } else {
+        put_word(out + 20, static_cast<std::uint32_t>(h.store_next));
+        put_name(out + 24, h.store_name);
+    }
 }
 
-inline void encode_record(const Record& r, std::uint8_t* out) {
+// out holds layout.record_size bytes.
+inline void encode_record(const Record& r, const Layout& layout, std::uint8_t* out) {
+    const std::size_t w = layout.word_size;
     put_name(out, r.buffer_name);
     put_name(out + NAME_SIZE, r.file_name);
-    put_word(out + 512, r.line_count);
-    put_word(out + 516, r.point_line);
-    put_word(out + 520, r.point_char);
+    put_field(out + 512, r.line_count, w);
+    put_field(out + 512 + w, r.point_line, w);
+    put_field(out + 512 + 2 * w, r.point_char, w);
 }
 
 // One buffer as read back: its record and the address of each line's text.
 struct Buffer {
     Record record;
-    std::vector<std::uint32_t> addresses;
+    std::vector<std::uint64_t> addresses;
 };
 
 struct Contents {
@@ -95,40 +143,51 @@ inline bool take_name(const std::uint8_t* in, char* out) {
 // Parses a whole recovery file. On failure gives false and a reason fit for the user.
 inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string& error) {
     out = Contents{};
-    if (file.size() < HEADER_SIZE) return refuse(error, "the file is shorter than its header");
+    if (file.size() < CLASSIC.header_size) return refuse(error, "the file is shorter than its header");
     const std::uint8_t* p = file.data();
     if (get_word(p) != SIGNATURE) return refuse(error, "the signature is not that of a recovery file");
     Header& h = out.header;
+    h.version = get_word(p + 4);
+    if (h.version != VERSION_CLASSIC && h.version != VERSION_WIDE) {
+        error = "the file is of format version " + std::to_string(h.version) +
+                ", which this recover program cannot read (it reads versions 0 and 2)";
+        return false;
+    }
+    const Layout& layout = layout_of(h.version);
+    if (file.size() < layout.header_size) return refuse(error, "the file is shorter than its header");
+    const std::size_t w = layout.word_size;
     h.pid = get_word(p + 8);
     h.time = get_word(p + 12);
     h.buffer_count = get_word(p + 16);
-    h.store_next = get_word(p + 20);
-    if (!take_name(p + 24, h.store_name) || !h.store_name[0] || std::strchr(h.store_name, '/'))
+    h.store_next = w == 8 ? get_field(p + 24, 8) : get_word(p + 20);
+    if (!take_name(p + layout.header_size - NAME_SIZE, h.store_name) || !h.store_name[0] ||
+        std::strchr(h.store_name, '/'))
         return refuse(error, "the line-store file name is not a plain file name");
-    const std::uint64_t records_end = HEADER_SIZE + std::uint64_t(h.buffer_count) * RECORD_SIZE;
+    const std::uint64_t records_end = layout.header_size + std::uint64_t(h.buffer_count) * layout.record_size;
     if (records_end > file.size()) return refuse(error, "the buffer count runs past the end of the file");
     std::uint64_t words = records_end;
     out.buffers.resize(h.buffer_count);
     for (std::uint32_t i = 0; i < h.buffer_count; ++i) {
-        const std::uint8_t* r = p + HEADER_SIZE + std::size_t(i) * RECORD_SIZE;
+        const std::uint8_t* r = p + layout.header_size + std::size_t(i) * layout.record_size;
         Record& rec = out.buffers[i].record;
         if (!take_name(r, rec.buffer_name) || !take_name(r + NAME_SIZE, rec.file_name))
             return refuse(error, "a buffer or file name is not terminated");
-        rec.line_count = get_word(r + 512);
-        rec.point_line = get_word(r + 516);
-        rec.point_char = get_word(r + 520);
+        rec.line_count = get_field(r + 512, w);
+        rec.point_line = get_field(r + 512 + w, w);
+        rec.point_char = get_field(r + 512 + 2 * w, w);
         if (rec.line_count == 0) return refuse(error, "a buffer has no lines");
         if (rec.point_line >= rec.line_count || rec.point_char > LONGEST_LINE)
             return refuse(error, "a buffer's point lies outside its text");
-        words += std::uint64_t(rec.line_count) * 4;
-        if (words > file.size()) return refuse(error, "the line counts run past the end of the file");
+        if (rec.line_count > (file.size() - words) / w)
+            return refuse(error, "the line counts run past the end of the file");
+        words += rec.line_count * w;
     }
     std::size_t at = records_end;
     for (Buffer& b : out.buffers) {
         b.addresses.resize(b.record.line_count);
-        for (std::uint32_t& a : b.addresses) {
-            a = get_word(p + at) & ADDRESS_MASK;
-            at += 4;
+        for (std::uint64_t& a : b.addresses) {
+            a = get_field(p + at, w) & layout.address_mask;
+            at += w;
             if (a == 0 || a >= h.store_next)
                 return refuse(error, "a line address lies outside the used line store");
         }
@@ -138,7 +197,7 @@ inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string
 
 // The text at addr in the line-store image: its bytes up to the NUL, which must come before the
 // end of the block and of the image and within the longest line.
-inline bool fetch_text(std::span<const std::uint8_t> store, std::uint32_t addr, std::string& text,
+inline bool fetch_text(std::span<const std::uint8_t> store, std::uint64_t addr, std::string& text,
                        std::string& error) {
     if (addr == 0 || addr >= store.size())
         return refuse(error, "a line address lies beyond the end of the line-store file");

@@ -145,7 +145,7 @@ void stream_write(const char* data, int n, FileStream* s) {
     }
 }
 
-void stream_seek(FileStream* s, long offset) {
+void stream_seek(FileStream* s, std::int64_t offset) {
     if (s->flags & (STREAM_WRITE | STREAM_APPEND)) stream_flush(s);
     s->count = 0;
     s->ptr = s->base;

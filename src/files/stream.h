@@ -28,7 +28,7 @@ int stream_fill(FileStream* stream);
 void stream_putc(FileStream* stream, int c);
 void stream_write(const char* data, int n, FileStream* stream);
 void stream_flush(FileStream* stream);
-void stream_seek(FileStream* stream, long offset);
+void stream_seek(FileStream* stream, std::int64_t offset);
 // Closes the stream if it is open, dropping a failure: for a command already abandoned.
 void stream_close_quietly(FileStream* stream);
 void stream_close(FileStream* stream);

@@ -90,7 +90,7 @@ std::vector<Recovery> find_recoveries(const std::string& dir) {
 bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error) {
     text.clear();
     std::string line;
-    const std::vector<std::uint32_t>& lines = r.contents.buffers.at(i).addresses;
+    const std::vector<std::uint64_t>& lines = r.contents.buffers.at(i).addresses;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         if (!rf::fetch_text(r.store, lines[n], line, error)) return false;
         if (n > 0) text += crlf ? "\r\n" : "\n";

@@ -89,8 +89,9 @@ static void list_recovery(const Recovery& r) {
                 when(h.time).c_str(), h.pid, r.editor_running ? " (still running)" : "");
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
         const auto& rec = r.contents.buffers[i].record;
-        std::printf("  %2zu  %-20s %-40s %u line%s\n", i + 1, rec.buffer_name,
-                    rec.file_name[0] ? rec.file_name : "[No file]", rec.line_count,
+        std::printf("  %2zu  %-20s %-40s %llu line%s\n", i + 1, rec.buffer_name,
+                    rec.file_name[0] ? rec.file_name : "[No file]",
+                    static_cast<unsigned long long>(rec.line_count),
                     rec.line_count == 1 ? "" : "s");
     }
 }

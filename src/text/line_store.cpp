@@ -22,7 +22,7 @@
 
 DiskAddress store_next = 1;
 int room = 0;
-long blocks_in_file = 0;
+std::int64_t blocks_in_file = 0;
 int store_fd = -1;
 bool store_file_pending = true;
 char* store_path = nullptr;
@@ -30,8 +30,8 @@ char* store_path = nullptr;
 namespace {
 
 // No lookup asks for this label: a buffer whose read failed holds no block at all.
-constexpr int NO_BLOCK = -1;
-constexpr int REFUSED_BLOCK = 65535;
+constexpr std::int64_t NO_BLOCK = -1;
+constexpr std::int64_t REFUSED_BLOCK = 65535;
 
 Block blocks[NBUF];
 char block_pages[NBUF][JBUFSIZ];
@@ -40,8 +40,8 @@ Block* lru_tail = nullptr; // most recently used
 Block* buckets[BLOCK_HASH_SIZE];
 Block* last_block = nullptr;
 
-int bucket_of(int number) {
-    return number < 0 ? 0 : number % BLOCK_HASH_SIZE;
+int bucket_of(std::int64_t number) {
+    return number < 0 ? 0 : static_cast<int>(number % BLOCK_HASH_SIZE);
 }
 
 void lru_unlink(Block* b) {
@@ -102,14 +102,14 @@ void create_store_file() {
 }
 
 // Puts the file's offset at block number, creating the file first if need be.
-void seek_block(int number) {
+void seek_block(std::int64_t number) {
     if (store_file_pending) create_store_file();
-    const std::int64_t offset = static_cast<std::int64_t>(number) * JBUFSIZ;
+    const std::int64_t offset = number * JBUFSIZ;
     if (fd_seek(store_fd, offset) != offset) {
         const int error = errno;
         abort_command_reload(
             "[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
-            static_cast<long>(offset), error, std::strerror(error));
+            offset, error, std::strerror(error));
     }
 }
 
@@ -128,14 +128,14 @@ constexpr int BLOCKS_PER_WRITE = 8;
 // its bookkeeping for every new block otherwise cost the writes of a big file's reading more
 // than the copying of their bytes.
 constexpr int RESERVE_BLOCKS = 256;
-int reserved_blocks = 0; // blocks below this have their room set aside
+std::int64_t reserved_blocks = 0; // blocks below this have their room set aside
 
 // Sets room aside for the blocks below end, and for the next RESERVE_BLOCKS beyond them.
-void reserve_blocks(int first, int end) {
+void reserve_blocks(std::int64_t first, std::int64_t end) {
     if (end <= reserved_blocks) return;
-    const int from = std::max(reserved_blocks, first);
+    const std::int64_t from = std::max(reserved_blocks, first);
     reserved_blocks = end + RESERVE_BLOCKS;
-    fd_reserve(store_fd, std::int64_t{from} * JBUFSIZ, std::int64_t{reserved_blocks - from} * JBUFSIZ);
+    fd_reserve(store_fd, from * JBUFSIZ, (reserved_blocks - from) * JBUFSIZ);
 }
 
 // Writes blocks run[0..count), whose numbers follow one another, a few blocks a call; a block
@@ -158,13 +158,13 @@ void blocks_write(Block* const* run, int count) {
 
 // Takes the least recently used buffer for block and loads it; every dirty buffer is written
 // first, so the relabelling below can no longer fail half-way.
-Block* block_load(int block) {
+Block* block_load(std::int64_t block) {
     Block* victim = lru_head;
     if (victim->dirty) blocks_sync();
     if (!hash_unlink(victim)) {
         // The cache no longer knows its own blocks: nothing it holds can be trusted. The
         // abort signal takes the crash path, which keeps the store for the recovery program.
-        std::fprintf(stderr, "\rBlock %ld missing!\r\n", static_cast<long>(victim->number));
+        std::fprintf(stderr, "\rBlock %lld missing!\r\n", static_cast<long long>(victim->number));
         std::abort();
     }
     lru_unlink(victim);
@@ -189,8 +189,8 @@ Block* block_load(int block) {
     return victim;
 }
 
-Block* block_find(int block) {
-    for (Block* b = buckets[block % BLOCK_HASH_SIZE]; b; b = b->hash_next) {
+Block* block_find(std::int64_t block) {
+    for (Block* b = buckets[bucket_of(block)]; b; b = b->hash_next) {
         if (b->number != block) continue;
         if (b != lru_tail) {
             lru_unlink(b);
@@ -231,11 +231,14 @@ void line_store_init() {
 }
 
 char* block_lookup(DiskAddress addr, bool will_write) {
-    const int offset = static_cast<int>(addr & 0x7FFF);
-    const int block = static_cast<int>((addr >> 15) & 0xFFFF);
-    if (block == REFUSED_BLOCK)
+    addr &= ADDR_MASK;
+    const int offset = static_cast<int>(addr % JBUFSIZ);
+    const auto block = static_cast<std::int64_t>(addr / JBUFSIZ);
+    // Block numbers of 16 bits are the classic store's 2 GiB; huge-files lifts that bound to
+    // what the file system allows, which then refuses a write with an error of its own.
+    if (block >= REFUSED_BLOCK && !huge_files)
         abort_command_reload("Tmp file too large for line %D bno %D, max is %D.  Get help!",
-                             static_cast<long>(addr), REFUSED_BLOCK, REFUSED_BLOCK);
+                             static_cast<std::int64_t>(addr), REFUSED_BLOCK, REFUSED_BLOCK);
     room = JBUFSIZ - offset;
     Block* b = last_block;
     if (!b || b->number != block) {

@@ -1,10 +1,13 @@
 // The line store: every text of every line lives in one append-only temporary file of
 // 32768-byte blocks, seen through a static cache of 64 blocks. Storing a text gives a new
 // address and never changes an old one; the file is created only when a block must first be
-// written to it or read from it.
+// written to it or read from it. An address is the text's byte offset in the file, 63 bits
+// wide: block number above, offset in the block in the low 15 bits. With huge-files off the
+// block number keeps the classic 16 bits (2 GiB).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "base/types.h"
 #include "system/temp_file.h"
@@ -21,7 +24,7 @@ constexpr int BLOCK_HASH_SIZE = 7;
 // the pages of a block nobody has used yet are never touched and cost no memory.
 struct Block {
     bool dirty;
-    int number;
+    std::int64_t number;
     char* data; // JBUFSIZ bytes
     Block* lru_next;
     Block* lru_prev;
@@ -30,7 +33,7 @@ struct Block {
 
 extern DiskAddress store_next; // where the next text goes; starts at 1 and only grows
 extern int room;               // bytes left in the block after the last lookup's position
-extern long blocks_in_file;    // one more than the highest block number ever looked up
+extern std::int64_t blocks_in_file; // one more than the highest block number ever looked up
 extern int store_fd;           // -1 while the file does not exist
 extern bool store_file_pending;
 extern char* store_path; // owned copy of the file's full path, or none

@@ -72,15 +72,15 @@ void expect_file_is_the_buffer() {
     std::string error;
     ASSERT_TRUE(rf::parse(bytes, c, error)) << error;
     ASSERT_EQ(c.buffers.size(), 1u);
-    std::vector<std::uint32_t> want;
-    std::uint32_t point_at = 0;
+    std::vector<std::uint64_t> want;
+    std::uint64_t point_at = 0;
     for (Line* l = current_buffer->first; l; l = l->next) {
-        if (l == current_buffer->point_line) point_at = static_cast<std::uint32_t>(want.size());
+        if (l == current_buffer->point_line) point_at = want.size();
         want.push_back(l->addr & ADDR_MASK);
     }
     EXPECT_EQ(c.buffers[0].addresses, want);
     EXPECT_EQ(c.buffers[0].record.point_line, point_at);
-    EXPECT_EQ(c.buffers[0].record.point_char, static_cast<std::uint32_t>(current_buffer->point_char));
+    EXPECT_EQ(c.buffers[0].record.point_char, static_cast<std::uint64_t>(current_buffer->point_char));
 }
 
 void new_line_after_point() {
@@ -132,6 +132,32 @@ TEST(RecoveryRefresh, ChildThatCannotWriteStopsLaterRefreshes) {
         EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }), ""); // and nothing more is tried
         EXPECT_NE(stat((path + "+").c_str(), &left), 0);
         rmdir(path.c_str());
+    });
+}
+
+// A store grown past 4 GiB: the refresh lists its addresses whole in the wide layout, and does
+// so even with huge-files switched off since, where the classic words would cut them.
+TEST(RecoveryRefresh, AddressesBeyondFourGiBAreListedWhole) {
+    text_fixture::in_fresh_editor([] {
+        current_buffer->kind = KIND_FILE;
+        store_next = DiskAddress{5} << 32;
+        Line* far = line_insert_after(current_buffer, current_buffer->first);
+        far->addr = line_store("far");
+        move_to(far, 1);
+        mark_modified();
+        for (const int huge : {1, 0}) {
+            huge_files = huge;
+            recovery_changes.full = true;
+            recovery_sync();
+            std::ifstream in(recovery_file(), std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            rf::Contents c;
+            std::string error;
+            ASSERT_TRUE(rf::parse(bytes, c, error)) << error;
+            EXPECT_EQ(c.header.version, rf::VERSION_WIDE);
+            EXPECT_EQ(c.header.store_next, store_next);
+            expect_file_is_the_buffer();
+        }
     });
 }
 

@@ -256,6 +256,8 @@ TEST_F(InEditor, ASymbolicLinkVisitedIsWrittenThrough) {
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"link", "real"}));
 }
 
+// Both layouts describe the same buffers: the classic one of 32-bit words while huge-files is
+// off, the wide one of 64-bit words while it is on.
 TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
     put(dir + "/ten", "1\n2\n3\n4\n5\n6\n7\n8\n9\n"); // ten lines, the last one empty
     put(dir + "/three", "x\ny\n");
@@ -270,44 +272,56 @@ TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
     scratch->kind = KIND_SCRATCH;
     scratch->modified = true; // scratch buffers never count
     set_current_buffer(home);
-    recovery_sync();
-
-    std::string recovery;
-    DIR* d = opendir(tmp_file_pathname);
-    while (const dirent* e = readdir(d))
-        if (std::strncmp(e->d_name, "tr", 2) == 0) recovery = std::string(tmp_file_pathname) + "/" + e->d_name;
-    closedir(d);
-    ASSERT_FALSE(recovery.empty());
-    struct stat st;
-    ASSERT_EQ(lstat(recovery.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    const std::string bytes = slurp(recovery);
-    const std::string store = slurp(store_path);
     namespace rf = recovery_format;
-    rf::Contents c;
-    std::string error;
-    ASSERT_TRUE(rf::parse({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, c, error)) << error;
-    EXPECT_EQ(c.header.pid, static_cast<std::uint32_t>(getpid()));
-    EXPECT_STREQ(c.header.store_name, base_name(store_path));
-    std::size_t words = 0;
-    std::string texts;
-    for (const rf::Buffer& b : c.buffers) {
-        words += b.addresses.size();
-        if (std::strcmp(b.record.buffer_name, "ten") && std::strcmp(b.record.buffer_name, "three")) continue;
-        for (std::uint32_t a : b.addresses) {
-            std::string line;
-            ASSERT_TRUE(rf::fetch_text({reinterpret_cast<const std::uint8_t*>(store.data()), store.size()}, a,
-                                       line, error)) << error;
-            texts += line + "|";
+    const struct {
+        int huge_files;
+        std::uint32_t version;
+        std::size_t size;
+    } layouts[] = {{0, rf::VERSION_CLASSIC, 280u + 2 * 524 + 13 * 4}, {1, rf::VERSION_WIDE, 288u + 2 * 536 + 13 * 8}};
+    for (const auto& l : layouts) {
+        huge_files = l.huge_files;
+        recovery_changes.full = true;
+        recovery_sync();
+
+        std::string recovery;
+        DIR* d = opendir(tmp_file_pathname);
+        while (const dirent* e = readdir(d))
+            if (std::strncmp(e->d_name, "tr", 2) == 0) recovery = std::string(tmp_file_pathname) + "/" + e->d_name;
+        closedir(d);
+        ASSERT_FALSE(recovery.empty());
+        struct stat st;
+        ASSERT_EQ(lstat(recovery.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        const std::string bytes = slurp(recovery);
+        const std::string store = slurp(store_path);
+        rf::Contents c;
+        std::string error;
+        ASSERT_TRUE(rf::parse({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, c, error)) << error;
+        EXPECT_EQ(c.header.version, l.version);
+        EXPECT_EQ(c.header.pid, static_cast<std::uint32_t>(getpid()));
+        EXPECT_STREQ(c.header.store_name, base_name(store_path));
+        std::size_t words = 0;
+        std::string texts;
+        for (const rf::Buffer& b : c.buffers) {
+            words += b.addresses.size();
+            if (std::strcmp(b.record.buffer_name, "ten") && std::strcmp(b.record.buffer_name, "three")) continue;
+            for (std::uint64_t a : b.addresses) {
+                std::string line;
+                ASSERT_TRUE(rf::fetch_text({reinterpret_cast<const std::uint8_t*>(store.data()), store.size()}, a,
+                                           line, error)) << error;
+                texts += line + "|";
+            }
+            texts += "/";
         }
-        texts += "/";
+        EXPECT_EQ(texts, "1|2|3|4|5|6|7|8|9||/x|y||/");
+        // The file is rewritten from the start and never truncated: the counts say where data ends.
+        const rf::Layout& layout = rf::layout_of(l.version);
+        const std::size_t data_end =
+            layout.header_size + c.buffers.size() * layout.record_size + words * layout.word_size;
+        EXPECT_GE(bytes.size(), data_end);
+        EXPECT_EQ(c.buffers.size(), 2u);
+        EXPECT_EQ(data_end, l.size);
     }
-    EXPECT_EQ(texts, "1|2|3|4|5|6|7|8|9||/x|y||/");
-    // The file is rewritten from the start and never truncated: the counts say where data ends.
-    const std::size_t data_end = rf::HEADER_SIZE + c.buffers.size() * rf::RECORD_SIZE + words * 4;
-    EXPECT_GE(bytes.size(), data_end);
-    EXPECT_EQ(c.buffers.size(), 2u);
-    EXPECT_EQ(data_end, 280u + 2 * 524 + 13 * 4);
     for (Buffer* b : {other, scratch}) b->modified = false;
     current_buffer->modified = false;
 }
