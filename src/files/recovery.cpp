@@ -3,10 +3,14 @@
 // file, so the two files always agree; the header's counts say where the data ends, because the
 // file is rewritten from offset 0 and never truncated. A full rewrite of a big buffer is made
 // by a child process on a snapshot of memory and renamed into place (system/background_writer.h);
-// the next refresh waits for it, and edits inside lines then patch the file it left.
+// the next refresh waits for it. Between full rewrites a refresh writes only what changed
+// (text/line.h follows it): a log of changed spans in the wide layout, the changed words in
+// place in the first one, which can show no lines coming or going.
 #include "files/recovery.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,8 +75,8 @@ static void recovery_create() {
     header.pid = static_cast<std::uint32_t>(process_id());
 }
 
-// What the last full write laid out, one entry per buffer it listed: enough to patch the file
-// in place while no line has been made or released since.
+// What the file lists, one entry per buffer: the layout of the last full write and, after the
+// refreshes since, each buffer's line count and point.
 struct WrittenBuffer {
     Buffer* buffer;
     std::string name, file_name;
@@ -83,6 +87,20 @@ struct WrittenBuffer {
 };
 static std::vector<WrittenBuffer> written;
 static bool written_valid = false;
+// The wide layout's log: where it begins (after the words of the last full write), its length
+// and the refreshes it holds. A refresh that would make it longer than the words it stands for
+// (or than MAX_LOGGED refreshes, which recover replays one by one) rewrites the file instead.
+static std::int64_t log_start = 0;
+static constexpr std::uint32_t MAX_LOGGED = 256;
+static constexpr std::int64_t MIN_LOG_ROOM = 64 * 1024;
+static std::uint32_t logged = 0;
+
+// Follows every listed buffer from its point, whose index the file gives.
+static void follow_written() {
+    recovery_changes = RecoveryChanges{};
+    recovery_changes.full = false;
+    for (const WrittenBuffer& w : written) recovery_follow(w.buffer, w.point_line, w.point_at, w.line_count);
+}
 
 static void write_record(FileStream* out, const Buffer* b, std::uint32_t line_count,
                          std::uint32_t point_at) {
@@ -105,12 +123,6 @@ static void write_header(FileStream* out) {
     rf::encode_header(header, bytes);
     stream_seek(out, 0);
     stream_write(reinterpret_cast<const char*>(bytes), static_cast<int>(layout->header_size), out);
-}
-
-static void write_word(FileStream* out, DiskAddress addr) {
-    std::uint8_t word[8];
-    rf::put_field(word, addr, layout->word_size);
-    stream_write(reinterpret_cast<const char*>(word), static_cast<int>(layout->word_size), out);
 }
 
 // Rewrites everything. One walk over each buffer's lines both writes their address words and
@@ -140,22 +152,11 @@ static void write_everything(std::uint32_t count, FileStream* out) {
                            words_at, b->point_line, point_at});
         words_at += static_cast<std::int64_t>(word_size) * lines;
     }
+    log_start = words_at;
+    header.log_length = 0;
+    logged = 0;
     write_header(out);
     for (const WrittenBuffer& w : written) write_record(out, w.buffer, w.line_count, w.point_at);
-}
-
-// The index of line in w's buffer, stepping outward from the line whose index is known, so the
-// cost is the distance point moved rather than the size of the buffer. -1 if it is not there.
-static long index_near(const WrittenBuffer& w, const Line* line) {
-    const Line* up = w.point_line;
-    const Line* down = w.point_line;
-    for (long d = 0; up || down; ++d) {
-        if (down == line) return w.point_at + d;
-        if (up == line) return static_cast<long>(w.point_at) - d;
-        if (down) down = down->next;
-        if (up) up = up->prev;
-    }
-    return -1;
 }
 
 // The buffers listed now are the ones the file lists, with the same names and line counts.
@@ -173,28 +174,85 @@ static bool same_layout(std::uint32_t count) {
     return true;
 }
 
-// Patches the file after edits that stayed inside lines: the header, each record's point and
-// the address word of each line typed into. Gives false when a line cannot be placed.
-static bool write_changes() {
+// Writes the address words of count lines from line, a chunk at a time.
+static void write_words(FileStream* out, const Line* line, long count) {
+    std::uint8_t chunk[8192];
+    std::size_t used = 0;
+    for (long i = 0; i < count && line; ++i, line = line->next) {
+        rf::put_field(chunk + used, line->addr, layout->word_size);
+        used += layout->word_size;
+        if (used == sizeof chunk) {
+            stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
+            used = 0;
+        }
+    }
+    stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
+}
+
+// The first layout is patched in place: each record's point and the words of the lines whose
+// text changed. Gives false when lines came or went, which only a full rewrite can show.
+static bool patch_in_place() {
     for (WrittenBuffer& w : written) {
-        const long at = index_near(w, w.buffer->point_line);
+        RecoverySpan* s = recovery_span_of(w.buffer);
+        if (!s || s->structural) return false;
+        const long at = recovery_index_of(*s, w.buffer->point_line);
         if (at < 0) return false;
         w.point_line = w.buffer->point_line;
         w.point_at = static_cast<std::uint32_t>(at);
+        if (!s->changed) continue;
+        stream_seek(recovery_stream, w.words_at + static_cast<std::int64_t>(layout->word_size) * s->kept_before);
+        write_words(recovery_stream, recovery_line_at(*s, s->kept_before), s->lines - s->kept_before - s->kept_after);
     }
     write_header(recovery_stream);
     for (const WrittenBuffer& w : written) write_record(recovery_stream, w.buffer, w.line_count, w.point_at);
-    const RecoveryChanges& c = recovery_changes;
-    for (int i = 0; i < c.count; ++i) {
-        for (const WrittenBuffer& w : written) {
-            if (w.buffer != c.buffers[i]) continue;
-            const long at = index_near(w, c.lines[i]);
-            if (at < 0) return false;
-            stream_seek(recovery_stream, w.words_at + static_cast<std::int64_t>(layout->word_size) * at);
-            write_word(recovery_stream, c.lines[i]->addr);
-        }
-    }
     return true;
+}
+
+// The wide layout gets one change a buffer at the end of its log, the span of lines that changed
+// and the point; the header that counts them goes last. Gives false when the log is full or a
+// line cannot be placed.
+static bool append_to_log() {
+    std::int64_t bytes = 0;
+    for (const WrittenBuffer& w : written) {
+        const RecoverySpan* s = recovery_span_of(w.buffer);
+        if (!s) return false;
+        bytes += static_cast<std::int64_t>(rf::CHANGE_SIZE) +
+                 (s->changed ? 8 * static_cast<std::int64_t>(s->lines - s->kept_before - s->kept_after) : 0);
+    }
+    const std::int64_t length = header.log_length + bytes;
+    if (logged == MAX_LOGGED || length > UINT32_MAX || length > std::max(MIN_LOG_ROOM, log_start)) return false;
+    stream_seek(recovery_stream, log_start + header.log_length);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        WrittenBuffer& w = written[i];
+        RecoverySpan& s = *recovery_span_of(w.buffer);
+        const long at = recovery_index_of(s, w.buffer->point_line);
+        if (at < 0) return false;
+        rf::Change c;
+        c.buffer = static_cast<std::uint32_t>(i);
+        if (s.changed) {
+            c.first = static_cast<std::uint64_t>(s.kept_before);
+            c.old_lines = static_cast<std::uint64_t>(s.listed - s.kept_before - s.kept_after);
+            c.new_lines = static_cast<std::uint64_t>(s.lines - s.kept_before - s.kept_after);
+        }
+        c.point_line = static_cast<std::uint64_t>(at);
+        c.point_char = static_cast<std::uint64_t>(w.buffer->point_char);
+        std::uint8_t bytes_of_change[rf::CHANGE_SIZE];
+        rf::encode_change(c, bytes_of_change);
+        stream_write(reinterpret_cast<const char*>(bytes_of_change), sizeof bytes_of_change, recovery_stream);
+        write_words(recovery_stream, recovery_line_at(s, s.kept_before), static_cast<long>(c.new_lines));
+        w.line_count = static_cast<std::uint32_t>(s.lines);
+        w.point_line = w.buffer->point_line;
+        w.point_at = static_cast<std::uint32_t>(at);
+    }
+    header.log_length = static_cast<std::uint32_t>(length);
+    ++logged;
+    write_header(recovery_stream);
+    return true;
+}
+
+// Brings the file up to date with what changed since the last refresh; false when it cannot.
+static bool write_changes() {
+    return layout == &rf::WIDE ? append_to_log() : patch_in_place();
 }
 
 long recovery_background_lines = HUGE_STORE_RECORDS;
@@ -223,10 +281,17 @@ static void write_in_background(std::uint32_t count) {
     for (Buffer* b = buffer_list; b; b = b->next)
         if (counts_for_recovery(b))
             handed.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", 0, 0, b->point_line, 0});
-    if (background_start(recovery_path, recovery_stream->fd, write_in_child)) return;
+    if (background_start(recovery_path, recovery_stream->fd, write_in_child)) {
+        // Changes from now on are followed from each point, whose index the child reports.
+        recovery_changes = RecoveryChanges{};
+        recovery_changes.full = false;
+        for (const WrittenBuffer& h : handed) recovery_follow_provisionally(h.buffer, h.point_line);
+        return;
+    }
     write_everything(count, recovery_stream); // no process to be had: the editor writes it itself
     stream_flush(recovery_stream);
     written_valid = true;
+    follow_written();
 }
 
 // Takes in the outcome of a child that has ended (waiting for it with wait): the stream moves
@@ -250,7 +315,11 @@ static void collect_background(bool wait) {
         handed[i].point_at = outcome.words[2 * i + 1];
         handed[i].words_at = words_at;
         words_at += static_cast<std::int64_t>(layout->word_size) * handed[i].line_count;
+        recovery_rebase(handed[i].buffer, handed[i].point_at, handed[i].line_count);
     }
+    log_start = words_at;
+    header.log_length = 0;
+    logged = 0;
     written.swap(handed);
     written_valid = true;
 }
@@ -283,13 +352,13 @@ bool recovery_sync(bool may_defer) {
     } else if (!crash_in_progress && line_records_made() >= recovery_background_lines) {
         stream_flush(recovery_stream);
         write_in_background(count);
+        return true;
     } else {
         write_everything(count, recovery_stream);
         stream_flush(recovery_stream);
         written_valid = true;
     }
-    recovery_changes = RecoveryChanges{};
-    recovery_changes.full = false;
+    follow_written();
     return true;
 }
 

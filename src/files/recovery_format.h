@@ -24,9 +24,19 @@ namespace recovery_format {
 //     8   4  process id                512   8  line count
 //    12   4  time of the refresh       520   8  point line
 //    16   4  buffer count N            528   8  point char
-//    20   4  0
+//    20   4  log length L in bytes
 //    24   8  store_next                then 8 bytes a line: its address, the top bit the
 //    32 256  line-store file name      repaint flag
+//
+// The wide layout then has a log of L bytes: the changes of later refreshes, each appended
+// before the header that counts it is written, so a refresh cut short leaves the one before it.
+// A change replaces `old` lines of a buffer from line `first` by `new` lines:
+//
+//   change, 48 bytes and 8 a line
+//     0   4  buffer (its record's place, from 0)     24   8  new
+//     4   4  0                                       32   8  point line after the change
+//     8   8  first                                   40   8  point char
+//    16   8  old                                     48 8*new  the new lines' addresses
 //
 // A reader takes what its version says and refuses a version it does not know by its number.
 constexpr std::uint32_t SIGNATURE = 0x54284420u;
@@ -46,12 +56,20 @@ constexpr Layout WIDE{VERSION_WIDE, 288, 536, 8, 0x7FFFFFFFFFFFFFFFu};
 // The first layout's sizes, which the classic editor's files and their tests speak of.
 constexpr std::size_t HEADER_SIZE = CLASSIC.header_size;
 constexpr std::size_t RECORD_SIZE = CLASSIC.record_size;
+constexpr std::size_t CHANGE_SIZE = 48;
+
+// One change of the log as written, its addresses apart.
+struct Change {
+    std::uint32_t buffer = 0;
+    std::uint64_t first = 0, old_lines = 0, new_lines = 0, point_line = 0, point_char = 0;
+};
 
 struct Header {
     std::uint32_t version = VERSION_CLASSIC;
     std::uint32_t pid = 0;
     std::uint32_t time = 0;
     std::uint32_t buffer_count = 0;
+    std::uint32_t log_length = 0; // wide layout only
     std::uint64_t store_next = 0;
     char store_name[NAME_SIZE] = {};
 };
@@ -98,7 +116,7 @@ inline void encode_header(const Header& h, std::uint8_t* out) {
     put_word(out + 12, h.time);
     put_word(out + 16, h.buffer_count);
     if (h.version == VERSION_WIDE) {
-        put_word(out + 20, 0);
+        put_word(out + 20, h.log_length);
         put_field(out + 24, h.store_next, 8);
         put_name(out + 32, h.store_name);
     } else {
@@ -115,6 +133,17 @@ inline void encode_record(const Record& r, const Layout& layout, std::uint8_t* o
     put_field(out + 512, r.line_count, w);
     put_field(out + 512 + w, r.point_line, w);
     put_field(out + 512 + 2 * w, r.point_char, w);
+}
+
+// out holds CHANGE_SIZE bytes.
+inline void encode_change(const Change& c, std::uint8_t* out) {
+    put_word(out, c.buffer);
+    put_word(out + 4, 0);
+    put_field(out + 8, c.first, 8);
+    put_field(out + 16, c.old_lines, 8);
+    put_field(out + 24, c.new_lines, 8);
+    put_field(out + 32, c.point_line, 8);
+    put_field(out + 40, c.point_char, 8);
 }
 
 // One buffer as read back: its record and the address of each line's text.
@@ -140,6 +169,47 @@ inline bool take_name(const std::uint8_t* in, char* out) {
     return true;
 }
 
+// Applies the changes of the wide layout's log, which begins the bytes given, to the buffers.
+inline bool apply_log(std::span<const std::uint8_t> rest, Contents& out, std::string& error) {
+    if (out.header.log_length > rest.size()) return refuse(error, "the log runs past the end of the file");
+    const std::uint8_t* q = rest.data();
+    const std::uint8_t* end = q + out.header.log_length;
+    while (q < end) {
+        if (std::size_t(end - q) < CHANGE_SIZE) return refuse(error, "a change of the log is cut short");
+        Change c;
+        c.buffer = get_word(q);
+        c.first = get_field(q + 8, 8);
+        c.old_lines = get_field(q + 16, 8);
+        c.new_lines = get_field(q + 24, 8);
+        c.point_line = get_field(q + 32, 8);
+        c.point_char = get_field(q + 40, 8);
+        q += CHANGE_SIZE;
+        if (c.buffer >= out.buffers.size()) return refuse(error, "a change of the log names no buffer");
+        Buffer& b = out.buffers[c.buffer];
+        std::vector<std::uint64_t>& lines = b.addresses;
+        if (c.first > lines.size() || c.old_lines > lines.size() - c.first)
+            return refuse(error, "a change of the log lies outside its buffer");
+        if (c.new_lines > std::size_t(end - q) / 8) return refuse(error, "a change of the log is cut short");
+        std::vector<std::uint64_t> added(c.new_lines);
+        for (std::uint64_t& a : added) {
+            a = get_field(q, 8) & WIDE.address_mask;
+            q += 8;
+            if (a == 0 || a >= out.header.store_next)
+                return refuse(error, "a line address lies outside the used line store");
+        }
+        const auto first = lines.begin() + static_cast<std::ptrdiff_t>(c.first);
+        lines.insert(lines.erase(first, first + static_cast<std::ptrdiff_t>(c.old_lines)), added.begin(),
+                     added.end());
+        if (lines.empty()) return refuse(error, "a buffer has no lines");
+        if (c.point_line >= lines.size() || c.point_char > LONGEST_LINE)
+            return refuse(error, "a buffer's point lies outside its text");
+        b.record.line_count = lines.size();
+        b.record.point_line = c.point_line;
+        b.record.point_char = c.point_char;
+    }
+    return true;
+}
+
 // Parses a whole recovery file. On failure gives false and a reason fit for the user.
 inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string& error) {
     out = Contents{};
@@ -160,6 +230,7 @@ inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string
     h.time = get_word(p + 12);
     h.buffer_count = get_word(p + 16);
     h.store_next = w == 8 ? get_field(p + 24, 8) : get_word(p + 20);
+    h.log_length = w == 8 ? get_word(p + 20) : 0;
     if (!take_name(p + layout.header_size - NAME_SIZE, h.store_name) || !h.store_name[0] ||
         std::strchr(h.store_name, '/'))
         return refuse(error, "the line-store file name is not a plain file name");
@@ -192,7 +263,7 @@ inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string
                 return refuse(error, "a line address lies outside the used line store");
         }
     }
-    return true;
+    return h.version != VERSION_WIDE || apply_log(file.subspan(at), out, error);
 }
 
 // The text at addr in the line-store image: its bytes up to the NUL, which must come before the

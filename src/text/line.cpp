@@ -77,8 +77,6 @@ void move_to(Line* line, int chr) {
     b->point_char = chr > length ? length : chr;
 }
 
-RecoveryChanges recovery_changes;
-
 static void note_modified(Buffer* b) {
     if (!b->modified) {
         b->modified = true;
@@ -89,23 +87,7 @@ static void note_modified(Buffer* b) {
 }
 
 void mark_modified() {
-    Buffer* b = current_buffer;
-    note_modified(b);
-    if (b->kind != KIND_SCRATCH) recovery_changes.full = true;
-}
-
-void mark_modified_in_line() {
-    Buffer* b = current_buffer;
-    note_modified(b);
-    RecoveryChanges& c = recovery_changes;
-    if (c.full || b->kind == KIND_SCRATCH) return;
-    if (c.count > 0 && c.buffers[c.count - 1] == b && c.lines[c.count - 1] == b->point_line) return;
-    if (c.count == RecoveryChanges::MAX_LINES) {
-        c.full = true;
-        return;
-    }
-    c.buffers[c.count] = b;
-    c.lines[c.count++] = b->point_line;
+    note_modified(current_buffer);
 }
 
 void clear_modified() {

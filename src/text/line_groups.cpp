@@ -135,12 +135,10 @@ Line* line_alloc() {
     // Not 0, so a collection before the caller stores a text cannot take the record; masked,
     // it is the address of the empty text at byte 0 of block 0.
     l->addr = ADDR_CHANGED;
-    recovery_changes.full = true; // a new line: the recovery file must be laid out anew
     return l;
 }
 
 void lines_release(Line* first, Line* last) {
-    recovery_changes.full = true;
     for (Line* l = first; l;) {
         Line* next = l == last ? nullptr : l->next;
         l->addr = 0;

@@ -11,6 +11,7 @@ int line_gap = 0;
 Line* line_insert_after(Buffer* buffer, Line* after) {
     Line* l = line_alloc();
     undo_note_linking(buffer, after);
+    recovery_note_linking(buffer, after);
     if (after) {
         l->next = after->next;
         l->prev = after;
@@ -29,6 +30,7 @@ Line* line_insert_after(Buffer* buffer, Line* after) {
 
 Line* lines_unlink(Buffer* buffer, Line* first, Line* last) {
     undo_note_unlinking(buffer, first, last);
+    recovery_note_unlinking(buffer, first, last);
     Line* before = first->prev;
     if (before)
         before->next = last->next;
@@ -45,6 +47,7 @@ Line* lines_unlink(Buffer* buffer, Line* first, Line* last) {
 
 void line_set_text(Buffer* buffer, Line* line, DiskAddress addr) {
     undo_note_text(buffer, line);
+    recovery_note_text(buffer, line);
     line->addr = addr;
 }
 

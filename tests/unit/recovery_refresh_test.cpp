@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ void new_line_after_point() {
 
 void type_in_point_line(const char* text) {
     std::strcat(linebuf, text);
-    mark_modified_in_line();
+    mark_modified();
 }
 
 TEST(RecoveryRefresh, ChildWritesTheWholeFileAndLaterPatchesFollowIt) {
@@ -101,9 +102,12 @@ TEST(RecoveryRefresh, ChildWritesTheWholeFileAndLaterPatchesFollowIt) {
         recovery_sync();   // the whole file, by a child
         EXPECT_TRUE(holds_open(recovery_file())); // before the child's rename and after it
         new_line_after_point();
-        recovery_sync();   // waits for that child; a new line: another child
+        recovery_sync();   // waits for that child, then logs the new line in the file it left
+        recovery_changes.full = true;
+        recovery_sync();   // another child
         type_in_point_line("typed");
-        recovery_sync();   // waits for it, then patches the file it renamed into place
+        new_line_after_point();
+        recovery_sync();   // waits for it, then logs both in the file it renamed into place
         EXPECT_TRUE(holds_open(recovery_file()));
         expect_file_is_the_buffer();
         recovery_close(true);
@@ -122,6 +126,7 @@ TEST(RecoveryRefresh, ChildThatCannotWriteStopsLaterRefreshes) {
         ASSERT_EQ(unlink(path.c_str()), 0);
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
         new_line_after_point();
+        recovery_changes.full = true;
         recovery_sync(); // this child fails
         type_in_point_line("lost");
         EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }).rfind("[I/O error(Is a directory); file = " + path, 0), 0u)
@@ -132,6 +137,102 @@ TEST(RecoveryRefresh, ChildThatCannotWriteStopsLaterRefreshes) {
         EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }), ""); // and nothing more is tried
         EXPECT_NE(stat((path + "+").c_str(), &left), 0);
         rmdir(path.c_str());
+    });
+}
+
+std::vector<std::uint8_t> recovery_bytes() {
+    std::ifstream in(recovery_file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Random edits of every kind (lines typed into, split, joined, killed and yanked, near point
+// and far from it) with refreshes in between: each refresh after the first only appends to the
+// log, which costs what changed, and the file read back is the buffer exactly.
+TEST(RecoveryRefresh, LoggedRefreshesFollowRandomEditsExactly) {
+    text_fixture::in_fresh_editor([] {
+        current_buffer->kind = KIND_FILE;
+        recovery_background_lines = 1L << 40;
+        Buffer* b = current_buffer;
+        std::vector<DiskAddress> texts;
+        for (int i = 0; i < 10; ++i) texts.push_back(line_store(("text " + std::to_string(i)).c_str()));
+        b->first->addr = texts[0];
+        Line* line = b->first;
+        for (int i = 1; i < 2000; ++i) {
+            line = line_insert_after(b, line);
+            line->addr = texts[i % texts.size()];
+        }
+        move_to(lines_forward(b->first, 1000), 0);
+        mark_modified();
+        recovery_sync();
+        std::mt19937 random(20270102);
+        auto somewhere = [&] {
+            const int jump = random() % 8 == 0 ? 900 : 20;
+            return lines_forward(b->point_line, static_cast<int>(random() % (2 * jump + 1)) - jump);
+        };
+        std::uint32_t log_length = 0;
+        int appended = 0;
+        for (int round = 0; round < 200; ++round) {
+            for (int edit = random() % 6; edit >= 0; --edit) {
+                switch (random() % 4) {
+                case 0: // a line typed into
+                    move_to(somewhere(), 0);
+                    type_in_point_line("x");
+                    break;
+                case 1: // a new line, or a run of them
+                    move_to(somewhere(), 0);
+                    for (int n = 1 + random() % 3; n > 0; --n) new_line_after_point();
+                    break;
+                case 2: { // a run of lines taken out
+                    Line* first = somewhere();
+                    Line* last = lines_forward(first, static_cast<int>(random() % 4));
+                    if (first == b->first && !last->next) break;
+                    move_to(first->prev ? first->prev : last->next, 0);
+                    lines_release(lines_unlink(b, first, last));
+                    mark_modified();
+                    break;
+                }
+                default: // a line given another line's text
+                    line_set_text(b, somewhere(), texts[random() % texts.size()]);
+                    mark_modified();
+                }
+            }
+            recovery_sync();
+            const std::vector<std::uint8_t> bytes = recovery_bytes();
+            rf::Contents c;
+            std::string error;
+            ASSERT_TRUE(rf::parse(bytes, c, error)) << error << " after round " << round;
+            // Each refresh appends, unless the span grew over most of the buffer (an edit far
+            // from the others) or the log was full: then a full rewrite begins a new log.
+            if (c.header.log_length > log_length) ++appended;
+            log_length = c.header.log_length;
+            expect_file_is_the_buffer();
+        }
+        EXPECT_GT(appended, 150);
+    });
+}
+
+// A refresh cut short after its changes went out but before its header did leaves the file as
+// the refresh before it left it.
+TEST(RecoveryRefresh, ChangesWithoutTheirHeaderAreNotRead) {
+    text_fixture::in_fresh_editor([] {
+        current_buffer->kind = KIND_FILE;
+        for (int i = 0; i < 100; ++i) new_line_after_point();
+        recovery_sync();
+        type_in_point_line("before");
+        recovery_sync();
+        const std::vector<std::uint8_t> before = recovery_bytes();
+        new_line_after_point();
+        type_in_point_line("after");
+        recovery_sync();
+        std::vector<std::uint8_t> cut = recovery_bytes();
+        ASSERT_GT(cut.size(), before.size());
+        std::copy(before.begin(), before.begin() + rf::WIDE.header_size, cut.begin());
+        rf::Contents was, now;
+        std::string error;
+        ASSERT_TRUE(rf::parse(before, was, error)) << error;
+        ASSERT_TRUE(rf::parse(cut, now, error)) << error;
+        EXPECT_EQ(now.buffers[0].addresses, was.buffers[0].addresses);
+        EXPECT_EQ(now.buffers[0].record.point_line, was.buffers[0].record.point_line);
     });
 }
 

@@ -341,9 +341,10 @@ std::string recovery_file_now() {
 
 } // namespace
 
-// Typing rewrites only the words of the lines typed into; the file must then hold exactly what a
-// full rewrite would write, and anything but an edit inside a line must lay it out anew.
+// In the first layout typing rewrites only the words of the lines typed into; the file must then
+// hold exactly what a full rewrite would write, and lines coming or going must lay it out anew.
 TEST_F(InEditor, RefreshAfterTypingPatchesTheFileAsAFullRewriteWould) {
+    huge_files = 0;
     put(dir + "/ten", "1\n2\n3\n4\n5\n6\n7\n8\n9\n");
     for (Buffer* b = buffer_list; b; b = b->next) b->modified = false;
     visit(dir + "/ten");
@@ -367,11 +368,12 @@ TEST_F(InEditor, RefreshAfterTypingPatchesTheFileAsAFullRewriteWould) {
 
     // A new line cannot be patched in: the refresh after it is a full one, and still exact.
     split_lines(1);
-    EXPECT_TRUE(recovery_changes.full);
+    EXPECT_TRUE(recovery_span_of(b)->structural);
     recovery_sync();
     const std::string rewritten = recovery_file_now();
     recovery_changes.full = true;
     recovery_sync();
     EXPECT_EQ(rewritten, recovery_file_now());
     b->modified = false;
+    huge_files = 1;
 }
