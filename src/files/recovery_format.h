@@ -266,20 +266,27 @@ inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string
     return h.version != VERSION_WIDE || apply_log(file.subspan(at), out, error);
 }
 
+// The text at offset of one block of the line store (the last block of the file may be short).
+inline bool text_in_block(std::span<const std::uint8_t> block, std::size_t offset, std::string& text,
+                          std::string& error) {
+    if (offset >= block.size()) return refuse(error, "a line address lies beyond the end of the line-store file");
+    const void* nul = std::memchr(block.data() + offset, 0, block.size() - offset);
+    if (!nul) return refuse(error, "a line's text is not terminated inside its block");
+    const std::size_t n = static_cast<const std::uint8_t*>(nul) - (block.data() + offset);
+    if (n > LONGEST_LINE) return refuse(error, "a line's text is longer than any line can be");
+    text.assign(reinterpret_cast<const char*>(block.data() + offset), n);
+    return true;
+}
+
 // The text at addr in the line-store image: its bytes up to the NUL, which must come before the
 // end of the block and of the image and within the longest line.
 inline bool fetch_text(std::span<const std::uint8_t> store, std::uint64_t addr, std::string& text,
                        std::string& error) {
     if (addr == 0 || addr >= store.size())
         return refuse(error, "a line address lies beyond the end of the line-store file");
-    const std::size_t block_end = (addr / BLOCK_SIZE + 1) * BLOCK_SIZE;
-    const std::size_t limit = std::min(store.size(), block_end);
-    const void* nul = std::memchr(store.data() + addr, 0, limit - addr);
-    if (!nul) return refuse(error, "a line's text is not terminated inside its block");
-    const std::size_t n = static_cast<const std::uint8_t*>(nul) - (store.data() + addr);
-    if (n > LONGEST_LINE) return refuse(error, "a line's text is longer than any line can be");
-    text.assign(reinterpret_cast<const char*>(store.data() + addr), n);
-    return true;
+    const std::size_t block_start = addr / BLOCK_SIZE * BLOCK_SIZE;
+    return text_in_block(store.subspan(block_start, std::min(BLOCK_SIZE, store.size() - block_start)),
+                         addr - block_start, text, error);
 }
 
 } // namespace recovery_format

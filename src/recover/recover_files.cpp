@@ -9,16 +9,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace rf = recovery_format;
 
-// Reads a whole regular file owned by the user; a symbolic link is refused by the open itself.
-static bool read_owned_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+// Opens a regular file owned by the user and gives its descriptor and size, or -1 and why; a
+// symbolic link is refused by the open itself.
+static int open_owned_file(const std::string& path, std::int64_t& size, std::string& error) {
     const int fd = fd_open(path.c_str(), OpenMode::read_unlinked);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
-        return false;
+        return -1;
     }
     const FileStatus st = descriptor_status(fd);
     error.clear();
@@ -28,24 +30,39 @@ static bool read_owned_file(const std::string& path, std::vector<std::uint8_t>& 
         error = path + ": not a regular file";
     else if (st.owner != user_id())
         error = path + ": belongs to another user";
-    const bool ok = error.empty();
-    if (ok) {
-        out.resize(static_cast<std::size_t>(st.stamp.size));
-        std::size_t got = 0;
-        while (got < out.size()) {
-            const long n = fd_read(fd, out.data() + got, out.size() - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        out.resize(got);
+    if (!error.empty()) {
+        fd_close(fd);
+        return -1;
     }
+    size = st.stamp.size;
+    return fd;
+}
+
+// Reads up to out.size() bytes at offset; gives how many were there.
+static std::size_t read_at(int fd, std::int64_t offset, std::vector<std::uint8_t>& out) {
+    if (fd_seek(fd, offset) != offset) return 0;
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const long n = fd_read(fd, out.data() + got, out.size() - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+// Reads a whole regular file owned by the user.
+static bool read_owned_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+    std::int64_t size = 0;
+    const int fd = open_owned_file(path, size, error);
+    if (fd < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    out.resize(read_at(fd, 0, out));
     fd_close(fd);
-    return ok;
+    return true;
 }
 
 static Recovery refused(Recovery r, const std::string& why) {
     r.refused = why;
-    r.store.clear();
     return r;
 }
 
@@ -59,8 +76,10 @@ Recovery load_recovery(const std::string& path) {
     const std::size_t slash = path.find_last_of(path_separators);
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     r.store_path = dir + "/" + r.contents.header.store_name;
-    if (!read_owned_file(r.store_path, r.store, error)) return refused(r, error);
-    if (r.contents.header.store_next > r.store.size())
+    const int store = open_owned_file(r.store_path, r.store_size, error);
+    if (store < 0) return refused(r, error);
+    fd_close(store);
+    if (r.contents.header.store_next > static_cast<std::uint64_t>(r.store_size))
         return refused(r, path + ": the line store is shorter than the recovery file says");
     r.editor_running = editor_still_running(r.contents.header.pid, path.c_str());
     return r;
@@ -89,14 +108,27 @@ std::vector<Recovery> find_recoveries(const std::string& dir) {
 
 bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error) {
     text.clear();
+    std::int64_t size = 0;
+    const int fd = open_owned_file(r.store_path, size, error);
+    if (fd < 0) return false;
+    std::vector<std::uint8_t> block(rf::BLOCK_SIZE);
+    std::uint64_t held = UINT64_MAX; // the number of the block in block
     std::string line;
+    bool ok = true;
     const std::vector<std::uint64_t>& lines = r.contents.buffers.at(i).addresses;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        if (!rf::fetch_text(r.store, lines[n], line, error)) return false;
+    for (std::size_t n = 0; ok && n < lines.size(); ++n) {
+        const std::uint64_t number = lines[n] / rf::BLOCK_SIZE;
+        if (number != held) {
+            block.resize(rf::BLOCK_SIZE);
+            block.resize(read_at(fd, static_cast<std::int64_t>(number * rf::BLOCK_SIZE), block));
+            held = number;
+        }
+        ok = rf::text_in_block(block, lines[n] % rf::BLOCK_SIZE, line, error);
         if (n > 0) text += crlf ? "\r\n" : "\n";
         text += line;
     }
-    return true;
+    fd_close(fd);
+    return ok;
 }
 
 std::string write_text(const std::string& path, const std::string& text, bool overwrite) {
