@@ -18,9 +18,9 @@
 #include "text/memory.h"
 
 FileStream stream_table[STREAM_SLOTS];
-long io_chars = 0;
-long io_lines = 0;
-long io_nul_bytes = 0;
+std::int64_t io_chars = 0;
+std::int64_t io_lines = 0;
+std::int64_t io_nul_bytes = 0;
 int io_first_break_crlf = -1;
 bool io_mixed_line_ends = false;
 FileStream* debug_stream = nullptr;
