@@ -23,6 +23,7 @@
 #include "editing/paste.h"
 #include "extension/macro.h"
 #include "files/recovery.h"
+#include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -152,6 +153,7 @@ int read_key() {
         pending_input_string = nullptr;
     }
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
+    check_visited_files();
     if (modification_count >= sync_frequency) {
         const bool keys_waiting = macro_running() || input_pending();
         if (recovery_sync(keys_waiting)) modification_count = 0;

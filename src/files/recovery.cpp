@@ -47,8 +47,32 @@ static rf::Header header;
 // the wide one whatever huge-files says now.
 static const rf::Layout* layout = &rf::CLASSIC;
 
+static_assert(rf::FILE_TEXT == FILE_TEXT && rf::SOURCE_SHIFT == SOURCE_SHIFT);
+
+// Lines read where they lie in a visited file can only be listed in the wide layout.
 static const rf::Layout& wanted_layout() {
-    return huge_files || store_next > rf::CLASSIC.address_mask ? rf::WIDE : rf::CLASSIC;
+    return huge_files || store_next > rf::CLASSIC.address_mask || line_source_count > 0 ? rf::WIDE
+                                                                                        : rf::CLASSIC;
+}
+
+static std::uint32_t sources_to_list() {
+    return layout == &rf::WIDE ? static_cast<std::uint32_t>(line_source_count) : 0;
+}
+
+// The table of sources after the records: each visited file as the line store read it.
+static void write_sources(FileStream* out) {
+    for (std::uint32_t i = 0; i < header.source_count; ++i) {
+        const LineSource& from = line_sources[i];
+        rf::Source s;
+        copy_n(s.path, from.path, rf::NAME_SIZE - 1);
+        s.size = from.stamp.size;
+        s.seconds = from.stamp.seconds;
+        s.nanoseconds = from.stamp.nanoseconds;
+        s.inode = from.stamp.inode;
+        std::uint8_t bytes[rf::SOURCE_SIZE];
+        rf::encode_source(s, bytes);
+        stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
+    }
 }
 
 static bool counts_for_recovery(const Buffer* b) { return b->modified && b->kind != KIND_SCRATCH; }
@@ -130,7 +154,8 @@ static void write_header(FileStream* out) {
 static void write_everything(std::uint32_t count, FileStream* out) {
     written.clear();
     const std::size_t word_size = layout->word_size;
-    auto words_at = static_cast<std::int64_t>(layout->header_size + count * layout->record_size);
+    auto words_at = static_cast<std::int64_t>(layout->header_size + count * layout->record_size +
+                                              header.source_count * rf::SOURCE_SIZE);
     std::uint8_t chunk[8192];
     for (Buffer* b = buffer_list; b; b = b->next) {
         if (!counts_for_recovery(b)) continue;
@@ -157,11 +182,13 @@ static void write_everything(std::uint32_t count, FileStream* out) {
     logged = 0;
     write_header(out);
     for (const WrittenBuffer& w : written) write_record(out, w.buffer, w.line_count, w.point_at);
+    write_sources(out);
 }
 
 // The buffers listed now are the ones the file lists, with the same names and line counts.
 static bool same_layout(std::uint32_t count) {
-    if (!written_valid || recovery_changes.full || written.size() != count || layout != &wanted_layout())
+    if (!written_valid || recovery_changes.full || written.size() != count || layout != &wanted_layout() ||
+        header.source_count != sources_to_list())
         return false;
     std::size_t i = 0;
     for (Buffer* b = buffer_list; b; b = b->next) {
@@ -309,7 +336,8 @@ static void collect_background(bool wait) {
     }
     fd_close(recovery_stream->fd);
     recovery_stream->fd = outcome.fd;
-    auto words_at = static_cast<std::int64_t>(layout->header_size + handed.size() * layout->record_size);
+    auto words_at = static_cast<std::int64_t>(layout->header_size + handed.size() * layout->record_size +
+                                              header.source_count * rf::SOURCE_SIZE);
     for (std::size_t i = 0; i < handed.size(); ++i) {
         handed[i].line_count = outcome.words[2 * i];
         handed[i].point_at = outcome.words[2 * i + 1];
@@ -342,7 +370,10 @@ bool recovery_sync(bool may_defer) {
     if (!in_place && may_defer && written_valid) return false;
     linebuf_flush();
     blocks_sync();
-    if (!in_place) layout = &wanted_layout();
+    if (!in_place) {
+        layout = &wanted_layout();
+        header.source_count = sources_to_list();
+    }
     if (!recovery_tried) recovery_create();
     if (!recovery_stream || (recovery_stream->flags & STREAM_ERROR)) return true;
     written_valid = false; // until this write has gone through

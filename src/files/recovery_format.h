@@ -18,15 +18,28 @@ namespace recovery_format {
 // first one keeps 0. The first holds 32-bit counts and addresses (a store of 2 GiB at most);
 // the wide one holds 64-bit counts, point and addresses, for a store of any size:
 //
-//   wide header, 288 bytes            wide record, 536 bytes
+//   wide header, 296 bytes            wide record, 536 bytes
 //     0   4  signature                   0 256  buffer name
 //     4   4  version, 2                256 256  file name
 //     8   4  process id                512   8  line count
 //    12   4  time of the refresh       520   8  point line
 //    16   4  buffer count N            528   8  point char
 //    20   4  log length L in bytes
-//    24   8  store_next                then 8 bytes a line: its address, the top bit the
-//    32 256  line-store file name      repaint flag
+//    24   8  store_next
+//    32 256  line-store file name
+//   288   4  source count S
+//   292   4  0
+//
+// After the N records come S sources, the visited files whose lines the editor read where they
+// lay, then 8 bytes a line: its address, the top bit the repaint flag. An address with bit 61
+// set is a text in a source: the source's number from bit 48 up, the text's offset in the file
+// below, the text running to the line feed (a carriage return before it is no part of it). A
+// reader takes such a text only from a file still as the editor visited it.
+//
+//   source, 288 bytes
+//     0 256  the file's path              272   4  its modification time, nanoseconds
+//   256   8  its size                     276   4  0
+//   264   8  its modification time, s     280   8  its inode
 //
 // The wide layout then has a log of L bytes: the changes of later refreshes, each appended
 // before the header that counts it is written, so a refresh cut short leaves the one before it.
@@ -52,7 +65,23 @@ struct Layout {
     std::uint64_t address_mask; // the top bit of a word is the repaint flag
 };
 constexpr Layout CLASSIC{VERSION_CLASSIC, 280, 524, 4, 0x7FFFFFFFu};
-constexpr Layout WIDE{VERSION_WIDE, 288, 536, 8, 0x7FFFFFFFFFFFFFFFu};
+constexpr Layout WIDE{VERSION_WIDE, 296, 536, 8, 0x7FFFFFFFFFFFFFFFu};
+constexpr std::size_t SOURCE_SIZE = 288;
+constexpr std::uint64_t FILE_TEXT = std::uint64_t{1} << 61;
+constexpr int SOURCE_SHIFT = 48;
+constexpr std::uint64_t SOURCE_OFFSET_MASK = (std::uint64_t{1} << SOURCE_SHIFT) - 1;
+
+// A visited file as the editor read it.
+struct Source {
+    char path[NAME_SIZE] = {};
+    std::int64_t size = 0, seconds = 0;
+    std::int32_t nanoseconds = 0;
+    std::uint64_t inode = 0;
+};
+
+inline std::uint32_t source_of(std::uint64_t addr) {
+    return static_cast<std::uint32_t>((addr & ~FILE_TEXT & 0x7FFFFFFFFFFFFFFFu) >> SOURCE_SHIFT);
+}
 // The first layout's sizes, which the classic editor's files and their tests speak of.
 constexpr std::size_t HEADER_SIZE = CLASSIC.header_size;
 constexpr std::size_t RECORD_SIZE = CLASSIC.record_size;
@@ -69,7 +98,8 @@ struct Header {
     std::uint32_t pid = 0;
     std::uint32_t time = 0;
     std::uint32_t buffer_count = 0;
-    std::uint32_t log_length = 0; // wide layout only
+    std::uint32_t log_length = 0;   // wide layout only
+    std::uint32_t source_count = 0; // wide layout only
     std::uint64_t store_next = 0;
     char store_name[NAME_SIZE] = {};
 };
@@ -119,6 +149,8 @@ inline void encode_header(const Header& h, std::uint8_t* out) {
         put_word(out + 20, h.log_length);
         put_field(out + 24, h.store_next, 8);
         put_name(out + 32, h.store_name);
+        put_word(out + 288, h.source_count);
+        put_word(out + 292, 0);
     } else {
         put_word(out + 20, static_cast<std::uint32_t>(h.store_next));
         put_name(out + 24, h.store_name);
@@ -133,6 +165,16 @@ inline void encode_record(const Record& r, const Layout& layout, std::uint8_t* o
     put_field(out + 512, r.line_count, w);
     put_field(out + 512 + w, r.point_line, w);
     put_field(out + 512 + 2 * w, r.point_char, w);
+}
+
+// out holds SOURCE_SIZE bytes.
+inline void encode_source(const Source& s, std::uint8_t* out) {
+    put_name(out, s.path);
+    put_field(out + 256, static_cast<std::uint64_t>(s.size), 8);
+    put_field(out + 264, static_cast<std::uint64_t>(s.seconds), 8);
+    put_word(out + 272, static_cast<std::uint32_t>(s.nanoseconds));
+    put_word(out + 276, 0);
+    put_field(out + 280, s.inode, 8);
 }
 
 // out holds CHANGE_SIZE bytes.
@@ -154,8 +196,18 @@ struct Buffer {
 
 struct Contents {
     Header header;
+    std::vector<Source> sources;
     std::vector<Buffer> buffers;
 };
+
+// An address of the line store below store_next, or of a text inside one of the sources.
+inline bool address_known(const Contents& c, std::uint64_t a) {
+    if (a & FILE_TEXT) {
+        const std::uint32_t s = source_of(a);
+        return s < c.sources.size() && static_cast<std::int64_t>(a & SOURCE_OFFSET_MASK) < c.sources[s].size;
+    }
+    return a != 0 && a < c.header.store_next;
+}
 
 inline bool refuse(std::string& error, const char* why) {
     error = why;
@@ -194,7 +246,7 @@ inline bool apply_log(std::span<const std::uint8_t> rest, Contents& out, std::st
         for (std::uint64_t& a : added) {
             a = get_field(q, 8) & WIDE.address_mask;
             q += 8;
-            if (a == 0 || a >= out.header.store_next)
+            if (!address_known(out, a))
                 return refuse(error, "a line address lies outside the used line store");
         }
         const auto first = lines.begin() + static_cast<std::ptrdiff_t>(c.first);
@@ -231,12 +283,26 @@ inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string
     h.buffer_count = get_word(p + 16);
     h.store_next = w == 8 ? get_field(p + 24, 8) : get_word(p + 20);
     h.log_length = w == 8 ? get_word(p + 20) : 0;
-    if (!take_name(p + layout.header_size - NAME_SIZE, h.store_name) || !h.store_name[0] ||
+    if (!take_name(p + (w == 8 ? 32 : 24), h.store_name) || !h.store_name[0] ||
         std::strchr(h.store_name, '/'))
         return refuse(error, "the line-store file name is not a plain file name");
+    h.source_count = w == 8 ? get_word(p + 288) : 0;
     const std::uint64_t records_end = layout.header_size + std::uint64_t(h.buffer_count) * layout.record_size;
     if (records_end > file.size()) return refuse(error, "the buffer count runs past the end of the file");
-    std::uint64_t words = records_end;
+    if (h.source_count > (file.size() - records_end) / SOURCE_SIZE)
+        return refuse(error, "the source count runs past the end of the file");
+    out.sources.resize(h.source_count);
+    for (std::uint32_t i = 0; i < h.source_count; ++i) {
+        const std::uint8_t* q = p + records_end + std::size_t(i) * SOURCE_SIZE;
+        Source& s = out.sources[i];
+        if (!take_name(q, s.path) || !s.path[0]) return refuse(error, "a source's file name is not terminated");
+        s.size = static_cast<std::int64_t>(get_field(q + 256, 8));
+        s.seconds = static_cast<std::int64_t>(get_field(q + 264, 8));
+        s.nanoseconds = static_cast<std::int32_t>(get_word(q + 272));
+        s.inode = get_field(q + 280, 8);
+    }
+    const std::uint64_t sources_end = records_end + std::uint64_t(h.source_count) * SOURCE_SIZE;
+    std::uint64_t words = sources_end;
     out.buffers.resize(h.buffer_count);
     for (std::uint32_t i = 0; i < h.buffer_count; ++i) {
         const std::uint8_t* r = p + layout.header_size + std::size_t(i) * layout.record_size;
@@ -253,13 +319,13 @@ inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string
             return refuse(error, "the line counts run past the end of the file");
         words += rec.line_count * w;
     }
-    std::size_t at = records_end;
+    std::size_t at = sources_end;
     for (Buffer& b : out.buffers) {
         b.addresses.resize(b.record.line_count);
         for (std::uint64_t& a : b.addresses) {
             a = get_field(p + at, w) & layout.address_mask;
             at += w;
-            if (a == 0 || a >= h.store_next)
+            if (w == 4 ? a == 0 || a >= h.store_next : !address_known(out, a))
                 return refuse(error, "a line address lies outside the used line store");
         }
     }

@@ -106,24 +106,86 @@ std::vector<Recovery> find_recoveries(const std::string& dir) {
     return found;
 }
 
-bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error) {
+namespace {
+
+// The visited files a recovery file names, each opened once it is first needed: -1 when it is
+// missing or no longer the file the editor read.
+struct SourceFiles {
+    const std::vector<rf::Source>& sources;
+    std::vector<int> fds;
+    std::vector<bool> tried;
+    explicit SourceFiles(const std::vector<rf::Source>& s) : sources(s), fds(s.size(), -1), tried(s.size()) {}
+    SourceFiles(const SourceFiles&) = delete;
+    SourceFiles& operator=(const SourceFiles&) = delete;
+    ~SourceFiles() {
+        for (int fd : fds)
+            if (fd >= 0) fd_close(fd);
+    }
+    int fd_of(std::uint32_t i) {
+        if (!tried[i]) {
+            tried[i] = true;
+            const rf::Source& s = sources[i];
+            const int fd = fd_open(s.path, OpenMode::read);
+            const FileStatus st = fd >= 0 ? descriptor_status(fd) : FileStatus{};
+            if (st.kind == FileKind::regular && st.stamp.size == s.size && st.stamp.seconds == s.seconds &&
+                st.stamp.nanoseconds == s.nanoseconds && st.inode == s.inode)
+                fds[i] = fd;
+            else if (fd >= 0)
+                fd_close(fd);
+        }
+        return fds[i];
+    }
+};
+
+// The text at offset of a source: up to its line feed, without a carriage return before it.
+bool source_text(int fd, std::uint64_t offset, std::vector<std::uint8_t>& block, std::string& text) {
+    block.resize(rf::BLOCK_SIZE);
+    const std::uint64_t start = offset / rf::BLOCK_SIZE * rf::BLOCK_SIZE;
+    block.resize(read_at(fd, static_cast<std::int64_t>(start), block));
+    const std::size_t at = offset - start;
+    if (at >= block.size()) return false;
+    const auto* nl = static_cast<const std::uint8_t*>(std::memchr(block.data() + at, '\n', block.size() - at));
+    if (!nl) return false;
+    std::size_t n = nl - (block.data() + at);
+    if (n > 0 && block[at + n - 1] == '\r') --n;
+    text.assign(reinterpret_cast<const char*>(block.data() + at), n);
+    return true;
+}
+
+} // namespace
+
+bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error,
+                 MissingLines& missing) {
     text.clear();
+    missing = MissingLines{};
     std::int64_t size = 0;
     const int fd = open_owned_file(r.store_path, size, error);
     if (fd < 0) return false;
-    std::vector<std::uint8_t> block(rf::BLOCK_SIZE);
-    std::uint64_t held = UINT64_MAX; // the number of the block in block
+    SourceFiles sources(r.contents.sources);
+    std::vector<std::uint8_t> block(rf::BLOCK_SIZE), source_block;
+    std::uint64_t held = UINT64_MAX; // the number of the store's block in block
     std::string line;
     bool ok = true;
     const std::vector<std::uint64_t>& lines = r.contents.buffers.at(i).addresses;
     for (std::size_t n = 0; ok && n < lines.size(); ++n) {
-        const std::uint64_t number = lines[n] / rf::BLOCK_SIZE;
-        if (number != held) {
-            block.resize(rf::BLOCK_SIZE);
-            block.resize(read_at(fd, static_cast<std::int64_t>(number * rf::BLOCK_SIZE), block));
-            held = number;
+        const std::uint64_t a = lines[n];
+        if (a & rf::FILE_TEXT) {
+            const std::uint32_t s = rf::source_of(a);
+            const int source = sources.fd_of(s);
+            if (source < 0 || !source_text(source, a & rf::SOURCE_OFFSET_MASK, source_block, line)) {
+                line.clear();
+                ++missing.count;
+                missing.from = r.contents.sources[s].path;
+            }
+        } else {
+            const std::uint64_t number = a / rf::BLOCK_SIZE;
+            if (number != held) {
+                block.resize(rf::BLOCK_SIZE);
+                block.resize(read_at(fd, static_cast<std::int64_t>(number * rf::BLOCK_SIZE), block));
+                held = number;
+            }
+            ok = rf::text_in_block(block, a % rf::BLOCK_SIZE, line, error);
         }
-        ok = rf::text_in_block(block, lines[n] % rf::BLOCK_SIZE, line, error);
         if (n > 0) text += crlf ? "\r\n" : "\n";
         text += line;
     }

@@ -24,8 +24,15 @@ struct Recovery {
 std::vector<Recovery> find_recoveries(const std::string& dir);
 Recovery load_recovery(const std::string& path);
 // The text of buffer i: its lines joined by line breaks, CR LF ones when crlf is set. The line
-// store is opened again under the same rules and read a block at a time.
-bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error);
+// store is opened again under the same rules and read a block at a time. A line the editor read
+// where it lay in a visited file is taken from that file when it is still as the editor read
+// it; otherwise the line is left empty and counted in missing, with the file's path.
+struct MissingLines {
+    std::size_t count = 0;
+    std::string from;
+};
+bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error,
+                 MissingLines& missing);
 // Writes text to path; an existing file is replaced only with overwrite. Gives an error text or "".
 std::string write_text(const std::string& path, const std::string& text, bool overwrite);
 // True when the file at path exists and its first line break is CR LF.

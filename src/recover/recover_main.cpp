@@ -100,7 +100,16 @@ static void list_recovery(const Recovery& r) {
 static bool text_of(const Recovery& r, std::size_t i, std::string& text) {
     const auto& rec = r.contents.buffers[i].record;
     std::string error;
-    if (buffer_text(r, i, rec.file_name[0] && file_uses_crlf(rec.file_name), text, error)) return true;
+    MissingLines missing;
+    if (buffer_text(r, i, rec.file_name[0] && file_uses_crlf(rec.file_name), text, error, missing)) {
+        if (missing.count > 0)
+            std::fprintf(stderr,
+                         "recover: %s: buffer %s: %zu unchanged line%s read from %s could not be recovered: "
+                         "that file is no longer as the editor read it; they are left empty\n",
+                         r.path.c_str(), rec.buffer_name, missing.count, missing.count == 1 ? "" : "s",
+                         missing.from.c_str());
+        return true;
+    }
     std::fprintf(stderr, "recover: %s: buffer %s: %s\n", r.path.c_str(), rec.buffer_name, error.c_str());
     return false;
 }

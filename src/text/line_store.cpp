@@ -17,6 +17,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "system/files.h"
+#include "text/buffer.h"
 #include "text/line.h"
 #include "text/memory.h"
 
@@ -26,6 +27,8 @@ std::int64_t blocks_in_file = 0;
 int store_fd = -1;
 bool store_file_pending = true;
 char* store_path = nullptr;
+LineSource line_sources[MAX_SOURCES];
+int line_source_count = 0;
 
 namespace {
 
@@ -158,6 +161,50 @@ void blocks_write(Block* const* run, int count) {
 
 // Takes the least recently used buffer for block and loads it; every dirty buffer is written
 // first, so the relabelling below can no longer fail half-way.
+// A checksum of a block's bytes, a word at a time so that visiting a big file stays cheap; never 0.
+std::uint64_t block_checksum(const char* bytes, std::size_t n) {
+    std::uint64_t h = 0x9E3779B97F4A7C15u ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3u;
+    return h | 1;
+}
+
+bool is_source_block(std::int64_t number) {
+    return number >= 0 && is_file_text(static_cast<DiskAddress>(number) * JBUFSIZ);
+}
+
+// Reads block number of a source as its texts: the bytes as visited with every line feed, and
+// the carriage return before one, a NUL. Bytes that are no longer as visited (or cannot be
+// read) are no text at all: the block is all NULs and its source changed.
+void source_block_read(Block* b) {
+    const DiskAddress at = static_cast<DiskAddress>(b->number) * JBUFSIZ;
+    LineSource& s = line_sources[source_of(at)];
+    const std::int64_t offset = static_cast<std::int64_t>(at & SOURCE_OFFSET_MASK);
+    const std::size_t index = static_cast<std::size_t>(offset / JBUFSIZ);
+    const std::int64_t n = std::clamp<std::int64_t>(s.stamp.size - offset, 0, JBUFSIZ);
+    long got = -1;
+    if (index < s.sums.size() && s.sums[index] != 0 && fd_seek(s.fd, offset) == offset)
+        got = fd_read(s.fd, b->data, static_cast<std::size_t>(n));
+    if (got != n || block_checksum(b->data, static_cast<std::size_t>(n)) != s.sums[index]) {
+        if (index < s.sums.size()) s.sums[index] = 0;
+        s.changed = true;
+        std::memset(b->data, 0, JBUFSIZ);
+        return;
+    }
+    std::memset(b->data + n, 0, static_cast<std::size_t>(JBUFSIZ - n));
+    for (char* p = b->data; (p = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(b->data + n - p))));) {
+        *p = '\0';
+        if (p > b->data && p[-1] == '\r') p[-1] = '\0';
+        ++p;
+    }
+}
+
 Block* block_load(std::int64_t block) {
     Block* victim = lru_head;
     if (victim->dirty) blocks_sync();
@@ -171,7 +218,9 @@ Block* block_load(std::int64_t block) {
     lru_push_tail(victim);
     victim->number = block;
     hash_push(victim);
-    if (block < blocks_in_file) {
+    if (is_source_block(block)) {
+        source_block_read(victim);
+    } else if (block < blocks_in_file) {
         try {
             block_read(victim);
         } catch (...) {
@@ -196,7 +245,7 @@ Block* block_find(std::int64_t block) {
             lru_unlink(b);
             lru_push_tail(b);
         }
-        if (block >= blocks_in_file) blocks_in_file = block + 1;
+        if (block >= blocks_in_file && !is_source_block(block)) blocks_in_file = block + 1;
         return b;
     }
     return nullptr;
@@ -236,7 +285,7 @@ char* block_lookup(DiskAddress addr, bool will_write) {
     const auto block = static_cast<std::int64_t>(addr / JBUFSIZ);
     // Block numbers of 16 bits are the classic store's 2 GiB; huge-files lifts that bound to
     // what the file system allows, which then refuses a write with an error of its own.
-    if (block >= REFUSED_BLOCK && !huge_files)
+    if (block >= REFUSED_BLOCK && !huge_files && !is_file_text(addr))
         abort_command_reload("Tmp file too large for line %D bno %D, max is %D.  Get help!",
                              static_cast<std::int64_t>(addr), REFUSED_BLOCK, REFUSED_BLOCK);
     room = JBUFSIZ - offset;
@@ -293,7 +342,93 @@ void blocks_sync() {
     }
 }
 
+int line_source_open(const char* path, const FileStamp& visited) {
+    if (line_source_count == MAX_SOURCES || visited.size <= 0) return -1;
+    UniqueFd fd(fd_open(path, OpenMode::read));
+    if (fd.fd < 0) return -1;
+    const FileStatus now = descriptor_status(fd.fd);
+    if (now.kind != FileKind::regular || !(now.stamp == visited)) return -1; // not the file read
+    LineSource& s = line_sources[line_source_count];
+    s.path = copy_string(path);
+    s.fd = fd.release();
+    s.stamp = visited;
+    s.sums.assign(static_cast<std::size_t>((visited.size + JBUFSIZ - 1) / JBUFSIZ), 0);
+    s.changed = s.rescued = false;
+    return line_source_count++;
+}
+
+void line_source_note_block(int source, std::int64_t block, const char* bytes, std::size_t n) {
+    std::vector<std::uint64_t>& sums = line_sources[source].sums;
+    if (block >= 0 && static_cast<std::size_t>(block) < sums.size()) sums[static_cast<std::size_t>(block)] = block_checksum(bytes, n);
+}
+
+DiskAddress line_source_address(int source, std::int64_t offset) {
+    const std::vector<std::uint64_t>& sums = line_sources[source].sums;
+    const auto index = static_cast<std::size_t>(offset / JBUFSIZ);
+    if (index >= sums.size() || sums[index] == 0) return 0;
+    return FILE_TEXT | DiskAddress(source) << SOURCE_SHIFT | static_cast<DiskAddress>(offset);
+}
+
+int line_sources_check() {
+    for (int i = 0; i < line_source_count; ++i) {
+        LineSource& s = line_sources[i];
+        if (s.rescued) continue;
+        if (!s.changed) {
+            const FileStamp now = descriptor_status(s.fd).stamp;
+            s.changed = now.size != s.stamp.size || now.seconds != s.stamp.seconds ||
+                        now.nanoseconds != s.stamp.nanoseconds;
+        }
+        if (s.changed) return i;
+    }
+    return -1;
+}
+
+long line_source_rescue(int source) {
+    static char text[LINEBUF_SIZE];
+    LineSource& s = line_sources[source];
+    s.changed = true;
+    long lost = 0;
+    for (Buffer* b = buffer_list; b; b = b->next) {
+        for (Line* l = b->first; l; l = l->next) {
+            if (!is_file_text(l->addr) || source_of(l->addr) != source) continue;
+            const DiskAddress kept = l->addr & ADDR_CHANGED;
+            if (b == current_buffer && l == b->point_line) {
+                l->addr = line_store(linebuf) | kept; // linebuf holds its text, edited or not
+                continue;
+            }
+            line_fetch(l->addr, text);
+            const auto index = static_cast<std::size_t>((l->addr & SOURCE_OFFSET_MASK) / JBUFSIZ);
+            if (s.sums[index] == 0) {
+                ++lost;
+                text[0] = '\0';
+            }
+            l->addr = line_store(text) | ADDR_CHANGED;
+        }
+    }
+    s.rescued = true;
+    recovery_changes.full = true; // every address of those lines is new
+    return lost;
+}
+
+void line_sources_rescue_file(const FileStamp& file) {
+    for (int i = 0; i < line_source_count; ++i) {
+        const LineSource& s = line_sources[i];
+        if (!s.rescued && s.stamp.device == file.device && s.stamp.inode == file.inode) line_source_rescue(i);
+    }
+}
+
+void line_sources_close() {
+    for (int i = 0; i < line_source_count; ++i) {
+        LineSource& s = line_sources[i];
+        if (s.fd >= 0) fd_close(s.fd);
+        std::free(s.path);
+        s = LineSource{};
+    }
+    line_source_count = 0;
+}
+
 void line_store_close(bool keep) {
+    line_sources_close();
     if (store_fd >= 0) fd_close(store_fd);
     store_fd = -1;
     if (store_path && !keep) remove_file(store_path);

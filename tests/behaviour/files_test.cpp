@@ -211,6 +211,7 @@ TEST(Files, ALineStoreThatReachesTheFileSizeLimitFailsTheReadAndTheEditorGoesOn)
     for (int i = 0; i < 30000; ++i) text += line;
     RunOptions o = with_file("a", first);
     o.files.push_back({"b", text});
+    o.files.push_back({"tarn.rc", "set visit-in-place off\n"}); // every line read goes to the store
     o.file_size_limit = 76 * 32768; // a whole block: the write that reaches it fails outright
     RunResult r = run_tarn("^XKa\r^X^Fb\r", o);
     ASSERT_TRUE(r.exhausted) << r.output;

@@ -194,6 +194,32 @@ TEST(RecoverProgram, WritesEveryBufferWithoutATerminal) {
     pty_close(s);
 }
 
+// Unchanged lines of a visited file are not in the line store: recover takes them from the file
+// while it is as the editor read it, and when it is not, recovers the changed lines, leaves the
+// others empty and says so.
+TEST(RecoverProgram, UnchangedLinesComeFromTheVisitedFileWhileItIsTheSame) {
+    for (const bool file_changed : {false, true}) {
+        SCOPED_TRACE(file_changed ? "file changed" : "file as visited");
+        PtySession s;
+        ASSERT_TRUE(start_and_edit(s, "one ", "two "));
+        kill(s.pid, SIGTERM);
+        ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+        if (file_changed) std::ofstream(s.root + "/home/b.txt", std::ios::binary) << "rewritten\nby another\n";
+        std::string out;
+        const std::string into = s.root + "/out";
+        ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+        EXPECT_EQ(run_recover("-d " + s.root + "/tmp --all " + into, out), 0) << out;
+        EXPECT_EQ(read_file(into + "/a.txt"), "one alpha\n");
+        // The second line of b.txt was never changed: it is read from b.txt.
+        EXPECT_EQ(read_file(into + "/b.txt"), file_changed ? "two beta\n\n" : "two beta\r\nline two\r\n");
+        EXPECT_EQ(out.find("1 unchanged line read from " + s.root + "/home/b.txt could not be recovered") !=
+                      std::string::npos,
+                  file_changed)
+            << out;
+        pty_close(s);
+    }
+}
+
 TEST(RecoverProgram, ExplainsItselfAndRefusesWhatItCannotTrust) {
     std::string out;
     EXPECT_EQ(run_recover("--help", out), 0);
@@ -223,7 +249,7 @@ namespace {
 // The bytes of a recovery file made by hand, as an editor of either layout wrote it: one buffer
 // "notes" of file /x/notes with lines at addresses 1 and 5 of store tvSTORE0.
 std::string hand_made_recovery(bool wide, std::uint32_t version) {
-    const std::size_t word = wide ? 8 : 4, header = wide ? 288 : 280;
+    const std::size_t word = wide ? 8 : 4, header = wide ? 296 : 280;
     std::string f(header + (wide ? 536 : 524) + 2 * word, '\0');
     auto put = [&f](std::size_t at, std::uint64_t v, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
@@ -233,7 +259,7 @@ std::string hand_made_recovery(bool wide, std::uint32_t version) {
     put(8, 0x7ffffff0u, 4); // a process id nobody has
     put(16, 1, 4);
     put(wide ? 24 : 20, 11, word); // store_next
-    f.replace(header - 256, 8, "tvSTORE0");
+    f.replace(wide ? 32 : 24, 8, "tvSTORE0");
     f.replace(header, 5, "notes");
     f.replace(header + 256, 8, "/x/notes");
     put(header + 512, 2, word); // lines

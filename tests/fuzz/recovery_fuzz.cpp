@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
     r.store_path = store_path;
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
-        buffer_text(r, i, false, text, error);
-        buffer_text(r, i, true, text, error);
+        MissingLines missing;
+        buffer_text(r, i, false, text, error, missing);
+        buffer_text(r, i, true, text, error, missing);
     }
     return 0;
 }

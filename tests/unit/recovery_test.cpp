@@ -106,12 +106,12 @@ TEST(RecoveryFormat, WideLayoutHoldsAddressesBeyondFourGiB) {
     const std::uint64_t far = (std::uint64_t{5} << 32) + 7;
     const Bytes f = build({{"big.log", "/x/big.log", {1, far | (std::uint64_t{1} << 63)}, 1, 3}}, far + 10,
                           "tvAbCdEf", rf::WIDE);
-    ASSERT_EQ(f.size(), 288u + 536 + 2 * 8);
+    ASSERT_EQ(f.size(), 296u + 536 + 2 * 8);
     EXPECT_EQ(rf::get_word(&f[4]), 2u);
     EXPECT_EQ(rf::get_field(&f[24], 8), far + 10);
     EXPECT_STREQ(reinterpret_cast<const char*>(&f[32]), "tvAbCdEf");
-    EXPECT_EQ(rf::get_field(&f[288 + 512], 8), 2u);
-    EXPECT_EQ(rf::get_field(&f[288 + 536 + 8], 8), far | (std::uint64_t{1} << 63));
+    EXPECT_EQ(rf::get_field(&f[296 + 512], 8), 2u);
+    EXPECT_EQ(rf::get_field(&f[296 + 536 + 8], 8), far | (std::uint64_t{1} << 63));
     rf::Contents c;
     std::string error;
     ASSERT_TRUE(rf::parse(f, c, error)) << error;
@@ -122,7 +122,7 @@ TEST(RecoveryFormat, WideLayoutHoldsAddressesBeyondFourGiB) {
     EXPECT_EQ(c.buffers[0].record.point_line, 1u);
     EXPECT_EQ(c.buffers[0].record.point_char, 3u);
     // The wide file cut anywhere inside its data is refused, as the classic one is.
-    for (std::size_t cut : {std::size_t{281}, std::size_t{288 + 100}, f.size() - 1})
+    for (std::size_t cut : {std::size_t{281}, std::size_t{296 + 100}, f.size() - 1})
         EXPECT_FALSE(rf::parse(Bytes(f.begin(), f.begin() + static_cast<long>(cut)), c, error)) << cut;
 }
 

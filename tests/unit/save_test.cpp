@@ -58,6 +58,9 @@ struct InEditor : ::testing::Test {
         ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
         saved_backups = make_backup_files;
         saved_newline = files_should_end_with_newline;
+        // These tests rewrite visited files behind the buffers' backs and read the store's file:
+        // every line they read is copied (visiting in place has tests of its own).
+        visit_in_place = 0;
         char tmp[] = "/tmp/tarn-save-store-XXXXXX";
         copystr_checked(tmp_file_pathname, mkdtemp(tmp), sizeof tmp_file_pathname);
         copystr_checked(store_dir, tmp_file_pathname, sizeof store_dir);
@@ -68,6 +71,7 @@ struct InEditor : ::testing::Test {
         copystr_checked(tmp_file_pathname, saved_tmp, sizeof tmp_file_pathname);
         make_backup_files = saved_backups;
         files_should_end_with_newline = saved_newline;
+        visit_in_place = 1;
         EXPECT_EQ(chdir(saved_cwd), 0);
         cwd_refresh();
         // The line store and recovery files stay open and usable after their names are gone.
@@ -277,7 +281,7 @@ TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
         int huge_files;
         std::uint32_t version;
         std::size_t size;
-    } layouts[] = {{0, rf::VERSION_CLASSIC, 280u + 2 * 524 + 13 * 4}, {1, rf::VERSION_WIDE, 288u + 2 * 536 + 13 * 8}};
+    } layouts[] = {{0, rf::VERSION_CLASSIC, 280u + 2 * 524 + 13 * 4}, {1, rf::VERSION_WIDE, 296u + 2 * 536 + 13 * 8}};
     for (const auto& l : layouts) {
         huge_files = l.huge_files;
         recovery_changes.full = true;
