@@ -342,6 +342,14 @@ void blocks_sync() {
     }
 }
 
+bool address_in_use(DiskAddress addr) {
+    addr &= ADDR_MASK;
+    if (!is_file_text(addr)) return addr < store_next;
+    const int source = source_of(addr);
+    return source < line_source_count &&
+           static_cast<std::int64_t>(addr & SOURCE_OFFSET_MASK) < line_sources[source].stamp.size;
+}
+
 int line_source_open(const char* path, const FileStamp& visited) {
     if (line_source_count == MAX_SOURCES || visited.size <= 0) return -1;
     UniqueFd fd(fd_open(path, OpenMode::read));

@@ -80,6 +80,8 @@ inline bool is_file_text(DiskAddress addr) {
 inline int source_of(DiskAddress addr) {
     return static_cast<int>((addr & ~FILE_TEXT & ADDR_MASK) >> SOURCE_SHIFT);
 }
+// Whether addr is where a text can be: in the store below store_next, or inside a source's file.
+bool address_in_use(DiskAddress addr);
 // A source for the file at path, which fd (whose status is visited) has open; -1 when none can
 // be had (every source in use, or the file at path is no longer that one).
 int line_source_open(const char* path, const FileStamp& visited);
