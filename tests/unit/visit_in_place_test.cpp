@@ -158,6 +158,24 @@ TEST(VisitInPlace, AFileChangedUnderTheBufferNeverShowsAWrongLine) {
     }
 }
 
+// A file with a second name is saved by rewriting it where it lies: the lines read from it are
+// taken into the store first, so the save never reads the file it is cutting.
+TEST(VisitInPlace, SavingOverTheVisitedFileInPlaceWritesEveryLine) {
+    in_fresh_editor([] {
+        const std::string path = temp_dir + "/f.txt";
+        const std::string text = numbered_lines(LINES);
+        put(path, text);
+        ASSERT_EQ(link(path.c_str(), (temp_dir + "/g.txt").c_str()), 0);
+        visit(path);
+        EXPECT_GT(lines_in_place(), 0);
+        current_buffer->modified = true;
+        write_buffer_to_file(path.c_str(), false);
+        EXPECT_EQ(slurp(temp_dir + "/g.txt"), text); // one file under both names, written whole
+        EXPECT_EQ(lines_in_place(), 0);
+        EXPECT_EQ(expect_own_or_empty(LINES), 0);
+    });
+}
+
 // Lines read from a file rewritten before any check saw it: the save refuses once and says
 // why, and then writes what the buffer holds.
 TEST(VisitInPlace, ASaveAfterLinesWereLostSaysSoFirst) {
