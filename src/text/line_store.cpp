@@ -159,8 +159,6 @@ void blocks_write(Block* const* run, int count) {
     }
 }
 
-// Takes the least recently used buffer for block and loads it; every dirty buffer is written
-// first, so the relabelling below can no longer fail half-way.
 // A checksum of a block's bytes, a word at a time so that visiting a big file stays cheap; never 0.
 std::uint64_t block_checksum(const char* bytes, std::size_t n) {
     std::uint64_t h = 0x9E3779B97F4A7C15u ^ n;
@@ -205,6 +203,8 @@ void source_block_read(Block* b) {
     }
 }
 
+// Takes the least recently used buffer for block and loads it; every dirty buffer is written
+// first, so the relabelling below can no longer fail half-way.
 Block* block_load(std::int64_t block) {
     Block* victim = lru_head;
     if (victim->dirty) blocks_sync();
