@@ -7,10 +7,10 @@
 #include <chrono>
 #include <string>
 
-#include "command/argument.h"
+#include "engine/argument.h"
 #include "command/commands.h"
-#include "command/keymap.h"
-#include "command/loop.h"
+#include "engine/keymap.h"
+#include "engine/loop.h"
 #include "base/settings.h"
 #include "search/search.h"
 #include "text/buffer.h"

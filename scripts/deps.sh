@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ libncurses-dev)
 if [ "${1:-}" = test ]; then
-  need+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev pkg-config tmux clang libclang-rt-14-dev python3 mandoc dpkg-dev file)
+  need+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev pkg-config tmux clang libclang-rt-14-dev python3 mandoc dpkg-dev file lintian)
   # The Windows console programs: cross-built with MinGW-w64, run under Wine in tmux.
   need+=(g++-mingw-w64-x86-64-posix wine wine64)
 fi

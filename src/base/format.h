@@ -40,8 +40,13 @@ int format_message_v(char* buf, std::size_t size, const char* format, FormatArgs
 using FormatSink = void (*)(void* context, int c);
 void format_to_sink_v(FormatSink sink, void* context, const char* format, FormatArgs args);
 const char* format_static_v(const char* format, FormatArgs args);
-// The debug log, which every layer may write to; its owner (files/debug_log.cpp) defines these.
-// True while a log was named with "-D" and has not failed to open.
+// The debug log, which every layer may write to. The log is a file stream of the files floor,
+// which sets the sink at start-up (files/debug_log.cpp); until then nothing is logged.
+struct DebugSink {
+    bool (*enabled)(); // true while a log was named with "-D" and has not failed to open
+    void (*write)(const char* format, FormatArgs args);
+};
+extern DebugSink debug_sink;
 bool debug_enabled_flag();
 void debug_log_v(const char* format, FormatArgs args);
 

@@ -16,6 +16,11 @@ extern bool input_pending_flag;
 extern const char* pending_input_string; // rest of the start-up file line being executed
 extern int start_up_file_depth;
 
+// The keyboard macros' state that the mode line and the prompts read (engine/macro.cpp).
+extern bool macro_defining;        // a keyboard macro is being recorded
+extern bool macro_input_suspended; // make-macro-interactive holds the running macro back
+extern bool macros_changed;        // a macro changed outside start-up files since last written
+
 extern bool crash_in_progress;
 extern char home_directory[PATH_SIZE];
 extern int home_directory_length;

@@ -97,6 +97,7 @@ struct Buffer {
     bool diverged;
     bool crlf; // the file was read with CR LF line ends and is written back the same way
     bool read_lossily; // the file held what a save will not give back: asked about once
+    bool link_noted;   // a save through the symbolic link of its file has been reported
     int major_mode;
     int minor_modes;
     Keymap* local_map;

@@ -1,6 +1,8 @@
 // Raising the unwinding exception; catching it and showing it is the business of each target.
 #include "base/unwind.h"
 
+#include <cstdlib>
+
 void abort_command_v(UnwindLevel level, const char* format, FormatArgs args) {
     Unwind u{level};
     u.bell = true;
@@ -14,6 +16,13 @@ void abort_command_v(UnwindLevel level, const char* format, FormatArgs args) {
 void request_exit() { throw Unwind{UnwindLevel::exit}; }
 
 void unwind_quietly() { throw Unwind{UnwindLevel::abort}; }
+
+void (*leave_editor_hook)(int code) = nullptr;
+
+void leave_editor(int code) {
+    if (leave_editor_hook) leave_editor_hook(code);
+    std::exit(code == 0 ? 0 : 1);
+}
 
 namespace {
 Unwind deferred{UnwindLevel::abort};

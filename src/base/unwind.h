@@ -35,6 +35,12 @@ template <class... A>
 // Unwinds with level abort, without a message and without the bell (a "no" to a question).
 [[noreturn]] void unwind_quietly();
 
+// The final exit: 0 is a normal exit, any other value the crash path. What it must do (the
+// terminal restored, the line store and the recovery file closed or kept) is the roof's, which
+// sets the hook at start-up; without one the process just ends.
+extern void (*leave_editor_hook)(int code);
+[[noreturn]] void leave_editor(int code);
+
 // An unwinding that ends below the display, where nothing can be shown, is kept here until the
 // next redisplay shows it.
 void defer_unwind(const Unwind& u);

@@ -1,4 +1,4 @@
-// The 59 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 60 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -82,6 +82,7 @@ enum VariableType {
     NUMBER("space-sentence-2", space_sentence_2, VAR_ON_OFF, 0, 1) \
     TEXT("spell-command-format", spell_command_format, VAR_TEXT, 0, 256, "spell %s") \
     NUMBER("sync-frequency", sync_frequency, VAR_NUMBER_ZERO, 0, 50) \
+    NUMBER("sync-idle", sync_idle, VAR_NUMBER_ZERO, 0, 2) \
     NUMBER("tab-width", tab_width, VAR_NUMBER_ZERO, VAR_REDRAW, 8) \
     TEXT("tag-file", tag_file, VAR_FILE_NAME, 0, 256, "tags") \
     TEXT("tarn-compiled-with", tarn_compiled_with, VAR_TEXT, VAR_READ_ONLY, 512, TARN_COMPILED_WITH) \

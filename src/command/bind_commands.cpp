@@ -5,13 +5,17 @@
 #include "base/argument.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keymap.h"
-#include "command/keys.h"
+#include "engine/keymap.h"
+#include "engine/keys.h"
 #include "display/message.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
+#include "extension/macro_prompt.h"
+#include "minibuffer/complete.h"
 #include "text/buffer.h"
 
 namespace {
+
+constexpr int MAX_KEYMAP_NAMES = 127;
 
 constexpr int BIND_OBJECT_PROMPT_MODE = 6; // an existing name is required
 
@@ -73,6 +77,23 @@ void bind_sequence(NamedObject* object, bool local) {
         map = static_cast<Keymap*>(next);
     }
     bind_key(map, seq.keys[seq.count - 1], object);
+}
+
+// Offers every named keymap for completion; the one chosen stays for good.
+Keymap* choose_keymap(const char* prompt) {
+    const char* names[MAX_KEYMAP_NAMES + 1];
+    Keymap* maps[MAX_KEYMAP_NAMES];
+    int n = 0;
+    for (Keymap* map = keymap_chain; map && n < MAX_KEYMAP_NAMES; map = map->next) {
+        if (!map->name) continue;
+        maps[n] = map;
+        names[n++] = map->name;
+    }
+    names[n] = nullptr;
+    int chosen = complete_from_table(names, nullptr, prompt, COMPLETE_EXISTING | COMPLETE_NUMBERED);
+    if (chosen < 0 || chosen >= n) abort_command();
+    maps[chosen]->permanent = true;
+    return maps[chosen];
 }
 
 NamedObject* read_command() {

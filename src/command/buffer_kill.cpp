@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "command/keymap.h"
+#include "engine/keymap.h"
 #include "display/window.h"
 #include "text/buffer.h"
 

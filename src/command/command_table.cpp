@@ -16,9 +16,3 @@ static_assert(names_ascending(command_names, COMMAND_COUNT),
 
 constexpr std::array<int, 27> command_letter_index =
     first_letter_index(command_names, COMMAND_COUNT);
-
-Command* command_for_handler(CommandHandler handler) {
-    for (Command* c = command_table; c->name; c++)
-        if (handler && c->handler == handler) return c;
-    return nullptr;
-}

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "command/commands.h"
-#include "command/keymap.h"
+#include "engine/keymap.h"
 
 namespace {
 

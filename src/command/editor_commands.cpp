@@ -18,13 +18,6 @@ void cmd_version() {
     post_message("Tarn (%s)", TARN_VERSION);
 }
 
-void redraw_everything() {
-    clear_screen_image(true);
-    centre_window(current_window);
-    redisplay();
-    term_flush();
-}
-
 namespace {
 
 // Gives the terminal back for as long as it lives, then sets it up again and asks for a

@@ -16,7 +16,7 @@
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/typeout.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "extension/variables.h"
 #include "files/stream.h"
 #include "files/visit.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "base/types.h"
-#include "command/keymap.h"
+#include "engine/keymap.h"
 
 // One typeout line per binding of map, recursing into keymaps; a keymap already on the path
 // being walked is skipped (its visiting flag).

@@ -10,22 +10,23 @@
 #include <new>
 
 #include "command/start_up.h"
+#include "command/hooks.h"
 
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keymap.h"
-#include "command/loop.h"
-#include "command/terminal_events.h"
+#include "engine/keymap.h"
+#include "engine/loop.h"
+#include "engine/terminal_events.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "extension/startup_file.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/recovery.h"
 #include "files/stream.h"
 #include "files/visit.h"
@@ -33,6 +34,7 @@
 #include "system/memory.h"
 #include "system/platform.h"
 #include "system/process.h"
+#include "system/temp_file.h"
 #include "files/recovery_owner.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -170,13 +172,14 @@ void start_up() {
     set_temporary_directory();
     take_environment_value(shell, sizeof shell, std::getenv("COMSPEC"), "COMSPEC");
     take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
+    settle_temporary_directory(); // where an editor started the same way keeps its files
     if (has_switch("-r")) run_recovery_program();
     utf_8 = term_locale_utf8();
     build_editor();
     read_start_up_files();
+    settle_temporary_directory(); // a start-up file may have named another one
     cmd_version();
-    if (unrecovered_files_exist(tmp_file_pathname))
-        post_message("[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]");
+    look_for_unrecovered(tmp_file_pathname); // told once the command line's files are read
     term_install_signal_handlers();
     // The first screen is drawn at the first wait for a key, after the command line's files
     // are read: the terminal is shown nothing before it, and a screen drawn here would only be
@@ -196,6 +199,7 @@ void start_up() {
 }
 
 int tarn_main(int argc, char** argv) {
+    install_hooks();
     std::set_new_handler(memory_exhausted);
     saved_argc = argc;
     saved_argv = argv;
@@ -225,13 +229,14 @@ bool take_environment_value(char* variable, std::size_t size, const char* value,
     return true;
 }
 
-[[noreturn]] void leave_editor(int code) {
+[[noreturn]] void end_process(int code) {
     int error_number = errno;
     display_frozen = true;
     term_move_cursor(message_row, 0);
     term_clear_to_eol();
     term_flush();
     term_restore();
+    remove_temp_files(); // those of a command that never ended: a program's output, its input
     if (code != 0) crash_save(code, error_number);
     line_store_close(false);
     recovery_close(true);

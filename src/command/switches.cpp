@@ -1,6 +1,7 @@
 // The switch pass: the file names and switches of the command line, taken left to right once
 // the editor is up. Files fill the windows asked for with -w; later files only get a buffer,
-// read when it is first selected. Any abort ends the pass and the editor starts with its message.
+// read when it is first selected. Any abort ends the pass and the editor starts with its message;
+// otherwise the last word is the notice of buffers left to recover, which no read replaces.
 #include <climits>
 #include <cstring>
 
@@ -8,11 +9,13 @@
 #include "base/unwind.h"
 #include "command/commands.h"
 #include "command/start_up.h"
+#include "display/message.h"
 #include "display/window.h"
+#include "files/recovery_owner.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
 #include "search/search.h"
-#include "search/tags.h"
+#include "files/tags.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -149,4 +152,7 @@ void switch_pass() {
             s.pending_pattern = nullptr;
         }
     }
+    if (temporary_directory_note[0]) post_message("%s", temporary_directory_note);
+    tell_of_unrecovered();
+    mention_save_leftovers(unrecovered_buffers_found());
 }

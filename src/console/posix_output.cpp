@@ -115,7 +115,7 @@ int ansi_colour(int console) { return (console & 2) | ((console & 1) << 2) | ((c
 
 } // namespace
 
-bool write_all(const char* s, std::size_t n) {
+bool write_to_terminal(const char* s, std::size_t n) {
     while (n > 0) {
         ssize_t w = write(tty_out, s, n);
         if (w < 0 && errno == EINTR) {
@@ -159,7 +159,7 @@ void send_buffer() {
     if (used == 0) return;
     std::size_t n = used;
     used = 0;
-    if (!terminal_gone && !write_all(buffer.data(), n)) lost_terminal();
+    if (!terminal_gone && !write_to_terminal(buffer.data(), n)) lost_terminal();
 }
 
 } // namespace
@@ -181,7 +181,7 @@ void send_held_output() {
 void out_bytes(const char* s, std::size_t n) {
     if (used + n > buffer.size()) send_buffer();
     if (n > buffer.size()) {
-        write_all(s, n);
+        write_to_terminal(s, n);
         return;
     }
     std::memcpy(buffer.data() + used, s, n);

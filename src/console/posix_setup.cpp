@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "base/settings.h"
 #include "console/posix_terminal.h"
@@ -49,32 +50,44 @@ const char* cap(const char* name) {
     return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
-// Terminals whose title is set with xterm's sequence and that keep a stack of titles, though
-// terminfo gives them no status line.
+// Terminals whose title is set with xterm's sequence, though terminfo gives them no status line.
 constexpr const char* xterm_family[] = {"xterm", "rxvt", "alacritty", "kitty", "foot", "vte", "gnome",
                                         "konsole", "wezterm", "st-"};
 
+// Terminals that keep a stack of titles besides xterm's family.
+constexpr const char* title_stack_family[] = {"tmux"};
+
+bool in_family(const char* term, std::span<const char* const> family) {
+    for (const char* name : family)
+        if (term != nullptr && std::strncmp(term, name, std::strlen(name)) == 0) return true;
+    return false;
+}
+
 // The title: terminfo's status line when the terminal has one, else xterm's forms for its family.
+// Where the terminal keeps a stack of titles (xterm's family and tmux, whose status line is
+// its pane title) the old title is pushed at set-up and popped at the end: tmux's "dsl" would
+// only empty it.
 void load_title_caps(const char* term) {
-    if (caps.terminfo && tigetflag("hs") > 0 && cap("tsl") != nullptr && cap("fsl") != nullptr) {
+    const bool status_line = caps.terminfo && tigetflag("hs") > 0 && cap("tsl") != nullptr &&
+                             cap("fsl") != nullptr;
+    const bool xterm = in_family(term, xterm_family);
+    if (status_line) {
         caps.tsl = cap("tsl");
         caps.fsl = cap("fsl");
         caps.dsl = cap("dsl");
-        return;
-    }
-    for (const char* family : xterm_family) {
-        if (term == nullptr || std::strncmp(term, family, std::strlen(family)) != 0) continue;
+    } else if (xterm) {
         caps.tsl = "\x1b]2;";
         caps.fsl = "\a";
-        caps.title_stack = true;
-        // xterm's own entries push the title with the alternate screen and pop it on leaving.
-        push_title = caps.smcup == nullptr || caps.rmcup == nullptr ||
-                     std::strstr(caps.smcup, "\x1b[22;") == nullptr ||
-                     std::strstr(caps.rmcup, "\x1b[23;") == nullptr;
+    } else {
         return;
     }
+    caps.title_stack = xterm || in_family(term, title_stack_family);
+    // xterm's own entries push the title with the alternate screen and pop it on leaving.
+    push_title = caps.title_stack &&
+                 (caps.smcup == nullptr || caps.rmcup == nullptr ||
+                  std::strstr(caps.smcup, "\x1b[22;") == nullptr ||
+                  std::strstr(caps.rmcup, "\x1b[23;") == nullptr);
 }
-
 
 [[noreturn]] void refuse(const char* why, const char* term) {
     std::fprintf(stderr, "tarn: %s%s%s\n", why, term ? term : "", term ? "\"" : "");
@@ -127,9 +140,9 @@ void prepare_restore_bytes() {
 // Only async-signal-safe calls: the fatal-signal path runs it inside the handler.
 void send_restore_bytes() {
     if (terminal_gone) return;
-    if (mouse_reports_sent) write_all(MOUSE_OFF, std::strlen(MOUSE_OFF));
+    if (mouse_reports_sent) write_to_terminal(MOUSE_OFF, std::strlen(MOUSE_OFF));
     mouse_reports_sent = 0;
-    write_all(restore_bytes, restore_length);
+    write_to_terminal(restore_bytes, restore_length);
 }
 
 } // namespace

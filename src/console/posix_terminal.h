@@ -88,7 +88,7 @@ std::size_t expand_cap(const char* cap, char* out, std::size_t room);
 // Sends the mouse modes that the `mouse` variable asks for.
 void send_mouse_mode();
 void out_cap2(const char* cap, int a, int b);
-bool write_all(const char* s, std::size_t n); // straight to the terminal; false on failure
+bool write_to_terminal(const char* s, std::size_t n); // straight to the terminal; false on failure
 void forget_attribute();                      // the next term_set_attribute is sent in any case
 void forget_title();                          // the title is sent again at the next flush
 void forget_terminal_cursor();                // the next move is an absolute one

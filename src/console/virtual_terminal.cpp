@@ -299,8 +299,9 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
     while (n < room && script_at_key()) {
         int c = t.script[t.script_pos++].a;
         buffer[n++] = static_cast<unsigned char>(c);
-        // A special key is one event of two codes; a person types the next key later.
-        if (c == KEY_PREFIX && script_at_key()) buffer[n++] = static_cast<unsigned char>(t.script[t.script_pos++].a);
+        // A special key is one event of two codes; a person types the next key later. A reader
+        // with room for one code only gets the second with its next read.
+        if (c == KEY_PREFIX && n < size && script_at_key()) buffer[n++] = static_cast<unsigned char>(t.script[t.script_pos++].a);
         if (!t.typeahead) break;
     }
     t.counts_at_last_key = t.counts;

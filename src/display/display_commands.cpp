@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"

@@ -9,7 +9,7 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/utf8.h"
-#include "command/start_up.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"

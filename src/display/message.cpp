@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/format.h"
-#include "command/keys.h"
+#include "base/loop_state.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -32,7 +32,7 @@ void set_message(const char* text) {
 void ring_bell() { bell_pending = true; }
 
 void draw_message(bool abortable) {
-    if (!screen_rows || screen_size_changed || (process_output_depth == 0 && input_pending())) return;
+    if (!screen_rows || screen_size_changed || (typeahead_waiting())) return;
     forget_cursor();
     set_write_position(message_row, 0);
     debug_log("DrawMesg aw=%d \"%s\"\n", message_cursor, message_text);

@@ -15,9 +15,7 @@
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "extension/macro.h"
-#include "files/path.h"
-#include "files/visit.h"
+#include "system/path.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

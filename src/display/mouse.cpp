@@ -4,6 +4,8 @@
 // control characters counted by their display columns.
 #include "display/mouse.h"
 
+#include <algorithm>
+
 #include "base/settings.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -33,6 +35,7 @@ struct DragStart {
 // The text column under screen column col of a row that shows its line from offset on: a
 // shifted row gives its first cell to the shift mark, a numbered window 8 cells to the number.
 int text_column(const Window* w, int row, int col) {
+    col = std::min(col, CO); // a report may name a cell far right of the screen
     int offset = physical_screen && physical_screen[row].offset >= 0 ? physical_screen[row].offset : w->offset;
     int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
     int column = col - prefix - (offset != 0 ? 1 : 0);

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/loop_state.h"
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
@@ -22,7 +22,6 @@
 LineDescriptor* desired_screen;
 LineDescriptor* physical_screen;
 bool display_frozen;
-char terminal_title[TITLE_SIZE];
 
 namespace {
 
@@ -213,7 +212,7 @@ void redisplay() {
             current_window->point_char = current_window->buffer->point_char;
         }
         if (screen_size_changed) return;
-        if (process_output_depth == 0 && input_pending()) return;
+        if (typeahead_waiting()) return;
         if (bell_pending) {
             term_beep(1);
             bell_pending = false;
@@ -232,4 +231,11 @@ void redisplay() {
         }
         if (!screen_size_changed) return;
     }
+}
+
+void redraw_everything() {
+    clear_screen_image(true);
+    centre_window(current_window);
+    redisplay();
+    term_flush();
 }

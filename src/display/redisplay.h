@@ -40,6 +40,8 @@ extern bool display_frozen;     // while set redisplay returns at once
 constexpr int ROW_BUFFER_SIZE = UTF8_MAX * MAXCOLS + 10;
 
 void redisplay();
+// Clears the terminal and its image and draws every row again, point's line centred.
+void redraw_everything();
 // The layout step: the desired descriptors of every window row (layout.cpp).
 void lay_out_windows();
 // Writes into out (ROW_BUFFER_SIZE bytes) the cells shown for text, starting skip display

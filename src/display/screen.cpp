@@ -12,12 +12,11 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/utf8.h"
-#include "command/keys.h"
-#include "command/start_up.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 int screen_lines;
 int CO;
@@ -28,6 +27,10 @@ ScreenLine* screen_rows;
 int output_countdown;
 int process_output_depth;
 int physical_row, physical_col;
+
+bool (*input_pending_hook)() = nullptr;
+
+bool typeahead_waiting() { return process_output_depth == 0 && input_pending_hook(); }
 
 namespace {
 
@@ -108,7 +111,7 @@ bool should_stop(bool abortable, int must_draw) {
     if (!abortable || write_col < must_draw || output_countdown >= 0) return false;
     output_countdown = OUTPUT_COUNTDOWN;
     if (screen_size_changed) return true;
-    return process_output_depth == 0 && input_pending();
+    return typeahead_waiting();
 }
 
 // The attribute a cell gets under the switch s, the layers the caller set being on. Taken

@@ -47,6 +47,10 @@ extern int output_countdown;
 constexpr int OUTPUT_COUNTDOWN = 256;
 // Raised while a subprocess's output is shown: writes then make no typeahead check.
 extern int process_output_depth;
+// Whether typed-ahead keys wait, so that drawing stops for them; the output of a running
+// program is drawn regardless. The keys are the engine's, which sets the hook at start-up.
+extern bool (*input_pending_hook)();
+bool typeahead_waiting();
 // Where the terminal cursor is, as the display placed it and advanced it.
 extern int physical_row, physical_col;
 

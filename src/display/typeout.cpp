@@ -7,15 +7,17 @@
 #include <algorithm>
 
 #include "base/settings.h"
-#include "command/keys.h"
 #include "console/terminal.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "editing/insert.h"
 #include "text/line.h"
 
 bool typeout_stopped;
+
+int (*more_key_hook)() = nullptr;
+void (*unread_key_hook)(int key) = nullptr;
+void (*typeout_line_hook)(const char* line) = nullptr;
 
 namespace {
 
@@ -39,11 +41,11 @@ void write_typeout_row(const char* text) {
 // as the next command key.
 void pause_with(const char* prompt) {
     write_typeout_row(prompt);
-    int key = read_raw_key();
+    int key = more_key_hook();
     write_typeout_row("");
     if (key == ' ') return;
     typeout_stopped = true;
-    if (key != abort_char) unread_raw_key(key);
+    if (key != abort_char) unread_key_hook(key);
 }
 
 } // namespace
@@ -63,8 +65,7 @@ void typeout_v(const char* format, FormatArgs args) {
     char line[TYPEOUT_LINE_SIZE];
     format_message_v(line, sizeof line, format, args);
     if (send_typeout_to_buffer) {
-        insert_string(line);
-        split_lines(1);
+        typeout_line_hook(line);
         return;
     }
     if (typeout_row >= message_row - 2) {

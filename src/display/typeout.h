@@ -6,6 +6,13 @@
 
 #include "base/format.h"
 
+// What the floors above do for a listing, set at start-up: the key read at "--more--" and the
+// giving back of one that is to start the next command (the engine's raw keys), and a line put
+// in at point of the buffer that receives the listing (the editing floor's insertion).
+extern int (*more_key_hook)();
+extern void (*unread_key_hook)(int key);
+extern void (*typeout_line_hook)(const char* line);
+
 // The user declined to see more; further lines are discarded (listers may stop early).
 extern bool typeout_stopped;
 

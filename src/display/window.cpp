@@ -15,7 +15,7 @@
 #include "display/screen.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 Window* first_window;

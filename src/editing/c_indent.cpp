@@ -6,7 +6,7 @@
 
 #include "base/argument.h"
 #include "base/settings.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"

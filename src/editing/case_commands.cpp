@@ -8,7 +8,7 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/utf8.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"

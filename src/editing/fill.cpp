@@ -12,7 +12,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "base/utf8.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"

@@ -13,7 +13,6 @@
 #include "base/settings.h"
 #include "editing/delete.h"
 #include "editing/sexp.h"
-#include "extension/abbrev.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -225,13 +224,15 @@ Position insert_lines_copy(Position from, Position to, Position at, Buffer* buff
     return end;
 }
 
+void (*expand_abbrev_hook)() = nullptr;
+
 void abbrev_trigger(const char* typed) {
     Buffer* b = current_buffer;
     if ((b->minor_modes & MINOR_ABBREV) == 0) return;
     int at = b->point_char;
     if (is_mode_word_at(typed, 0) || at == 0) return;
     if (!is_mode_word_at(linebuf, at - 1)) return;
-    expand_abbrev();
+    expand_abbrev_hook();
 }
 
 // The column of the first character of linebuf that is not a space or tab.

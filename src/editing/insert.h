@@ -38,6 +38,8 @@ Position insert_lines_copy(Position from, Position to, Position at, Buffer* buff
 // Expands the word before point when abbreviations are on and last_key ends a word.
 // Before typed (the character about to be typed, NUL-ended) goes in.
 void abbrev_trigger(const char* typed);
+// The expansion itself belongs to the abbreviations above (expand_abbrev), set at start-up.
+extern void (*expand_abbrev_hook)();
 // The line break of newline and newline-and-indent; flag asks for the indentation.
 void newline_with_indent(bool flag);
 // Whether insert_lines_copy (from, to, at) keeps every line within LINE_MAX characters.

@@ -7,7 +7,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "base/utf8.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"

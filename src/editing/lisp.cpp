@@ -5,15 +5,15 @@
 
 #include "base/chars.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
 #include "editing/sexp.h"
-#include "minibuffer/prompt.h"
+#include "engine/ask.h"
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "base/argument.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "editing/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -7,25 +7,10 @@
 #include "base/loop_state.h"
 #include "display/message.h"
 #include "editing/insert.h"
-#include "minibuffer/prompt.h"
+#include "engine/ask.h"
+#include "engine/keys.h"
 #include "text/buffer.h"
 #include "text/undo.h"
-
-std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks) {
-    std::string text;
-    text.reserve(pasted.size());
-    for (std::size_t i = 0; i < pasted.size(); i++) {
-        char c = pasted[i];
-        if (c == '\0') continue;
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n') i++;
-            if (line_breaks) text += '\n';
-            continue;
-        }
-        text += c;
-    }
-    return text;
-}
 
 bool insert_pasted_text(std::string_view pasted) {
     this_cmd = CMD_OTHER;

@@ -3,13 +3,8 @@
 // the paren flash) touches it.
 #pragma once
 
-#include <string>
 #include <string_view>
 
-// The pasted text as the buffer is to take it: CR LF, CR and LF each become one line break
-// ('\n'), or nothing when line_breaks is false (a reply has one line); NUL, which no line can
-// hold, is dropped.
-std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks);
 // Inserts the pasted text at point in the current buffer as one command; false when a
 // read-only buffer refused it, as it refuses any change. In a reply the line breaks are dropped.
 bool insert_pasted_text(std::string_view pasted);

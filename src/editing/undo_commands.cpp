@@ -2,8 +2,8 @@
 // many as the numeric argument says; a negative argument goes the other way.
 #include <climits>
 
-#include "command/argument.h"
-#include "command/commands.h"
+#include "engine/argument.h"
+#include "base/handlers.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "text/undo.h"

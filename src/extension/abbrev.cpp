@@ -11,16 +11,17 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "engine/invoke.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 std::array<AbbrevTable, ABBREV_TABLE_COUNT> abbrev_tables{};
@@ -123,16 +124,19 @@ void expand_abbrev() {
     if (a->macro) ExecCmd(a->macro);
 }
 
-void write_abbrevs(const char* path) {
-    FileStream* s = open_file(path, STREAM_WRITE, true);
-    int written = 0;
+static void write_abbrev_tables(FileStream* s, void* written) {
+    int& count = *static_cast<int*>(written);
     for (int t = 0; t < ABBREV_TABLE_COUNT; t++) {
         format_to_stream(s, "------%s abbrevs------\n", table_names[t]);
         for (const Abbrev* head : abbrev_tables[t])
-            for (const Abbrev* a = head; a; a = a->next, written++)
+            for (const Abbrev* a = head; a; a = a->next, count++)
                 format_to_stream(s, "%s:%s\n", a->abbreviation, a->phrase);
     }
-    stream_close(s);
+}
+
+void write_abbrevs(const char* path) {
+    int written = 0;
+    replace_file_text(path, NewText{write_abbrev_tables, &written, false}, nullptr, false);
     append_message(" %d written.", written);
 }
 

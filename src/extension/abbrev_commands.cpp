@@ -8,12 +8,14 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
-#include "command/keys.h"
+#include "base/handlers.h"
+#include "engine/keys.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "extension/abbrev.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
+#include "extension/macro_prompt.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -39,9 +41,8 @@ void define_abbrev(int table) {
 // against the file's time, since nobody else writes that file.
 void write_edited(Buffer* b, const char* path) {
     CurrentBufferScope scope(b);
-    FileStream* s = open_file(path, STREAM_WRITE, true);
-    write_range(s, Position{b->first, 0}, Position{b->last, line_length(b->last)}, false);
-    stream_close(s);
+    SavedRange whole{Position{b->first, 0}, Position{b->last, line_length(b->last)}, false};
+    replace_file_text(path, NewText{write_saved_range, &whole, false}, nullptr, false);
     scope.end();
 }
 

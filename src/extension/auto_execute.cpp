@@ -11,12 +11,14 @@
 #include "base/argument.h"
 #include "base/chars.h"
 #include "base/unwind.h"
-#include "command/commands.h"
-#include "extension/macro.h"
+#include "base/handlers.h"
+#include "engine/invoke.h"
+#include "engine/macro.h"
+#include "extension/macro_prompt.h"
 #include "minibuffer/prompt.h"
 #include "search/regex.h"
 #include "search/search.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/format.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "files/visit.h"
 #include "text/buffer.h"

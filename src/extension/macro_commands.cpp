@@ -7,11 +7,13 @@
 #include "base/chars.h"
 #include "base/loop_state.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "extension/complete.h"
-#include "extension/macro.h"
+#include "minibuffer/complete.h"
+#include "engine/macro.h"
+#include "extension/macro_prompt.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "minibuffer/prompt.h"
@@ -73,6 +75,22 @@ void write_macro_keys(FileStream* stream, const unsigned char* keys, int length)
     }
 }
 
+Macro* choose_macro(const char* prompt, int completion_mode) {
+    const char* names[MAX_CHOOSABLE_MACROS + 1];
+    Macro* macros[MAX_CHOOSABLE_MACROS];
+    int n = 0;
+    for (Macro* m = macro_list; m; m = m->next) {
+        if (n == MAX_CHOOSABLE_MACROS) abort_command("[too many macros]");
+        macros[n] = m;
+        names[n++] = m->name;
+    }
+    names[n] = nullptr;
+    const int chosen = complete_from_table(names, nullptr, prompt, completion_mode);
+    if (chosen >= 0 && chosen < n) return macros[chosen];
+    if (!(completion_mode & COMPLETE_NEW)) abort_command();
+    return nullptr;
+}
+
 void cmd_begin_kbd_macro() {
     if (macro_running() || start_up_file_depth > 0)
         abort_command("Cannot define keyboard macro from macro or tarnrc");
@@ -116,17 +134,19 @@ void cmd_define_macro() {
     store_macro(target.macro, target.name.data(), length, keys.data());
 }
 
-void cmd_write_macros_to_file() {
-    char name[PATH_SIZE];
-    ask_file_name(nullptr, nullptr, name);
-    FileStream* stream = open_file(name, STREAM_WRITE, true);
+static void write_named_macros(FileStream* stream, void*) {
     for (const Macro* m = macro_list; m; m = m->next) {
         if (m == &keyboard_macro) continue;
         format_to_stream(stream, "define-macro %s ", m->name);
         write_macro_keys(stream, m->body, m->length);
         stream_write("\r\n", 2, stream);
     }
-    stream_close(stream);
+}
+
+void cmd_write_macros_to_file() {
+    char name[PATH_SIZE];
+    ask_file_name(nullptr, nullptr, name);
+    replace_file_text(name, NewText{write_named_macros, nullptr, false}, nullptr, false);
     macros_changed = false;
 }
 

@@ -2,7 +2,7 @@
 // visiting a file in a new buffer, selecting a buffer by name into a window, and giving a
 // buffer its file (which runs the auto-execute commands that match the name).
 #include "base/scope.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "files/visit.h"
 
 #include <cstdint>
@@ -13,11 +13,10 @@
 #include "base/unwind.h"
 #include "display/redisplay.h"
 #include "display/window.h"
-#include "extension/auto_execute.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "system/files.h"
 #include "text/buffer.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 bool is_directory = false;
 bool exists = false;
@@ -25,6 +24,8 @@ bool exists = false;
 // The modification time found by the last file examination.
 static FileStamp examined_time;
 static FileKind examined_kind = FileKind::missing;
+
+void (*file_named_hook)(const char* new_name, const char* old_name) = nullptr;
 
 void buffer_set_file(Buffer* b, const char* name) {
     CurrentBufferScope scope(b);
@@ -36,7 +37,7 @@ void buffer_set_file(Buffer* b, const char* name) {
         canonical_path(name, canonical);
         if (canonical[0]) b->file_name = copy_string(canonical);
     }
-    run_auto_executes(b->file_name, old.get());
+    file_named_hook(b->file_name, old.get());
     old.reset();
     b->file_time = FileStamp{};
     set_diverged(b, false);
@@ -115,10 +116,6 @@ Buffer* buffer_select_by_name(Window* w, const char* name) {
     Buffer* b = buffer_named(name);
     if (w) window_show_buffer(w, b);
     return b;
-}
-
-const char* file_label(const Buffer* b) {
-    return b->file_name ? display_name(b->file_name, true) : "[No file]";
 }
 
 // A buffer whose reading was put off is read when it first becomes current.

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "files/replace_file.h"
 #include "files/stream.h"
+#include "system/files.h"
 
 namespace {
 const char* debug_log_name = nullptr;
@@ -15,7 +17,7 @@ void set_debug_log_name(const char* name) {
 }
 
 // The log is opened at its first use; a failure turns debugging off for good.
-bool debug_enabled_flag() {
+bool debug_log_enabled() {
     if (!debug_flag) return false;
     if (debug_log_name) {
         const char* name = debug_log_name;
@@ -28,11 +30,14 @@ bool debug_enabled_flag() {
 
 FileStream* debug_log_open(const char* name) {
     if (debug_stream) stream_close(debug_stream);
-    debug_stream = stream_open(name, STREAM_WRITE | STREAM_KEEP, nullptr, 1024);
+    UniqueFd fd(create_replacing(name)); // closed when no stream takes it
+    if (fd.fd < 0) return nullptr;
+    debug_stream = stream_from_fd(name, STREAM_WRITE | STREAM_KEEP, fd.fd, nullptr, 1024);
+    fd.release();
     return debug_stream;
 }
 
-void debug_log_v(const char* format, FormatArgs args) {
+void debug_log_write(const char* format, FormatArgs args) {
     if (!debug_stream || (debug_stream->flags & STREAM_ERROR)) return;
     format_to_stream_v(debug_stream, format, args);
     stream_flush(debug_stream);

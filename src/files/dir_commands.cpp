@@ -9,10 +9,10 @@
 #include "base/format.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
 

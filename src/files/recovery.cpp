@@ -25,6 +25,7 @@
 #include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
+#include "files/crash_copies.h"
 #include "files/recovery_format.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
@@ -417,35 +418,42 @@ template <class F> static void without_unwinding(F work) {
 }
 
 [[noreturn]] void crash_save(int code, int error_number) {
+    bool keep_files = false;
     if (crash_in_progress) {
         console_print("\r\nYou may have lost your work!\n");
     } else {
         crash_in_progress = true;
         undo_interrupted_save();
-        without_unwinding([] {
+        bool synced = false;
+        without_unwinding([&] {
             linebuf_flush();
             recovery_sync();
+            synced = true;
         });
         console_print("TARN CRASH!! (code %d; last errno %d)\n", code, error_number);
         bool modified = true;
         without_unwinding([&] { modified = any_modified(true); });
-        const bool kept = recovery_stream && !(recovery_stream->flags & STREAM_ERROR);
-        if (modified && kept) {
+        const bool recorded = recovery_stream && !(recovery_stream->flags & STREAM_ERROR);
+        if (modified && synced && recorded) {
             console_print("Your buffers have been saved.\n");
             console_print("Use \"tarn -r\" to have a look at them.\n");
             term_flush();
             std::fflush(nullptr);
             std::_Exit(0);
         }
-        // Saying nothing was lost when the recovery file could not be written would be a lie.
-        if (modified)
-            console_print("\r\nYou may have lost your work!\n");
-        else
+        // Saying nothing was lost when the last refresh could not be written would be a lie:
+        // every modified buffer is written out whole instead, and an earlier refresh is kept.
+        if (modified) {
+            if (!write_crash_copies()) console_print("You may have lost your work!\n");
+            keep_files = recorded;
+            if (keep_files) console_print("\"tarn -r\" has them as they were earlier.\n");
+        } else {
             console_print("No buffers needed saving: you didn't lose any work.\n");
+        }
     }
     term_flush();
     std::fflush(nullptr);
-    without_unwinding([] { line_store_close(false); });
-    recovery_close(true);
+    without_unwinding([&] { line_store_close(keep_files); });
+    if (!keep_files) recovery_close(true);
     std::_Exit(0);
 }

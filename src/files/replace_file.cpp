@@ -12,13 +12,14 @@
 #include <cstring>
 
 #include "base/format.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "base/unwind.h"
 #include "base/settings.h"
 #include "display/message.h"
 #include "system/files.h"
 #include "system/platform.h"
-#include "files/path.h"
+#include "system/path.h"
+#include "files/save_leftovers.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "system/temp_file.h"
@@ -79,10 +80,11 @@ bool backup_name(const char* path, char* result) {
                          display_name(name, false), fd);
 }
 
-// Writes the range to an open descriptor through a stream, syncs and closes it.
-void write_and_close(const char* name, int fd, const SavedRange& range) {
-    FileStream* s = open_file_on(name, fd, STREAM_WRITE | STREAM_TELL);
-    write_range(s, range.from, range.to, range.order);
+// Writes the text to an open descriptor through a stream, syncs and closes it.
+void write_and_close(const char* name, int fd, const NewText& text) {
+    FileStream* s = open_file_on(name, fd, STREAM_WRITE | (text.tell ? STREAM_TELL : 0));
+    text.write(s, text.context);
+    stream_flush(s);
     if (const int error = sync_descriptor(fd)) {
         s->flags |= STREAM_ERROR;
         write_failed(name, fd, error);
@@ -90,11 +92,11 @@ void write_and_close(const char* name, int fd, const SavedRange& range) {
     close_reporting(s);
 }
 
-// A new file ".tarn" and six unique characters in dir (which ends in a slash, or is empty for
-// the current directory), made exclusively: an existing name, a symbolic link included, is
-// never opened. The name goes to path (PATH_SIZE bytes); -1 and errno on failure.
-int create_in(const char* dir, char* path) {
-    format_message(path, PATH_SIZE, "%s.tarnXXXXXX", dir);
+// A new temporary file of kind for target in dir (which ends in a slash, or is empty for the
+// current directory), made exclusively: an existing name, a symbolic link included, is never
+// opened. The name goes to path (PATH_SIZE bytes); -1 and errno on failure.
+int create_in(const char* dir, const char* target, SaveFile kind, char* path) {
+    save_file_template(dir, target, kind, path);
     return create_exclusive(path);
 }
 
@@ -102,7 +104,7 @@ int create_in(const char* dir, char* path) {
 int create_beside(const char* path, char* temp) {
     char dir[PATH_SIZE];
     directory_part(path, dir);
-    const int fd = create_in(dir, temp);
+    const int fd = create_in(dir, path, SaveFile::new_text, temp);
     if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(path, false));
     return fd;
 }
@@ -116,13 +118,13 @@ void link_backup(const char* path) {
         abort_command("[cannot rename to \"%s\": %s]", backup, std::strerror(error));
 }
 
-void replace_by_rename(const char* name, const SaveTarget& t, const SavedRange& range, bool backup) {
+void replace_by_rename(const char* name, const SaveTarget& t, const NewText& text, bool backup) {
     char temp[PATH_SIZE];
     const int fd = create_beside(t.path, temp);
     PendingGuard guard(PendingSave{temp, nullptr, nullptr, -1});
     try {
         if (t.status.kind == FileKind::regular) copy_file_identity(fd, t.status);
-        write_and_close(name, fd, range);
+        write_and_close(name, fd, text);
         if (backup && t.status.kind == FileKind::regular) link_backup(t.path);
         if (const int error = rename_file(temp, t.path))
             abort_command("[cannot rename to \"%s\": %s]", t.path, std::strerror(error));
@@ -140,7 +142,7 @@ int keep_copy(const SaveTarget& t, char* copy) {
         directory_part(t.path, dir);
     else
         path_join(dir, sizeof dir, tmp_file_pathname, "");
-    const int fd = create_in(dir, copy);
+    const int fd = create_in(dir, t.path, SaveFile::old_text, copy);
     const int old = fd < 0 ? -1 : open_regular_for_reading(t.path);
     const int error = fd < 0 || old < 0 ? errno : copy_file_contents(old, fd);
     if (old >= 0) fd_close(old);
@@ -167,7 +169,7 @@ void put_copy_back(const char* target, int copy_fd, const char* copy) {
         append_message(" [old text kept in %s]", copy);
 }
 
-void rewrite_in_place(const char* name, const SaveTarget& t, const SavedRange& range, bool backup) {
+void rewrite_in_place(const char* name, const SaveTarget& t, const NewText& text, bool backup) {
     char copy[PATH_SIZE];
     const int copy_fd = keep_copy(t, copy);
     PendingGuard guard(PendingSave{nullptr, copy, t.path, copy_fd});
@@ -175,18 +177,32 @@ void rewrite_in_place(const char* name, const SaveTarget& t, const SavedRange& r
     try {
         const int fd = open_for_rewriting(t.path);
         if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(t.path, false));
-        write_and_close(name, fd, range);
+        write_and_close(name, fd, text);
     } catch (const Unwind&) {
         put_copy_back(t.path, copy_fd, copy);
         throw;
     }
     fd_close(copy_fd);
     char backup_path[PATH_SIZE];
-    const bool keep = backup && directory_writable(t.path) && backup_name(t.path, backup_path);
-    if (!keep || rename_file(copy, backup_path) != 0) remove_file(copy);
+    if (!backup || !backup_name(t.path, backup_path)) {
+        remove_file(copy);
+        return;
+    }
+    // The copy becomes the backup where the directory lets it; where it does not, the user who
+    // asked for backups hears that this save made none.
+    const int error = directory_writable(t.path) ? rename_file(copy, backup_path) : EACCES;
+    if (error) {
+        remove_file(copy);
+        append_message(" [no backup: %s]", std::strerror(error));
+    }
 }
 
 } // namespace
+
+void write_saved_range(FileStream* s, void* range) {
+    const SavedRange& r = *static_cast<const SavedRange*>(range);
+    write_range(s, r.from, r.to, r.order);
+}
 
 void undo_interrupted_save() {
     if (pending.temp) remove_file(pending.temp);
@@ -202,13 +218,45 @@ bool confirm_writing_through_link(const char* name, const FileStamp* known) {
     return true;
 }
 
-void replace_file(const char* name, const SavedRange& range, const FileStamp* known, bool backup) {
+bool replace_file_text(const char* name, const NewText& text, const FileStamp* known, bool backup) {
     SaveTarget t;
     resolve_target(name, known, t);
+    remove_save_leftovers(t.path); // of saves of this file that a killed editor left
     if (t.in_place)
-        rewrite_in_place(name, t, range, backup);
+        rewrite_in_place(name, t, text, backup);
     else
-        replace_by_rename(name, t, range, backup);
+        replace_by_rename(name, t, text, backup);
+    return std::strcmp(t.path, name) != 0;
+}
+
+bool replace_file(const char* name, SavedRange range, const FileStamp* known, bool backup) {
+    return replace_file_text(name, NewText{write_saved_range, &range, true}, known, backup);
+}
+
+int create_replacing(const char* name) {
+    char target[PATH_SIZE];
+    copy_n(target, name, std::strlen(name) < PATH_SIZE ? std::strlen(name) : PATH_SIZE - 1);
+    if (link_status(name).kind == FileKind::link && !resolve_link(name, target)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const FileStatus old = file_status(target);
+    if (old.kind != FileKind::missing && old.kind != FileKind::regular)
+        return fd_open(target, OpenMode::write_existing); // a terminal, a pipe: nothing to replace
+    if (old.kind == FileKind::regular && (old.links > 1 || !directory_writable(target)))
+        return open_for_rewriting(target);
+    char dir[PATH_SIZE], temp[PATH_SIZE];
+    directory_part(target, dir);
+    const int fd = create_in(dir, target, SaveFile::new_text, temp);
+    if (fd < 0) return -1;
+    if (old.kind == FileKind::regular) copy_file_identity(fd, old);
+    if (const int error = rename_file(temp, target)) {
+        fd_close(fd);
+        remove_file(temp);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 bool backup_name_by_rule(const char* path, bool replace_extension, char* result) {

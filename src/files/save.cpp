@@ -2,15 +2,15 @@
 // through replace_file, so a failed save leaves the old file and the buffer still modified.
 #include <cstring>
 
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "base/format.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/typeout.h"
 #include "base/settings.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "system/files.h"
 #include "files/replace_file.h"
 #include "files/stream.h"
@@ -90,12 +90,18 @@ void write_buffer_to_file(const char* name, bool append) {
         close_reporting(s);
     } else {
         if (b->read_lossily)
-            confirm_or_abort("\"%s\" held NUL bytes or mixed line ends that saving drops; save anyway? ",
+            confirm_or_abort("Saving \"%s\" drops NULs or mixed line ends; save anyway? ",
                              display_name(name, true));
         b->read_lossily = false;
         end_with_newline(b);
         const SavedRange whole{Position{b->first, 0}, Position{b->last, line_length(b->last)}, false};
-        replace_file(name, whole, &b->file_time, make_backup_files);
+        if (replace_file(name, whole, &b->file_time, make_backup_files) && !b->link_noted) {
+            // Written through without a question, since the link leads where it did when the
+            // file was read: said once, so that the owner knows which file changed.
+            b->link_noted = true;
+            char target[PATH_SIZE];
+            if (resolve_link(name, target)) append_message(" [a link: wrote %s]", display_name(target, true));
+        }
     }
     buffer_for_file(name, b, 1);
     clear_modified();

@@ -15,7 +15,7 @@
 #include "base/unwind.h"
 #include "display/message.h"
 #include "system/files.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 FileStream stream_table[STREAM_SLOTS];
 std::int64_t io_chars = 0;

@@ -52,9 +52,12 @@ inline void io_note_line_break(bool crlf) {
 }
 
 // The debug log named with "-D": opened with STREAM_KEEP, none while there is no log. The
-// formatter's set_debug_log_name opens it here; debug_log_v writes each line through it.
+// formatter's set_debug_log_name opens it here; debug_log_write writes each line through it.
+// The two are the debug sink (base/format.h).
 extern FileStream* debug_stream;
 FileStream* debug_log_open(const char* name);
+bool debug_log_enabled();
+void debug_log_write(const char* format, FormatArgs args);
 
 // Formats onto a stream (string or file); a string stream holds what fits and drops the rest.
 void format_to_stream_v(FileStream* stream, const char* format, FormatArgs args);

@@ -18,7 +18,8 @@
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "files/path.h"
+#include "system/path.h"
+#include "files/recovery_owner.h"
 #include "files/stream.h"
 #include "system/files.h"
 #include "system/platform.h"
@@ -26,7 +27,7 @@
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 static char shared_file_buffer[FILE_BUFFER_SIZE];
@@ -312,7 +313,10 @@ void read_file(const char* name, bool insert) {
         undo_forget(b);  // visiting, or visiting again, forgets what went before
     }
     FileStream* s = open_for_reading(name, insert);
-    if (!s) return;
+    if (!s) {
+        if (!insert) tell_if_unrecovered(name); // a new file too: its buffer may be all there is
+        return;
+    }
     int source = -1;
     if (!insert) {
         buffer_for_file(name, b, 1);
@@ -347,4 +351,5 @@ void read_file(const char* name, bool insert) {
         abort_command("[Error reading file%s]",
                       insert ? ", buffer has tmp name now" : ", buffer marked as scratch with tmp name");
     b->kind = kind;
+    if (!insert) tell_if_unrecovered(name); // in place of the read's own message
 }

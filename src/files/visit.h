@@ -37,11 +37,12 @@ extern bool exists;
 // Gives b the canonical form of name as its file (none: no file) and runs the auto-execute
 // commands that match it.
 void buffer_set_file(Buffer* b, const char* name);
+// Runs what a buffer's new file name calls for: the auto-execute entries above the files
+// (run_auto_executes), set at start-up.
+extern void (*file_named_hook)(const char* new_name, const char* old_name);
 // flags: 1 records the file's time in b, 2 reuses the last examination, 4 allows a directory
 // or another file that is not regular (refused otherwise).
 Buffer* buffer_for_file(const char* name, Buffer* b, int flags);
 Buffer* buffer_visit_new(Window* w, const char* name, bool read_now, bool run_queued);
 // The buffer of that name (made when there is none), shown in w when one is given.
 Buffer* buffer_select_by_name(Window* w, const char* name);
-// The file's display name, or "[No file]".
-const char* file_label(const Buffer* b);

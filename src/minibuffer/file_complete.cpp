@@ -12,15 +12,15 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/typeout.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "minibuffer/reply_edit.h"
 #include "system/directory.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 bool directories_only;
 

@@ -12,7 +12,7 @@
 #include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/screen.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "minibuffer/file_complete.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"

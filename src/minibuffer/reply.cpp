@@ -11,10 +11,9 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "base/utf8.h"
-#include "command/commands.h"
-#include "command/keymap.h"
-#include "command/keys.h"
-#include "command/loop.h"
+#include "engine/keymap.h"
+#include "engine/keys.h"
+#include "engine/loop.h"
 #include "console/terminal.h"
 #include "display/consistency.h"
 #include "display/message.h"
@@ -23,7 +22,7 @@
 #include "display/window.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
 #include "minibuffer/reply_layout.h"
@@ -31,8 +30,6 @@
 #include "text/line.h"
 #include "text/undo.h"
 
-bool minibuffer_active;
-char reply_text[LINEBUF_SIZE];
 
 namespace {
 

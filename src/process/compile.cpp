@@ -9,7 +9,7 @@
 #include "base/format.h"
 #include "base/loop_state.h"
 #include "base/settings.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "files/visit.h"

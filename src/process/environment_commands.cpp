@@ -2,7 +2,7 @@
 // and offers it as the default of the next question.
 #include "base/chars.h"
 #include "base/types.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/typeout.h"
 #include "minibuffer/prompt.h"
 #include "process/environment.h"

@@ -11,14 +11,14 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 ErrorEntry* error_list = nullptr;
 ErrorEntry* current_error = nullptr;
@@ -105,8 +105,12 @@ void size_error_window() {
     change_window_height(current_window, static_cast<int>(rows / 100) + 1 - current_window->height);
 }
 
-// Makes sure both buffers have a window, popping up what is missing as the user would.
+// Makes sure both buffers have a window, popping up what is missing as the user would. The
+// current window may still show the buffer that was current before the last switch: it is
+// brought up to date first (selecting it again does that), or the buffer found in it would
+// lose it at the next window selected.
 static void show_both(Buffer* file) {
+    select_window(current_window);
     Window* file_window = window_for_buffer(file);
     if (!window_for_buffer(error_buffer)) {
         if (file_window) select_window(file_window);

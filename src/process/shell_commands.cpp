@@ -8,7 +8,7 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
@@ -43,10 +43,12 @@ void run_into_buffer(const char* buffer_name, const char* command) {
     select_window(remembered);
 }
 
-// Writes the region into the file at path and kills it; then the command's output replaces it.
-int filter_through(const char* path, const char* command) {
+// Writes the region into the file at path, open on fd (which it takes), and kills it; then the
+// command's output replaces it. The file is written on the descriptor that made it, never
+// opened again by its name.
+int filter_through(const char* path, UniqueFd& fd, const char* command) {
     const Mark* mark = current_mark();
-    FileStream* s = open_file(path, STREAM_WRITE, true);
+    FileStream* s = open_file_on(path, fd.release(), STREAM_WRITE);
     ScopeExit close_on_abort([s] { stream_close_quietly(s); });
     write_range(s, Position{mark->line, mark->chr}, point_position(), true);
     cmd_kill_region();
@@ -101,10 +103,10 @@ void cmd_filter_region() {
     int status = 0;
     {
         TempPath region;
-        fd_close(create_temp(region, "tfXXXXXX", "filter region")); // reopened as a stream
+        UniqueFd fd(create_temp(region, "tfXXXXXX", "filter region"));
         try {
             wrap_process_lines = 0;
-            status = filter_through(region.path, command);
+            status = filter_through(region.path, fd, command);
         } catch (const Unwind& u) {
             // The failure's message goes on the message line; the killed region is the
             // current kill-ring entry, so yank-pop can still put it back.

@@ -12,7 +12,7 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -20,7 +20,7 @@
 #include "display/typeout.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/stream.h"
 #include "process/environment.h"
 #include "process/errors.h"
@@ -81,7 +81,9 @@ void prepare_display(int options, const char* buffer_name, const char* path) {
 int run_redirected(const Program& p, const char* input_path, TempPath& output) {
     UniqueFd out(create_temp(output, "tpXXXXXX", "filter buffer"));
     TempPath null_input;
-    UniqueFd in(input_path ? fd_open(input_path, OpenMode::read)
+    // Both files are the editor's own, made in the temporary directory: a symbolic link that
+    // took the place of one is never read through.
+    UniqueFd in(input_path ? fd_open(input_path, OpenMode::read_unlinked)
                            : create_temp(null_input, "tnXXXXXX", "filter null file"));
     null_input.remove();
     if (in.fd < 0) {
@@ -121,7 +123,7 @@ int read_output_line(FileStream* s, char* buf) {
 }
 
 void read_output(int options, const char* buffer_name, const char* path) {
-    UniqueFd fd(fd_open(path, OpenMode::read));
+    UniqueFd fd(fd_open(path, OpenMode::read_unlinked));
     if (fd.fd < 0) abort_command("[cannot reopen pipe %s: %s]", path, std::strerror(errno));
     FileStream* s = stream_from_fd(path, STREAM_READ, fd.fd, nullptr, FILE_BUFFER_SIZE);
     fd.release(); // the stream owns it now

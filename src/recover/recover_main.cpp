@@ -137,7 +137,7 @@ static std::string output_name(const Recovery& r, std::size_t i, std::set<std::s
     return name;
 }
 
-static int write_all(const Recovery& r, const Options& o) {
+static int write_every_buffer(const Recovery& r, const Options& o) {
     std::set<std::string> taken;
     int failures = 0;
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
@@ -181,7 +181,7 @@ static void write_interactively(const Recovery& r, std::size_t i) {
 static bool recover_interactively(const Recovery& r) {
     list_recovery(r);
     for (;;) {
-        const std::string a = ask("Write which buffer? (a number, \"a\" for all, \"n\" for the next file, \"q\" to quit) ");
+        const std::string a = ask("Write which buffer? (a number, \"a\" all, \"n\" next file, \"q\" quit) ");
         if (a == "q" || a == "n") {
             if (ask("Delete " + r.path + " and " + r.store_path + "? [y/N] ").starts_with("y")) delete_files(r);
             return a == "n";
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
         std::printf("No recovery files of yours in %s.\n", o.file.empty() ? o.dir.c_str() : o.file.c_str());
         return found.empty() ? 0 : 1;
     }
-    if (!o.all_into.empty()) return write_all(found.front(), o);
+    if (!o.all_into.empty()) return write_every_buffer(found.front(), o);
     const bool interactive = !o.list && isatty(STDIN_FILENO);
     for (const Recovery& r : found) {
         if (!r.refused.empty()) break;

@@ -7,8 +7,8 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/utf8.h"
-#include "command/keymap.h"
-#include "command/keys.h"
+#include "engine/keymap.h"
+#include "engine/keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "search/search.h"
@@ -199,7 +199,8 @@ End enter_state(int direction, const Position* at) {
     for (;;) {
         move_to(st.position);
         show_prompt(st);
-        if (act_on_key(st, read_key(), end)) return end;
+        // A paste extends the string as if its characters were typed after ^Q.
+        if (act_on_key(st, read_key_typing_pastes(MAX_STRING - search_length), end)) return end;
     }
 }
 

@@ -10,14 +10,14 @@
 #include "base/scope.h"
 #include "base/settings.h"
 #include "base/unwind.h"
-#include "command/commands.h"
-#include "command/keys.h"
-#include "command/loop.h"
+#include "base/handlers.h"
+#include "engine/keys.h"
+#include "engine/loop.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "minibuffer/prompt.h"
+#include "engine/ask.h"
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -76,6 +76,9 @@ void substitute(Replace& r, bool delete_only) {
     if (r.line == r.end_line) r.end_chr += replacement_delta;
     ++r.count;
     mark_modified();
+    // The row of a dirty point line is drawn again only when its line says so: a second
+    // substitution in a line already drawn dirty would stay unseen.
+    r.line->addr |= ADDR_CHANGED;
 }
 
 void replace_match(Replace& r) {
@@ -143,6 +146,7 @@ void recursive_edit(Replace& r) {
     search_from(r, point.line, point.chr);
 }
 
+constexpr int DEL_KEY_CODE = 83;
 constexpr const char* QUERY_PROMPT = "Replace (Type '?' for help)? ";
 constexpr const char* QUERY_HELP =
     "Space or Y, Period, Delete or N, ^R or R, ^W, ^U or U, P or !, Return.";
@@ -181,6 +185,9 @@ void ask_about_match(Replace& r) {
         set_message(prompt);
         redisplay();
         int key = read_raw_key();
+        // A PC key is 255 and a code: the terminal's Delete key (Del, 83) answers as Delete
+        // (127) does; the others are no answer, and their codes must not be taken for one.
+        if (key == 255) key = read_raw_key() == DEL_KEY_CODE ? 127 : 255;
         if (key == abort_char) {
             r.stopped = true;
             return;

@@ -4,7 +4,7 @@
 #include "search/search.h"
 
 #include "base/settings.h"
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "display/redisplay.h"
 #include "text/buffer.h"
 #include "text/line.h"

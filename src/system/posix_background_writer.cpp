@@ -31,16 +31,22 @@ void child_signals() {
     for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGPIPE, SIGXFSZ}) signal(sig, SIG_IGN);
 }
 
-bool write_all(int fd, const void* data, std::size_t n) {
-    const char* p = static_cast<const char*>(data);
+// All n bytes through transfer (read or write) on the report pipe, going on when a signal
+// breaks the call; false at an error or an early end.
+template <class Byte, class Transfer>
+bool transfer_all(Transfer transfer, int fd, Byte* p, std::size_t n) {
     while (n > 0) {
-        const ssize_t k = write(fd, p, n);
+        const ssize_t k = transfer(fd, p, n);
         if (k < 0 && errno == EINTR) continue;
         if (k <= 0) return false;
         p += k;
         n -= static_cast<std::size_t>(k);
     }
     return true;
+}
+
+bool send_report(int fd, const void* data, std::size_t n) {
+    return transfer_all(::write, fd, static_cast<const char*>(data), n);
 }
 
 [[noreturn]] void run_child(const char* path, int replaced_fd, BackgroundWork work, int report) {
@@ -57,38 +63,34 @@ bool write_all(int fd, const void* data, std::size_t n) {
         [[maybe_unused]] const int emptied = ftruncate(replaced_fd, 0);
     }
     const std::uint32_t head[2] = {static_cast<std::uint32_t>(error), static_cast<std::uint32_t>(words.size())};
-    if (write_all(report, head, sizeof head) && error == 0)
-        write_all(report, words.data(), words.size() * sizeof words[0]);
+    if (send_report(report, head, sizeof head) && error == 0)
+        send_report(report, words.data(), words.size() * sizeof words[0]);
     _exit(error == 0 ? 0 : 1);
 }
 
-bool read_all(int fd, void* data, std::size_t n) {
-    char* p = static_cast<char*>(data);
-    while (n > 0) {
-        const ssize_t k = read(fd, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
+bool take_report(int fd, void* data, std::size_t n) {
+    return transfer_all(::read, fd, static_cast<char*>(data), n);
 }
 
 // The report of a child that has ended; one that ended without a report failed.
 void read_report(BackgroundOutcome& outcome) {
     std::uint32_t head[2] = {EIO, 0};
-    if (!read_all(report_fd, head, sizeof head)) head[0] = EIO;
+    if (!take_report(report_fd, head, sizeof head)) head[0] = EIO;
     outcome.error = static_cast<int>(head[0]);
     outcome.words.assign(outcome.error == 0 ? head[1] : 0, 0);
     if (!outcome.words.empty() &&
-        !read_all(report_fd, outcome.words.data(), outcome.words.size() * sizeof outcome.words[0]))
+        !take_report(report_fd, outcome.words.data(), outcome.words.size() * sizeof outcome.words[0]))
         outcome.error = EIO;
 }
 
 } // namespace
 
 bool background_start(const char* path, int replaced_fd, BackgroundWork work) {
-    written_fd = open(temporary_of(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The name is the recovery file's, itself made exclusively, and a "+": what is found there
+    // is a child's leftover or was put there by someone else, and is never written through.
+    const std::string temporary = temporary_of(path);
+    unlink(temporary.c_str());
+    written_fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (written_fd < 0) return false;
     int ends[2];
     pid_t pid = -1;
@@ -100,7 +102,7 @@ bool background_start(const char* path, int replaced_fd, BackgroundWork work) {
         const int error = errno;
         close(written_fd);
         written_fd = -1;
-        unlink(temporary_of(path).c_str());
+        unlink(temporary.c_str());
         errno = error;
         return false;
     }

@@ -13,8 +13,6 @@ int create_exclusive(char* path) {
     return mkostemp(path, O_CLOEXEC);
 }
 
-TempPath::~TempPath() { remove(); }
-
 void TempPath::remove() {
     if (path[0]) unlink(path);
     path[0] = '\0';

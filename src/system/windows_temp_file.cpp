@@ -40,8 +40,6 @@ int create_exclusive(char* path) {
     return -1;
 }
 
-TempPath::~TempPath() { remove(); }
-
 void TempPath::remove() {
     if (path[0]) DeleteFileA(path);
     path[0] = '\0';

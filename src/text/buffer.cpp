@@ -9,10 +9,11 @@
 
 #include "base/chars.h"
 #include "base/unwind.h"
+#include "system/path.h"
 #include "text/line.h"
 #include "text/line_store.h"
 #include "text/mark.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 Buffer* buffer_list = nullptr;
@@ -31,10 +32,12 @@ void buffer_erase(Buffer* b) {
     // neither here nor while undo takes the erasing back.
     Line* line = line_insert_after(b, nullptr);
     line->addr = empty;
+    // The marks leave the old lines before those are released: moving a mark touches the
+    // line it leaves, and a released line must stay untouched until it is reused.
+    marks_reset(b, line);
     if (line->next) lines_release(lines_unlink(b, line->next, b->last));
     b->point_line = line;
     b->point_char = 0;
-    marks_reset(b, line);
     if (buffer_erase_hook) buffer_erase_hook(b, line);
     if (b == current_buffer) {
         linebuf[0] = '\0';
@@ -45,6 +48,7 @@ void buffer_erase(Buffer* b) {
     b->not_read = false;
     b->modified = false;
     b->read_lossily = false;
+    b->link_noted = false;
     b->file_time = FileStamp{};
 }
 
@@ -128,4 +132,8 @@ CurrentBufferScope::~CurrentBufferScope() {
         end();
     } catch (const Unwind&) {
     }
+}
+
+const char* file_label(const Buffer* b) {
+    return b->file_name ? display_name(b->file_name, true) : "[No file]";
 }

@@ -30,8 +30,6 @@ Buffer* buffer_named(const char* name);
 // Frees b, which no window shows and which has no local keymap; when b is current, the
 // previous buffer (else any other) becomes current.
 void buffer_release(Buffer* b);
-// Prompts ": %f " (with the default's name when given); flags are the completion modes.
-const char* ask_buffer_name(const Buffer* default_buffer, int flags);
 // Without an argument the modes flip; a count of 0 turns them off, any other count on.
 void toggle_minor_mode(int bits, bool argument_given, int count);
 bool any_modified(bool all);
@@ -54,6 +52,9 @@ struct CurrentBufferScope {
     ~CurrentBufferScope();
     void end();
 };
+
+// The file's display name, or "[No file]".
+const char* file_label(const Buffer* b);
 
 // Called before a buffer's lines are released, so that the compile-error list can let go of a
 // buffer it holds; none until that list exists.

@@ -10,7 +10,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
-#include "text/memory.h"
+#include "base/memory.h"
 #include "text/undo.h"
 
 void (*buffer_kill_hook)(Buffer* b) = nullptr;

@@ -77,6 +77,8 @@ void move_to(Line* line, int chr) {
     b->point_char = chr > length ? length : chr;
 }
 
+void (*change_note_hook)(LineChange kind, Buffer* b, Line* first, Line* last) = nullptr;
+
 static void note_modified(Buffer* b) {
     if (!b->modified) {
         b->modified = true;

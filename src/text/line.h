@@ -35,49 +35,12 @@ void to_first_line();
 void to_last_line();
 extern int modification_count; // changes since the last recovery sync
 
-// What changed since the recovery file was last written, so that a refresh writes only that,
-// whatever the size of the buffer: for each buffer the file lists, the one span of lines that
-// holds every change, as the lines kept unchanged before it and after it. The line primitives
-// note each change with its line's index, found by a walk from the line noted last (the
-// anchor), so noting costs the distance between two changes. What cannot be followed (a buffer
-// the file does not list, a line not found, a span of most of a big buffer) asks for a full
-// rewrite, after which nothing more is noted until the refresh starts following again.
-struct RecoverySpan {
-    Buffer* buffer = nullptr;
-    Line* anchor = nullptr; // a line of the buffer ...
-    long anchor_index = 0;  // ... and its index
-    long lines = 0;         // the buffer's lines now
-    long listed = 0;        // its lines in the file
-    bool changed = false;   // the span below holds at least one change
-    bool structural = false; // lines came or went
-    // Indexes count from the anchor and lines from 0 until the refresh learns where the anchor
-    // is (a child process counts the lines): see recovery_rebase.
-    bool provisional = false;
-    long kept_before = 0, kept_after = 0;
-};
-struct RecoveryChanges {
-    static constexpr int MAX_BUFFERS = 8;
-    bool full = true;
-    int count = 0;
-    std::array<RecoverySpan, MAX_BUFFERS> spans{};
-};
-extern RecoveryChanges recovery_changes;
-// The refresh follows each buffer it listed from one of its lines whose index it knows.
-void recovery_follow(Buffer* b, Line* anchor, long anchor_index, long lines);
-// The same from a line whose index is not known yet; recovery_rebase gives it and the count of
-// lines the buffer had when it began to be followed.
-void recovery_follow_provisionally(Buffer* b, Line* anchor);
-void recovery_rebase(Buffer* b, long anchor_index, long lines);
-RecoverySpan* recovery_span_of(const Buffer* b);
-// Gives the line at index of the span's buffer (none past its end), moving the anchor there.
-Line* recovery_line_at(RecoverySpan& s, long index);
-// The index of line in the span's buffer, moving the anchor there; -1 if it is not in it.
-long recovery_index_of(RecoverySpan& s, Line* line);
-// Called by the line primitives: before a line is linked after `after` (none: first), before
-// first..last are unlinked, and when a line gets a new text.
-void recovery_note_linking(Buffer* b, Line* after);
-void recovery_note_unlinking(Buffer* b, Line* first, Line* last);
-void recovery_note_text(Buffer* b, Line* line);
+// The change notes of the store, for the recovery refresh above it (files/recovery.h), set at
+// start-up. The line primitives call it before a line is linked after first (none: as the
+// first line), before first..last are unlinked, and when line first gets a new text; anything
+// says that any address of any line may have changed.
+enum class LineChange { linking, unlinking, text, anything };
+extern void (*change_note_hook)(LineChange kind, Buffer* b, Line* first, Line* last);
 
 // Records and lists. At most max-lines records are in use at once: beyond that an allocation,
 // or a reservation made before a change of many lines, fails with "[Out of lines] ". Until

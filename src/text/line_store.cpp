@@ -19,7 +19,7 @@
 #include "system/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 DiskAddress store_next = 1;
 int room = 0;
@@ -93,15 +93,11 @@ void create_store_file() {
     store_file_pending = false;
 }
 
-// A short count has no error number of its own; a failed call has.
+// error is 0 for a read that found the file shorter, which has no reason to give.
 [[noreturn]] void transfer_failed(const char* what, long count, int error) {
-    if (count >= 0)
-        abort_command_reload(
-            "[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]", what,
-            count, 0, "");
     abort_command_reload(
         "[Tmp file %s error got %D: %d %s: to continue editing would be dangerous]", what, count,
-        error, std::strerror(error));
+        error, error ? std::strerror(error) : "");
 }
 
 // Puts the file's offset at block number, creating the file first if need be.
@@ -119,7 +115,7 @@ void seek_block(std::int64_t number) {
 void block_read(Block* b) {
     seek_block(b->number);
     const long n = fd_read(store_fd, b->data, JBUFSIZ);
-    if (n != JBUFSIZ) transfer_failed("READ", static_cast<long>(n), errno);
+    if (n != JBUFSIZ) transfer_failed("READ", static_cast<long>(n), n < 0 ? errno : 0);
 }
 
 // Blocks written by one call. The system's page cache may take a page as large as the write
@@ -141,6 +137,15 @@ void reserve_blocks(std::int64_t first, std::int64_t end) {
     fd_reserve(store_fd, from * JBUFSIZ, (reserved_blocks - from) * JBUFSIZ);
 }
 
+// A write that stopped short part bytes into block says nothing of why; writing the rest gives
+// the reason (a full disk, the file-size limit), or finishes the block. Gives 1 when it did.
+int finish_short_write(const Block* block, long part) {
+    const long rest = JBUFSIZ - part;
+    const long n = fd_write(store_fd, block->data + part, static_cast<std::size_t>(rest));
+    if (n != rest) transfer_failed("WRITE", part + (n > 0 ? n : 0), n < 0 ? errno : ENOSPC);
+    return 1;
+}
+
 // Writes blocks run[0..count), whose numbers follow one another, a few blocks a call; a block
 // is clean once all of its bytes went out.
 void blocks_write(Block* const* run, int count) {
@@ -152,10 +157,10 @@ void blocks_write(Block* const* run, int count) {
         reserve_blocks(run[done]->number, run[done]->number + batch);
         const long n = fd_write_pieces(store_fd, pieces, JBUFSIZ, batch);
         if (n < 0) transfer_failed("WRITE", -1, errno);
-        const int whole = static_cast<int>(n / JBUFSIZ);
+        int whole = static_cast<int>(n / JBUFSIZ);
+        if (whole == 0 || n % JBUFSIZ != 0) whole += finish_short_write(run[done + whole], n % JBUFSIZ);
         for (int i = done; i < done + whole; ++i) run[i]->dirty = false;
         done += whole;
-        if (whole == 0 || n % JBUFSIZ != 0) transfer_failed("WRITE", static_cast<long>(n % JBUFSIZ), 0);
     }
 }
 
@@ -414,7 +419,7 @@ long line_source_rescue(int source) {
         }
     }
     s.rescued = true;
-    recovery_changes.full = true; // every address of those lines is new
+    if (change_note_hook) change_note_hook(LineChange::anything, nullptr, nullptr, nullptr); // new addresses
     return lost;
 }
 

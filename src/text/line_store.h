@@ -107,6 +107,9 @@ void path_join(char* dst, std::size_t size, const char* dir, const char* name);
 // path ends in "XXXXXX", replaced in place by a unique name; the file is created exclusively
 // with mode 0600 and its descriptor given. Fails with "cannot create ..." naming purpose.
 int make_temp_file(char* path, const char* purpose);
+// 0 when a temporary file can be made in dir (one is made and removed again), else the error
+// number of the attempt.
+int temp_directory_error(const char* dir);
 // Makes "<tmp-file-pathname>/<name_template>" with make_temp_file, records its path in t (which
 // removes the file when it goes) and gives its descriptor.
 int create_temp(TempPath& t, const char* name_template, const char* purpose);

@@ -10,7 +10,7 @@
 #include "base/unwind.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/memory.h"
+#include "base/memory.h"
 
 void (*notice_hook)(const char* text) = nullptr;
 

@@ -1,6 +1,6 @@
 // The mark commands: exchanging point and mark, popping the ring, setting the mark.
 #include "base/argument.h"
-#include "command/commands.h"
+#include "base/handlers.h"
 #include "text/buffer.h"
 #include "text/mark.h"
 

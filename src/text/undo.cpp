@@ -38,9 +38,11 @@ void forget_redo(UndoHistory& h) {
     h.undone.clear();
 }
 
+// Makes room for the group about to open: with its first record the history holds at most
+// undo-limit records, so a limit of N keeps N one-record groups, not N + 1.
 void trim_to_limit(UndoHistory& h) {
     const auto limit = static_cast<std::size_t>(undo_limit); // above 0 while recording
-    while (!h.done.groups.empty() && h.done.records + h.undone.records > limit) {
+    while (!h.done.groups.empty() && h.done.records + h.undone.records >= limit) {
         h.base_id = h.done.groups.front().id;
         h.done.drop_oldest();
     }

@@ -161,6 +161,21 @@ TEST(EditWordAbbrevs, ShowsTheTablesAndReadsBackChanges) {
     EXPECT_EQ(r.buffer().text(), "new york ");
 }
 
+// Each level erases the buffer the level outside it edits, whose recursive edit keeps a mark
+// there: deep enough, the lines it released are reused and must have been left untouched.
+TEST(EditWordAbbrevs, NestsToAnyDepthAndUnwindsLevelByLevel) {
+    std::string keys;
+    for (int level = 0; level < 60; level++) keys += "ESC xedit-word-abbrevs\r";
+    RunResult deep = run_tarn(keys);
+    EXPECT_EQ(deep.exit_status, 0) << deep.output;
+    EXPECT_EQ(deep.buffer().name, "Abbreviation Edit");
+    for (int level = 0; level < 60; level++) keys += "^X^C";
+    RunResult back = run_tarn(keys + "x");
+    EXPECT_EQ(back.exit_status, 0) << back.output;
+    EXPECT_EQ(back.buffer().name, "Main");
+    EXPECT_EQ(back.buffer().text(), "x");
+}
+
 TEST(BindMacroToWordAbbrev, MacroRunsAfterTheExpansion) {
     const std::string macro = "^X(!^X)^H"; // records "!" (typed once, removed again)
     RunResult r =

@@ -54,10 +54,11 @@ TEST(Files, SavingWhatWasReadLossilyAsksOnce) {
         {std::string("a\0b\n", 4), "ab\n"},
         {"a\r\nb\n", "a\r\nb\r\n"},
     };
-    const std::string question = "held NUL bytes or mixed line ends that saving drops; save anyway? ";
+    // the whole question and the reply fit in 80 columns with a typical name
+    const std::string question = "Saving \"notes/todo.txt\" drops NULs or mixed line ends; save anyway? ";
     for (const auto& c : cases) {
-        RunResult asked = run_tarn("x^H^X^S", with_file("f", c.bytes));
-        EXPECT_NE(asked.message.find(question), std::string::npos) << asked.message;
+        RunResult asked = run_tarn("x^H^X^Sye", with_file("notes/todo.txt", c.bytes));
+        EXPECT_EQ(asked.row(23), question + "ye") << asked.message;
         RunResult refused = run_tarn("x^H^X^Sno\r", with_file("f", c.bytes));
         EXPECT_EQ(saved(refused, "f"), c.bytes);
         RunResult twice = run_tarn("x^H^X^Syes\rx^H^X^S", with_file("f", c.bytes));
@@ -186,38 +187,56 @@ TEST(Files, OnlyRegularFilesAreReadOrWritten) {
 }
 
 // Saving into a file-size limit fails with the save's own error and keeps the old file; the
-// inserted text is killed again afterwards only to keep the editor's dump small.
+// inserted text is killed again afterwards only to keep the editor's dump small. The limit
+// holds for the line store too, so the refresh at the pause after the keys is off.
 TEST(Files, ASaveThatRunsOutOfRoomKeepsTheOldFile) {
     std::string big;
     for (int i = 0; i < 6000; ++i) big += "a line of fifty characters, more or less, for room\n";
     RunOptions o = with_file("a.txt", "old\n");
     o.files.push_back({"big", big});
     o.file_size_limit = 200000;
-    RunResult r = run_tarn("^X^Ibig\r^X^S^W", o);
+    RunResult r = run_tarn("ESC xset\rsync-idle\r0\r^X^Ibig\r^X^S^W", o);
     EXPECT_EQ(r.message.rfind("[I/O error(File too large); file = a.txt, fd = ", 0), 0u) << r.message;
     EXPECT_EQ(saved(r, "a.txt"), "old\n");
     EXPECT_EQ(r.files.size(), 2u) << "no new file is left beside the old one";
 }
 
 // The line store's file reaching the file-size limit is a store error like any other: the
-// editor says so and goes on, and the buffer, cut short, can never be saved over the file. The
-// store's file grows 2 MiB at a time (the whole cache is dirty when a file is read); the first
-// file's 3 MB stay in the store after its buffer is gone, so the second one's reading passes
-// the limit while what the editor shows (and dumps) stays under it.
+// editor says so, with the reason even when the write that reached the limit stopped short, and
+// goes on, and the buffer, cut short, can never be saved over the file. The store's file grows
+// 2 MiB at a time (the whole cache is dirty when a file is read); the first file's 3 MB stay in
+// the store after its buffer is gone, so the second one's reading passes the limit while what
+// the editor shows (and dumps) stays under it. The refreshes that then fail as well leave the
+// editor reading keys.
 TEST(Files, ALineStoreThatReachesTheFileSizeLimitFailsTheReadAndTheEditorGoesOn) {
     const std::string line = "a line of fifty characters, more or less, for room\n";
     std::string first, text;
     for (int i = 0; i < 60000; ++i) first += line;
     for (int i = 0; i < 30000; ++i) text += line;
-    RunOptions o = with_file("a", first);
-    o.files.push_back({"b", text});
-    o.files.push_back({"tarn.rc", "set visit-in-place off\n"}); // every line read goes to the store
-    o.file_size_limit = 76 * 32768; // a whole block: the write that reaches it fails outright
-    RunResult r = run_tarn("^XKa\r^X^Fb\r", o);
-    ASSERT_TRUE(r.exhausted) << r.output;
-    EXPECT_EQ(r.message, "[Tmp file WRITE error got -1: 27 File too large: to continue editing would be dangerous]");
-    EXPECT_EQ(r.buffer().file_name.substr(r.buffer().file_name.rfind('/') + 1), "#b+~");
-    EXPECT_EQ(saved(r, "b"), text);
+    struct Case {
+        long limit;
+        const char* count; // what the failing write got
+    } cases[] = {
+        {76 * 32768, "-1"},             // a whole block: the write that reaches it fails outright
+        {76 * 32768 - 12288, "20480"}, // inside a block: the write stops short first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        RunOptions o = with_file("a", first);
+        o.files.push_back({"b", text});
+        o.files.push_back({"tarn.rc", "set visit-in-place off\n"}); // every line read goes to the store
+        o.file_size_limit = c.limit;
+        o.timeout_seconds = 10;
+        RunResult r = run_tarn("^XKa\r^X^Fb\r", o);
+        ASSERT_TRUE(r.exhausted) << r.output;
+        EXPECT_EQ(r.message, std::string("[Tmp file WRITE error got ") + c.count +
+                                 ": 27 File too large: to continue editing would be dangerous]");
+        EXPECT_EQ(r.buffer().file_name.substr(r.buffer().file_name.rfind('/') + 1), "#b+~");
+        EXPECT_EQ(saved(r, "b"), text);
+        r = run_tarn("^XKa\r^X^Fb\r^X^Fc\r" + std::string(60, 'k') + "ZZZ", o);
+        ASSERT_TRUE(r.exhausted) << r.output;
+        EXPECT_EQ(r.buffer().lines[0].substr(0, 63), std::string(60, 'k') + "ZZZ");
+    }
 }
 
 TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
@@ -325,5 +344,27 @@ TEST(Files, AChangeTheSecondsDoNotShowIsSeen) {
         RunResult r = run_tarn(std::string("x^X!") + change + "\r^Xba.txt\r^X^S no\r",
                                with_file("a.txt", "old\n"));
         EXPECT_NE(saved(r, "a.txt"), "xold\n") << change;
+    }
+}
+
+// The other files the editor writes for the user are written as a save is: a file-size limit
+// reached half-way leaves the old file whole, and no new file beside it.
+TEST(Files, AbbreviationAndMacroFilesThatRunOutOfRoomKeepTheOldFile) {
+    std::string abbrevs = "------global abbrevs------\n", macros;
+    for (int i = 0; i < 2000; ++i) {
+        abbrevs += "w" + std::to_string(i) + ":a phrase long enough to need room\n";
+        if (i < 100) macros += "define-macro m" + std::to_string(i) + " " + std::string(400, 'b') + "\n";
+    }
+    const std::string written[] = {"ESC xread-word-abbrev-file\rab.in\rESC xwrite-word-abbrev-file\rout\r",
+                                   "ESC xwrite-macros-to-file\rout\r"};
+    for (const std::string& keys : written) {
+        SCOPED_TRACE(keys);
+        RunOptions o;
+        o.files = {{"out", "old\n"}, {"ab.in", abbrevs}, {"tarn.rc", macros}};
+        o.file_size_limit = 40000; // room for the editor's dump, not for the file
+        RunResult r = run_tarn(keys, o);
+        EXPECT_EQ(r.message.rfind("[I/O error(File too large); file = out, fd = ", 0), 0u) << r.message;
+        EXPECT_EQ(r.files["out"], "old\n");
+        EXPECT_EQ(r.files.size(), 3u) << "no new file is left beside the old one";
     }
 }

@@ -153,10 +153,10 @@ TEST(ShippedDocumentation, EveryCommandAndVariableHasOneEntry) {
         else if (line.rfind(": ", 0) == 0 && line != ": keyboard-macro")
             wanted.insert(line.substr(2, line.find(' ', 2) - 2) + " Command");
     }
-    EXPECT_EQ(wanted.size(), 210u + 53u + 8u); // and the eight of the list below
+    EXPECT_EQ(wanted.size(), 210u + 53u + 9u); // and the nine of the list below
     for (const char* name : {"undo Command", "redo Command", "undo-limit Variable", "utf-8 Variable",
-                             "mouse Variable", "max-lines Variable", "huge-files Variable",
-                             "visit-in-place Variable"})
+                             "mouse Variable", "max-lines Variable", "sync-idle Variable",
+                             "huge-files Variable", "visit-in-place Variable"})
         EXPECT_EQ(wanted.count(name), 1u) << name;
 
     std::ifstream file(std::string(TARN_SOURCE_DIR) + "/doc/cmds.txt");

@@ -33,6 +33,8 @@ TEST(Interrupt, TheBoxAnswersWhereThereIsOneElseTheMessageLineAsks) {
     } cases[] = {
         {"", "ab{interrupt}nc", false}, {"", "ab{interrupt}y", true},
         {"n", "ab{interrupt}c", false}, {"y", "ab{interrupt}c", true},
+        // a special key whose second code is a letter answers nothing (Alt+2 is 255 'y')
+        {"", "ab{interrupt}{#121}{#110}nc", false}, {"", "ab{interrupt}{#110}y", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("box \"") + c.box + "\", keys " + c.keys);

@@ -182,6 +182,12 @@ TEST(Macros, TypedAbortCharStopsARepeatedMacro) {
     RunResult r = run_tarn("^X(^F^X)ESC 2147483647^Xe^G", o);
     EXPECT_EQ(r.message, "[Aborted]");
     EXPECT_FALSE(r.timed_out);
+    // An empty one has no key to look for the abort between: its repetitions end at once (a
+    // hundred runs of 2^31 would take minutes), and the ^G after them is a key of its own.
+    o.timeout_seconds = 10;
+    r = run_tarn("^X(^X)" + define("m", "^[2147483647^Xe") + "ESC 100" + execute("m") + "^Gx", o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.buffer().text(), "x");
 }
 
 } // namespace

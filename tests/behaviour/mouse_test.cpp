@@ -62,6 +62,10 @@ TEST(Mouse, AClickOnAShiftedRowCountsTheColumnsShiftedOut) {
     RunResult r = run_tarn(MOUSE_ON + "^E" + click(0, 5), o);
     EXPECT_EQ(r.row(0).substr(0, 2), "!x");
     EXPECT_EQ(r.buffer().point_char, 64);
+    // A report far right of the screen is the row's last cell, with no overflow on the way.
+    r = run_tarn(MOUSE_ON + "^E" + click(0, 2147483647), o);
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    EXPECT_EQ(r.buffer().point_char, 100);
 }
 
 TEST(Mouse, AClickOnAModeLineSelectsItsWindowAndLeavesPoint) {

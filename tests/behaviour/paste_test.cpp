@@ -63,11 +63,61 @@ TEST(Paste, IsRecordedSoThatTheMacroInsertsTheSameText) {
     EXPECT_EQ(r.buffer().text(), once + once);
 }
 
-TEST(Paste, WhereACommandReadsAKeyOfItsOwnRingsTheBellAndIsDropped) {
-    RunResult r = edit("abc", "^X" + paste("zzz") + "^G");
-    EXPECT_EQ(r.buffer().text(), "abc");
-    EXPECT_EQ(r.message, "[Aborted]");
-    EXPECT_GE(r.counts["beeps"].total, 2);
+TEST(Paste, ExtendsAnIncrementalSearchCharacterByCharacter) {
+    const std::string search = "ESC xi-search-forward\r";
+    // ^ and ^A are characters of the string like any other, as after ^Q; a line break is dropped
+    const std::string text = "xx ab abc a^\x01" "c\nabd";
+    struct {
+        std::string keys;
+        int line, chr;
+        std::string message;
+    } cases[] = {
+        {search + "a" + paste("bc"), 0, 9, "I-search: abc"},
+        {search + paste("a^\\x01"), 0, 13, "I-search: a^\x01"},
+        {search + paste("a\\rbd"), 1, 3, "I-search: abd"},
+        // one state a character: Delete takes the pasted characters back one at a time
+        {search + "a" + paste("bc") + "^?", 0, 5, "I-search: ab"},
+        // the string holds 127 bytes: what does not fit is dropped with the bell
+        {search + paste(std::string(130, 'z')), 0, 0, "Failing I-search: " + std::string(127, 'z')},
+    };
+    for (const auto& c : cases) {
+        RunResult r = edit(text, c.keys);
+        EXPECT_EQ(r.buffer().point_line, c.line) << c.keys;
+        EXPECT_EQ(r.buffer().point_char, c.chr) << c.keys;
+        EXPECT_EQ(r.message, c.message) << c.keys;
+    }
+    EXPECT_GE(edit(text, cases[4].keys).counts["beeps"].total, 1);
+    // A keyboard macro replays the search with the pasted text.
+    RunResult r = edit(text, "^X(" + search + paste("ab") + "\r^X)^Xe");
+    EXPECT_EQ(r.buffer().point_char, 8);
+}
+
+TEST(Paste, QuotedInsertTakesTheFirstCharacterAsItsKey) {
+    EXPECT_EQ(edit("", "^Q" + paste("\\x01bc") + "d").buffer().text(), "\x01" "d");
+    EXPECT_EQ(edit("", "^Q" + paste("\\r\\nbc")).buffer().text(), "\n");
+}
+
+// A prefix key, a question or query-replace wants a key: a paste is refused with the bell and
+// a message after what the message line shows, and the key typed next still counts.
+TEST(Paste, WhereACommandWantsAKeyIsRefusedWithAMessage) {
+    const std::string refused = "[Paste ignored: type a key]";
+    RunResult prefix = edit("abc", "^X" + paste("zzz"));
+    EXPECT_EQ(prefix.buffer().text(), "abc");
+    EXPECT_NE(prefix.message.find(refused), std::string::npos) << prefix.message;
+    EXPECT_GE(prefix.counts["beeps"].total, 1);
+    EXPECT_EQ(edit("abc", "^X" + paste("zzz") + "^G").message, "[Aborted]");
+
+    const std::string query = "foo foo^AESC qfoo\rbar\r";
+    RunResult asked = edit("", query + paste("!"));
+    EXPECT_EQ(asked.buffer().text(), "foo foo");
+    EXPECT_EQ(asked.message, "Replace (Type '?' for help)? " + refused);
+    EXPECT_EQ(edit("", query + paste("!") + paste("!") + "y").buffer().text(), "bar foo");
+
+    const std::string one_key = "ESC xset\rone-key-confirmation\ron\r";
+    RunResult question = edit("", one_key + "x^X^C" + paste("y"));
+    EXPECT_TRUE(question.exhausted); // not answered
+    EXPECT_EQ(question.message, "Some buffers haven't been saved; leave anyway? " + refused);
+    EXPECT_FALSE(edit("", one_key + "x^X^C" + paste("y") + "y").exhausted);
 }
 
 } // namespace

@@ -20,8 +20,9 @@ std::string text_of(const RunResult& r, const std::string& buffer) {
     return b ? b->text() : "<no buffer " + buffer + ">";
 }
 
-// Temporary files go to HOME/t, so that whatever a run leaves behind shows in r.files.
-const char* const PRIVATE_TMP = "ESC xset\rtmp-file-pathname\rt\r";
+// Temporary files go to HOME/t, so that whatever a run leaves behind shows in r.files; the
+// recovery refresh at the pause after the keys, which would add its files there, is off.
+const char* const PRIVATE_TMP = "ESC xset\rtmp-file-pathname\rt\rESC xset\rsync-idle\r0\r";
 
 RunOptions with_private_tmp() {
     RunOptions o;

@@ -56,6 +56,10 @@ TEST(Replace, QueryAnswers) {
         {q + " !", "bar bar bar", "[Point pushed] (3 substitutions)"},
         {q + "n y", "foo bar bar", "[Point pushed] (2 substitutions)"},
         {q + "^?Q", "foo foo foo", "(0 substitutions)"},
+        // the terminal's Delete key skips as 127 does; another PC key is no answer
+        {q + "{#83}yQ", "foo bar foo", "[Point pushed] (1 substitution)"},
+        {q + "{Insert}",
+         "foo foo foo", "Space or Y, Period, Delete or N, ^R or R, ^W, ^U or U, P or !, Return."},
         {q + " ^G", "bar foo foo", "[Point pushed] (1 substitution)"},
         {q + "P", "bar bar bar", "[Point pushed] (3 substitutions)"},
         // an unknown key rings and shows the help in place of the prompt
@@ -88,6 +92,20 @@ TEST(Replace, QueryRecursiveEdit) {
         {q + "^WZ^X^CQ", "Z foo", "[Point pushed] (1 substitution)"},
     };
     expect_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(Replace, QueryScreenShowsEveryLastSubstitution) {
+    // two matches on a line below the window's first: the second substitution is drawn too,
+    // whether ! or y answered it
+    RunOptions o;
+    o.args = {"a.txt"};
+    o.files = {{"a.txt", "foo bar foo\nfoo baz\nfoofoo\n"}};
+    for (const std::string answers : {"!", "yyyyy"}) {
+        RunResult r = run_tarn("ESC qfoo\rqux\r" + answers, o);
+        EXPECT_EQ(r.buffer().text(), "qux bar qux\nqux baz\nquxqux\n") << answers;
+        EXPECT_EQ(r.row(0) + "\n" + r.row(1) + "\n" + r.row(2), "qux bar qux\nqux baz\nquxqux")
+            << answers;
+    }
 }
 
 } // namespace

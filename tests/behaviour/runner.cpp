@@ -70,7 +70,8 @@ std::vector<std::string> child_environment(const fs::path& root, const RunOption
         if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
     // An extra variable replaces one of the same name (getenv would find the first).
     for (const auto& [name, value] : o.env) {
-        std::erase_if(env, [&name](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        const std::string prefix = name + "=";
+        std::erase_if(env, [&prefix](const std::string& e) { return e.starts_with(prefix); });
         env.push_back(name + "=" + value);
     }
     return env;

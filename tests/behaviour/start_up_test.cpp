@@ -98,6 +98,45 @@ TEST(StartUp, RecoveryFilesOfAnEditorNoLongerRunningAreMentionedAtStart) {
     }
 }
 
+// The record of one buffer after the header: its name, its file's name, one line.
+std::string recovery_record(const std::string& buffer, const std::string& file) {
+    std::string r(524, '\0');
+    r.replace(0, buffer.size(), buffer);
+    r.replace(256, file.size(), file);
+    r[512] = 1;
+    return r;
+}
+
+// The notice comes after the command line's files are read, so no read's message replaces it;
+// a visited file that a dead editor's recovery file holds is named, once.
+TEST(StartUp, TheRecoveryNoticeComesAfterTheFilesAndNamesAFileItHolds) {
+    const std::string word = "[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]";
+    const std::string notes = "/nonexistent/notes.txt"; // a new file: its buffer is all there is
+    const std::string named = "notes.txt has unsaved changes from an editor that stopped: run tarn -r";
+    const struct {
+        std::vector<std::string> args;
+        std::string keys;
+        std::string message;
+    } cases[] = {
+        {{"a.txt"}, "", word},
+        {{notes}, "", named},
+        {{"a.txt", notes}, "", word}, // notes.txt is not read yet
+        {{"a.txt", notes}, "^Xbnotes.txt\r", named},
+        {{notes}, "^X^V" + notes + "\r", "(new file)"}, // said once
+        {{"-w", notes, "a.txt"}, "", named},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = {{"a.txt", "alpha\n"},
+                   {"t/trABCDEF", recovery_header(0x7ffffff0u, 1) + recovery_record("notes.txt", notes)}};
+        o.env = {{"TEMP", "t"}};
+        o.args = c.args;
+        RunResult r = run_tarn(c.keys, o);
+        EXPECT_EQ(r.message, c.message) << c.args.back() << " " << c.keys;
+        EXPECT_LE(named.size(), 80u);
+    }
+}
+
 TEST(StartUp, DebugLogRecordsSizesAndCommands) {
     RunOptions o;
     o.args = {"-D", "debug.log"};
@@ -132,3 +171,73 @@ TEST(StartUp, AbortBeforeTheLoopEndsTheProgram) {
 }
 
 } // namespace
+
+// What a save killed half-way left beside a file is mentioned at start, alone or with the
+// buffers a crash left; only whole names of this user's files count.
+TEST(StartUp, UnfinishedSavesOfStoppedEditorsAreMentionedAtStart) {
+    const std::string left = ".a.txt.tarn-save-9999999-abcdef"; // above any process number
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string message;
+    } cases[] = {
+        {"one", {{left, "part"}}, "[Unfinished save of a stopped editor: " + left + "]"},
+        {"two, one an old text", {{left, "part"}, {".b.tarn-old-9999999-abcdef", "old"}},
+         "[2 unfinished saves of stopped editors, as "},
+        {"with buffers", {{left, "part"}, {"t/trABCDEF", recovery_header(0x7ffffff0u, 1)}},
+         "[A crashed editor left buffers (run \"tarn -r\") and 1 unfinished save]"},
+        {"not whole names", {{".a.txt.tarn-save-9999999-abc", ""}, {"a.txt.tarn-save-9999999-abcdef", ""}},
+         "Tarn ("},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = c.files;
+        o.env = {{"TEMP", "t"}};
+        o.files.push_back({"t/.keep", ""});
+        RunResult r = run_tarn("", o);
+        EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.what << ": " << r.message;
+        EXPECT_EQ(r.files.size(), o.files.size()) << c.what << ": it only looks";
+    }
+}
+
+// An unusable TEMP gives way to the first usable place and is named; a start-up file that names
+// a usable directory of its own settles it, and nothing is said.
+TEST(StartUp, AnUnusableTemporaryDirectoryIsReplacedAndNamed) {
+    const struct {
+        const char* what;
+        std::string rc;
+        std::string message;
+    } cases[] = {
+        {"TEMP missing", "", "[missing: No such file or directory; temporary files go to spare]"},
+        {"a start-up file names a usable one", "set tmp-file-pathname t2\n", "Tarn ("},
+        {"a start-up file names a plain file", "set tmp-file-pathname plain\n",
+         "/home/plain: Not a directory; temporary files go to spare]"}, // the variable's full path
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = {{"spare/.keep", ""}, {"t2/.keep", ""}, {"plain", ""}, {"tarn.rc", c.rc}};
+        o.env = {{"TEMP", "missing"}, {"TMPDIR", "spare"}};
+        RunResult r = run_tarn("", o);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+    }
+}
+
+// A refresh of the recovery file that fails (here: the temporary directory named later is
+// missing) is said and waits for more changes; it never comes back at every key, which would
+// stop the editor reading keys at all, with sync-frequency 0 as well.
+TEST(StartUp, AFailingRefreshNeverStopsTheKeys) {
+    for (const char* frequency : {"50", "0"}) {
+        SCOPED_TRACE(frequency);
+        RunOptions o;
+        o.args = {"a.txt"};
+        o.files = {{"a.txt", "alpha\n"}};
+        o.timeout_seconds = 10;
+        const std::string typed(60, 'k');
+        RunResult r = run_tarn(std::string("ESC xset\rtmp-file-pathname\r/nonexistent/tmp\r") +
+                                   "ESC xset\rsync-frequency\r" + frequency + "\r" + typed + "ZZZ",
+                               o);
+        ASSERT_TRUE(r.exhausted) << r.output;
+        EXPECT_EQ(r.buffer().text(), typed + "ZZZalpha\n");
+        EXPECT_EQ(r.message.rfind("cannot create \"/nonexistent/tmp/tv", 0), 0u) << r.message;
+    }
+}

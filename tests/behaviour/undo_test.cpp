@@ -79,7 +79,8 @@ TEST(Undo, ModifiedFlagFollowsTheSavedText) {
 TEST(Undo, LimitDropsTheOldestGroupsButKeepsTheLastWhole) {
     const std::string limit1 = "ESC xset\rundo-limit\r1\r";
     expect_cases({
-        {"xyz", limit1 + "a^Fb^Fc^_^_^_", "axyz", -1, -1},
+        {"xyz", limit1 + "a^Fb^Fc^_^_^_", "axbyz", -1, -1},
+        {"xyz", "ESC xset\rundo-limit\r2\ra^Fb^Fc^_^_^_", "axyz", -1, -1},
         // three lines replaced are three records: kept until the next change
         {"a\na\na", limit1 + "ESC ra\rb\r^_", "a\na\na", -1, -1},
         {"a\na\na", limit1 + "ESC ra\rb\rx^_^_", "b\nb\nb", -1, -1},

@@ -6,15 +6,22 @@
 // settled, so the editor is waiting for a key and the outcome does not depend on timing. The
 // trials come from a fixed seed; TARN_CRASH_TRIALS sets how many (default 8), and the figures
 // (characters lost per signal) are printed for scripts/crash-campaign.sh.
+//
+// The idle case: typing into a file of many lines, a pause of sync-idle + 1 seconds, then a
+// KILL: nothing may be lost, whatever the size. TARN_CRASH_IDLE_LINES lists the sizes (default
+// 10000: the test command's one trial; the script adds a million and three million).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/pty_terminal.h"
@@ -24,6 +31,7 @@ namespace {
 
 constexpr int BUFFERS = 3;
 constexpr int SYNC_FREQUENCY = 50;
+constexpr int SYNC_IDLE_SECONDS = 2;
 const char* const ORIGINAL = "end\n";
 
 struct Figures {
@@ -43,15 +51,18 @@ std::string random_text(std::mt19937& rng) {
 }
 
 // Characters of typed that did not come back in recovered, or -1 when recovered is not what
-// the buffer held after some prefix of the typing.
-long characters_lost(const std::string& typed, const std::string& recovered) {
-    for (std::size_t kept = 0; kept <= typed.size(); ++kept) {
-        std::string want = typed.substr(0, kept);
-        for (char& c : want)
-            if (c == '\r') c = '\n';
-        if (want + ORIGINAL == recovered) return static_cast<long>(typed.size() - kept);
-    }
-    return -1;
+// the buffer held, the typing at its start, after some prefix of the typing.
+long characters_lost(const std::string& typed, const std::string& recovered,
+                     const std::string& original = ORIGINAL) {
+    if (recovered.size() < original.size() ||
+        recovered.compare(recovered.size() - original.size(), original.size(), original) != 0)
+        return -1;
+    const std::string head = recovered.substr(0, recovered.size() - original.size());
+    std::string want = typed;
+    for (char& c : want)
+        if (c == '\r') c = '\n';
+    if (want.compare(0, head.size(), head) != 0) return -1;
+    return static_cast<long>(typed.size() - head.size());
 }
 
 // One trial: types pieces into the buffers, kills the editor after piece stop, recovers, and
@@ -100,7 +111,64 @@ void run_trial(std::mt19937& rng, int sig, Figures& figures) {
     pty_close(s);
 }
 
+std::string numbered_lines(long n) {
+    std::string text;
+    for (long i = 0; i < n; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+// One idle trial: pieces typed at the start of a file of lines, a pause, a KILL; gives the
+// characters lost (-1 for text never typed).
+long idle_trial(std::mt19937& rng, long lines, long& typed_count) {
+    const std::string original = numbered_lines(lines);
+    PtyOptions o;
+    o.args = {"big.txt"};
+    o.files = {{"big.txt", original}};
+    PtySession s;
+    EXPECT_TRUE(pty_start(s, o));
+    EXPECT_TRUE(pty_wait_for(s, "line 0", 60000)) << pty_dump(s);
+    std::string typed;
+    const int pieces = std::uniform_int_distribution<int>(2, 9)(rng);
+    for (int p = 0; p < pieces; ++p) {
+        const std::string text = random_text(rng);
+        pty_send(s, text);
+        typed += text;
+        pty_settle(s, 250, 60000);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(SYNC_IDLE_SECONDS + 1));
+    kill(s.pid, SIGKILL);
+    EXPECT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+    const std::string out = s.root + "/out";
+    std::string report;
+    EXPECT_EQ(system(("mkdir " + out).c_str()), 0);
+    run_recover("-d " + s.root + "/tmp --all " + out + " --delete", report);
+    std::string recovered = read_file(out + "/big.txt");
+    if (recovered.empty()) recovered = read_file(s.root + "/home/big.txt"); // not listed
+    typed_count += static_cast<long>(typed.size());
+    pty_close(s);
+    return characters_lost(typed, recovered, original);
+}
+
 } // namespace
+
+TEST(CrashCampaign, AKillAfterAPauseLosesNothing) {
+    const char* wanted = std::getenv("TARN_CRASH_IDLE_LINES");
+    std::istringstream sizes(wanted ? wanted : "10000");
+    const char* trials_wanted = std::getenv("TARN_CRASH_IDLE_TRIALS");
+    const int trials = trials_wanted ? std::atoi(trials_wanted) : 1;
+    std::mt19937 rng(20270102);
+    for (long lines; sizes >> lines;) {
+        long typed = 0, lost = 0;
+        for (int t = 0; t < trials; ++t) {
+            SCOPED_TRACE(std::to_string(lines) + " lines, trial " + std::to_string(t));
+            const long n = idle_trial(rng, lines, typed);
+            EXPECT_EQ(n, 0) << (n < 0 ? "the buffer came back as something never typed" : "characters lost");
+            lost += std::max(n, 0L);
+        }
+        std::printf("crash-campaign: idle %ld lines: trials %d, typed %ld, lost %ld\n", lines, trials, typed,
+                    lost);
+    }
+}
 
 TEST(CrashCampaign, WhatIsLostStaysWithinThePromise) {
     const char* wanted = std::getenv("TARN_CRASH_TRIALS");

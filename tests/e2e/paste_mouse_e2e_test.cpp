@@ -87,21 +87,43 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }
 
 // A stop from outside gives nothing back, a Ctrl-Z gives everything back: either way the exit's
-// one pop of the title stack finds the title the terminal had before.
+// one pop of the title stack finds the title the terminal had before. tmux's terminfo has a
+// status line and an smcup that pushes nothing, so there the editor pushes and pops itself.
 TEST(PasteAndMouse, TitlePushesAndPopsPairUpOverStops) {
-    Tarn t({}, "Main");
-    kill(t.s.pid, SIGSTOP);
-    pty_settle(t.s, 100);
-    kill(t.s.pid, SIGCONT);
-    pty_settle(t.s, 300);
-    kill(t.s.pid, SIGTSTP);
-    pty_settle(t.s, 300);
-    kill(t.s.pid, SIGCONT);
-    pty_settle(t.s, 300);
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+        PtyOptions o;
+        o.env = {{"TERM", term}};
+        Tarn t(o, "Main");
+        kill(t.s.pid, SIGSTOP);
+        pty_settle(t.s, 100);
+        kill(t.s.pid, SIGCONT);
+        pty_settle(t.s, 300);
+        kill(t.s.pid, SIGTSTP);
+        pty_settle(t.s, 300);
+        kill(t.s.pid, SIGCONT);
+        pty_settle(t.s, 300);
+        t.keys("\x18\x03");
+        ASSERT_TRUE(pty_wait_exit(t.s)) << pty_dump(t.s);
+        EXPECT_GE(count_of(t.s.received, TITLE_PUSH), 2u) << term;
+        EXPECT_EQ(count_of(t.s.received, TITLE_PUSH), count_of(t.s.received, TITLE_POP)) << term;
+        EXPECT_FALSE(left_on(t.s.received, "\x1b[?2004h", "\x1b[?2004l")) << term;
+    }
+}
+
+TEST(PasteAndMouse, UnderTmuxTheOldTitleIsPushedBeforeTheEditorsAndPoppedAfterIt) {
+    PtyOptions o;
+    o.env = {{"TERM", "tmux-256color"}};
+    Tarn t(o, "Main");
+    const std::string shown = "\x1b]0;Tarn: Main\a"; // tmux's status line is its pane title
+    const std::string& sent = t.s.received;
+    std::size_t push = sent.find(TITLE_PUSH);
+    ASSERT_NE(push, std::string::npos) << sent;
+    EXPECT_LT(push, sent.find(shown));
     t.keys("\x18\x03");
     ASSERT_TRUE(pty_wait_exit(t.s)) << pty_dump(t.s);
-    EXPECT_EQ(count_of(t.s.received, TITLE_PUSH), count_of(t.s.received, TITLE_POP));
-    EXPECT_FALSE(left_on(t.s.received, "\x1b[?2004h", "\x1b[?2004l"));
+    EXPECT_TRUE(left_on(sent, TITLE_POP, shown));
+    EXPECT_TRUE(left_on(sent, TITLE_POP, TITLE_PUSH));
+    EXPECT_EQ(sent.find("\x1b]0;\a"), std::string::npos); // the title is never emptied
 }
 
 TEST(PasteAndMouse, PushShellGivesThePasteModeBackAndTakesItAgain) {

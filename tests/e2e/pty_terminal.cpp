@@ -48,7 +48,8 @@ std::vector<std::string> child_env(const PtySession& s, const PtyOptions& o) {
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
     for (const auto& [name, value] : o.env) {
-        std::erase_if(env, [&](const std::string& e) { return e.starts_with(name + "="); });
+        const std::string prefix = name + "=";
+        std::erase_if(env, [&prefix](const std::string& e) { return e.starts_with(prefix); });
         env.push_back(name + "=" + value);
     }
     return env;

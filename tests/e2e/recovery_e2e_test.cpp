@@ -4,6 +4,7 @@
 // after a SIGKILL what comes back is the last refresh. A normal exit leaves no temporary file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,7 +91,8 @@ TEST(CrashRecovery, SignalsKeepBothBuffersForTarnR) {
     }
 }
 
-// The editor blocked in a wait for a program still takes the crash path at once.
+// The editor blocked in a wait for a program still takes the crash path at once, and removes
+// the program's output file.
 TEST(CrashRecovery, ASignalDuringAWaitForAProgramSavesTheBuffers) {
     for (int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
@@ -101,8 +104,12 @@ TEST(CrashRecovery, ASignalDuringAWaitForAProgramSavesTheBuffers) {
         kill(s.pid, sig);
         ASSERT_TRUE(pty_wait_exit(s, 5000)) << pty_dump(s);
         EXPECT_NE(pty_dump(s).find("Your buffers have been saved."), std::string::npos) << pty_dump(s);
+        const std::vector<std::string> left = pty_files(s, "tmp");
+        EXPECT_EQ(left.size(), 2u); // the line store and the recovery file alone
+        EXPECT_EQ(count_prefixed(left, "tp"), 0);
         recover_all(s, 2);
         EXPECT_EQ(read_file(s.root + "/home/a.txt"), "one alpha\n");
+        EXPECT_TRUE(pty_files(s, "tmp").empty());
         pty_close(s);
     }
 }
@@ -166,6 +173,57 @@ TEST(CrashRecovery, AfterSigkillABigBufferLosesAtMostSyncFrequencyChanges) {
     EXPECT_LT(140 - 2 * kept, 50) << kept << " typed lines came back";
     EXPECT_EQ(got.substr(2 * kept), big);
     pty_close(s);
+}
+
+// A pause of sync-idle seconds (2) refreshes what fewer than sync-frequency changes left
+// unrecorded, so a KILL a second later loses nothing; with sync-idle 0 the pause changes nothing
+// and only the Part's refresh every 50 changes remains.
+TEST(CrashRecovery, AfterAPauseASigkillLosesNothing) {
+    const struct {
+        const char* set_first;
+        const char* comes_back;
+    } cases[] = {
+        {"", "30 keys typed before the pausealpha\n"},
+        {"\x1bxset\rsync-idle\r0\r", "alpha\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set_first);
+        PtySession s;
+        PtyOptions o;
+        o.args = {"a.txt"};
+        o.files = {{"a.txt", "alpha\n"}};
+        ASSERT_TRUE(pty_start(s, o));
+        ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
+        pty_send(s, std::string(c.set_first) + "30 keys typed before the pause");
+        ASSERT_TRUE(pty_wait_for(s, "pausealpha")) << pty_dump(s);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        kill(s.pid, SIGKILL);
+        ASSERT_TRUE(pty_wait_exit(s));
+        if (count_prefixed(pty_files(s, "tmp"), "tr") == 0) {
+            EXPECT_STREQ(c.comes_back, "alpha\n") << "no recovery file was written";
+        } else {
+            recover_all(s, 1);
+            EXPECT_EQ(read_file(s.root + "/home/a.txt"), c.comes_back);
+        }
+        pty_close(s);
+    }
+}
+
+// The usual way back after a crash is to edit the file again: that start says what is left.
+TEST(CrashRecovery, VisitingTheFileAgainAfterACrashSaysItCanBeRecovered) {
+    PtySession crashed;
+    ASSERT_TRUE(start_and_edit(crashed, "typed ", ""));
+    kill(crashed.pid, SIGTERM);
+    ASSERT_TRUE(pty_wait_exit(crashed));
+    PtySession again;
+    PtyOptions o;
+    o.args = {crashed.root + "/home/a.txt"};
+    o.env = {{"TEMP", crashed.root + "/tmp"}};
+    ASSERT_TRUE(pty_start(again, o));
+    EXPECT_TRUE(pty_wait_for(again, "a.txt has unsaved changes from an editor that stopped: run tarn -r"))
+        << pty_dump(again);
+    pty_close(again);
+    pty_close(crashed);
 }
 
 TEST(CrashRecovery, NormalExitLeavesNoTemporaryFile) {

@@ -1,7 +1,7 @@
 // Smoke tests in tmux, whose terminal descriptions (tmux-256color, screen) differ from xterm's:
 // the editor draws its first screen, takes an arrow key as tmux sends it, shows the mode line in
 // reverse video, and ends cleanly; a paste, the Delete key and the mouse work as tmux delivers
-// them, and the mouse modes are off again after the exit. Skipped where tmux is not installed.
+// them, the mouse modes are off again after the exit, and so is the pane's old title. Skipped where tmux is not installed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -105,6 +105,25 @@ TEST(Tmux, PasteDeleteAndTheMouseAsTmuxDeliversThem) {
     sh(tmux + "send-keys C-x C-c");
     EXPECT_TRUE(eventually([&] { return sh(tmux + "display-message -p '#{pane_dead}'") == "1\n"; }));
     EXPECT_EQ(flags(), "00\n");
+    sh(tmux + "kill-server");
+    fs::remove_all(root);
+}
+
+TEST(Tmux, ThePanesOldTitleComesBackAfterTheExit) {
+    if (sh("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    fs::path root = fs::temp_directory_path() / ("tarn-tmux-title-" + std::to_string(getpid()));
+    fs::create_directories(root / "tmp");
+    std::string tmux = "tmux -L tarn-e2e-title-" + std::to_string(getpid()) + " -f /dev/null ";
+    std::string run = "cd " + root.string() + " && printf \"\\033]2;before\\007\" && exec env -i PATH=/usr/bin:/bin HOME=" +
+                      root.string() + " TEMP=" + (root / "tmp").string() + " LANG=C.UTF-8 TERM=tmux-256color " +
+                      TARN_BINARY;
+    sh(tmux + "new-session -d -x 80 -y 24 '" + run + "'");
+    sh(tmux + "set-option -g remain-on-exit on");
+    auto title = [&] { return sh(tmux + "display-message -p '#{pane_title}'"); };
+    EXPECT_TRUE(eventually([&] { return title() == "Tarn: Main\n"; })) << title();
+    sh(tmux + "send-keys C-x C-c");
+    EXPECT_TRUE(eventually([&] { return sh(tmux + "display-message -p '#{pane_dead}'") == "1\n"; }));
+    EXPECT_EQ(title(), "before\n");
     sh(tmux + "kill-server");
     fs::remove_all(root);
 }

@@ -22,12 +22,31 @@ cp "$build/tests/fuzz/fuzz_keyscript" "$target"
 # events that reach the corners (prefixes, huge counts, tiny screens).
 dict="$work/keyscript.dict"
 {
-  sed -n 's/^ *COMMAND("\([^"]*\)".*/"ESC x\1\\\\r"/p' "$top/src/command/command_list.h"
+  sed -n 's/^ *COMMAND("\([^"]*\)".*/"ESC x\1\\\\r"/p' "$top/src/base/command_list.h"
   sed -n 's/^ *\(NUMBER\|TEXT\)("\([^"]*\)".*/"\2"/p' "$top/src/base/variable_list.h"
   for t in '{size 1x80}' '{size 2x80}' '{size 3x20}' '{size 24x80}' '{PgDn}' '{PgUp}' '{C-End}' \
            '{Home}' '{Delete}' '{F1}' '{wait}' '{after 10}' '^U^U^U^U' '^U^U^U^U^U^U^U^U' \
            'ESC 2147483647' 'ESC 99999' 'ESC -' '^X(' '^X)' '^Xe' '^X2' '^Xo' '^X^F' '^X^S' \
            '^X^W' '^Xb' '^Xk' '^G' '^Q' '^Y' 'ESC y' '^W' '^@' '\\r' '\\t' '(' ')' '"' '.  '; do
+    printf '"%s"\n' "$t"
+  done
+  # set of every variable, each with values at the edges of its type and beyond: numbers past
+  # 32 bits, negative ones, texts that are format directives, paths that lead nowhere, nothing.
+  for name in $(sed -n 's/^ *\(NUMBER\|TEXT\)("\([^"]*\)".*/\2/p' "$top/src/base/variable_list.h"); do
+    for value in -1 0 1 2 -2147483648 2147483647 4294967296 on off '' '%' '%s%n%%' '/nonexistent/x' \
+                 '^G' '\\' "$(printf 'x%.0s' {1..300})"; do
+      printf '"ESC xset\\\\r%s\\\\r%s\\\\r"\n' "$name" "$value"
+    done
+  done
+  # Recursive edits inside recursive edits, prompts and query-replace, and macros that replay
+  # prompts: recorded, named, made interactive and run many times.
+  for t in 'ESC xrecursive-edit\\r' 'ESC xedit-word-abbrevs\\r' 'ESC Qa\\rb\\r^R' 'ESC Qa\\rb\\r!' \
+           '^X^C' 'ESC xrecursive-edit\\r^X^F' 'ESC xrecursive-edit\\rESC Qx\\ry\\r^R' \
+           '^X(^X^Fa.txt\\r^X)' '^X(ESC xset\\r^X)' '^X(ESC xrecursive-edit\\r^X)' \
+           '^X(ESC Qa\\rb\\r!^X)' '^X(ESC xedit-word-abbrevs\\r^X)' '^X(^Xb\\r^X)' \
+           'ESC xmake-macro-interactive\\r' 'ESC xdefine-macro\\rm\\r^X^F\\r' \
+           'ESC xdefine-macro\\rm\\r^[xrecursive-edit^M\\r' 'ESC xexecute-macro\\rm\\r' \
+           'ESC 99^Xe' 'ESC 2147483647^Xe'; do
     printf '"%s"\n' "$t"
   done
 } > "$dict"

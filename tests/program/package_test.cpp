@@ -1,8 +1,8 @@
 // The Debian package as a packager and a user meet it: CPack builds it from this build tree, its
 // control fields and contents are checked, it is installed with dpkg into a scratch root (so the
 // machine's own package database is never touched), the installed editor must work with no
-// settings, the "editor" alternative must come and go with it, and removing it must leave
-// nothing behind.
+// settings, the "editor" alternative must come and go with it, removing it must leave nothing
+// behind, and lintian, where it is installed, must find no error or warning in it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,14 +87,24 @@ TEST(Package, BuildsInstallsRunsAndRemovesCleanly) {
     for (const std::string& field : {std::string("Package: tarn\n"), version, std::string("Maintainer: "),
                                      std::string("Section: editors\n")})
         EXPECT_NE(fields.find(field), std::string::npos) << field << " in\n" << fields;
-    // the libraries the binaries link, found by dpkg-shlibdeps (the editor itself is static)
+    // the libraries the binaries link, found by dpkg-shlibdeps: the package's editor links the
+    // system's terminfo library, as Debian wants
     const std::string depends = sh("dpkg-deb -f " + quoted(package) + " Depends").output;
-    EXPECT_NE(depends.find("libc6 ("), std::string::npos) << depends;
+    for (const char* library : {"libc6 (", "libtinfo6 ("})
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+    if (sh("command -v lintian").status == 0) {
+        // its default settings: errors and warnings, none of them allowed
+        const Shell lint = sh("lintian --fail-on error,warning " + quoted(package));
+        EXPECT_EQ(lint.status, 0) << lint.output;
+        EXPECT_EQ(lint.output.find("E: "), std::string::npos) << lint.output;
+        EXPECT_EQ(lint.output.find("W: "), std::string::npos) << lint.output;
+    }
     const std::string contents = sh("dpkg -c " + quoted(package)).output;
     for (const char* path : {"./usr/bin/tarn\n", "./usr/libexec/tarn/recover\n", "./usr/share/tarn/cmds.txt\n",
                              "./usr/share/tarn/teach-tarn\n", "./usr/share/tarn/tarn.rc\n",
                              "./usr/share/man/man1/tarn.1.gz\n", "./usr/share/man/man1/tarn-recover.1.gz\n",
-                             "./usr/share/doc/tarn/README.md\n", "./usr/share/doc/tarn/examples/tarn.rc\n"})
+                             "./usr/share/doc/tarn/README.md\n", "./usr/share/doc/tarn/examples/tarn.rc\n",
+                             "./usr/share/doc/tarn/copyright\n", "./usr/share/doc/tarn/changelog.gz\n"})
         EXPECT_NE(contents.find(path), std::string::npos) << path << " in\n" << contents;
 
     make_scratch_root(root);

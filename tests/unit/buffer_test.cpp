@@ -10,7 +10,7 @@
 
 #include "command/buffer_kill.h"
 #include "command/commands.h"
-#include "command/keymap.h"
+#include "engine/keymap.h"
 #include "console/virtual_terminal.h"
 #include "display/screen.h"
 #include "editing/insert.h"

@@ -9,9 +9,9 @@
 #include "base/argument.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keymap.h"
-#include "command/keys.h"
-#include "command/loop.h"
+#include "engine/keymap.h"
+#include "engine/keys.h"
+#include "engine/loop.h"
 #include "display/message.h"
 
 namespace {

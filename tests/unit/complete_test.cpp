@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/loop_state.h"
-#include "command/keymap.h"
-#include "extension/complete.h"
+#include "engine/keymap.h"
+#include "minibuffer/complete.h"
 #include "minibuffer/prompt.h"
 #include "text_fixture.h"
 

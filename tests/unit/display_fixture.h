@@ -1,6 +1,7 @@
 // A small editor for the display's unit tests: the real line store, one buffer "Main" filled
 // with numbered lines, one window over a fresh virtual terminal, drawn once; counts start at
-// zero after that first pass, so a test sees only what its own changes cost.
+// zero after that first pass, so a test sees only what its own changes cost. The screen's
+// tests take the virtual terminal alone.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,22 +16,40 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "editing/insert.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
 
-class DisplayTest : public ::testing::Test {
+// A fresh virtual terminal and a screen image of its size, nothing typed ahead: what the
+// screen's own tests start from, and the display's below the editor.
+class VirtualScreenTest : public ::testing::Test {
 protected:
-    // rows x cols terminal; the buffer holds "line 1" ... "line <lines>".
-    void start(int rows, int cols, int lines) {
+    static void start_screen(int rows, int cols) {
         vterm.script.clear();
         vterm.script_pos = 0;
         vterm.typeahead = false;
         virtual_terminal_reset(rows, cols);
         read_screen_size();
         make_screen();
+    }
+    // Keys waiting at once, as a fast typist leaves them.
+    static void set_typeahead(bool on) {
+        vterm.script.clear();
+        vterm.script_pos = 0;
+        if (on) vterm.script.push_back({ScriptEvent::Kind::key, 'x', 0, {}, {}});
+        vterm.typeahead = on;
+        term_input_available(0); // the terminal's very first poll never reports a key
+    }
+    void TearDown() override { set_typeahead(false); }
+};
+
+class DisplayTest : public VirtualScreenTest {
+protected:
+    // rows x cols terminal; the buffer holds "line 1" ... "line <lines>".
+    void start(int rows, int cols, int lines) {
+        start_screen(rows, cols);
         static bool ready = false;
         if (!ready) {
             ready = true;
@@ -74,13 +93,4 @@ protected:
         return vterm.attrs[static_cast<std::size_t>(r) * vterm.cols + c];
     }
     static long count(Count c) { return vterm.counts[c]; }
-    // Keys waiting at once, as a fast typist leaves them.
-    static void set_typeahead(bool on) {
-        vterm.script.clear();
-        vterm.script_pos = 0;
-        if (on) vterm.script.push_back({ScriptEvent::Kind::key, 'x', 0, {}, {}});
-        vterm.typeahead = on;
-        term_input_available(0); // the terminal's very first poll never reports a key
-    }
-    void TearDown() override { set_typeahead(false); }
 };

@@ -12,8 +12,8 @@
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"
+#include "buffer_fixture.h"
 #include "expect_unwind.h"
-#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -23,40 +23,7 @@ namespace {
 
 DiskAddress address(const Line* line) { return line->addr & ADDR_MASK; }
 
-class Editing : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // Whatever buffer another test left current will do, once it is erased; the first
-        // one made is "Main", the buffer every other test expects to find.
-        if (current_buffer == nullptr) {
-            line_store_init();
-            set_current_buffer(buffer_select_by_name(nullptr, "Main"));
-        }
-        b = current_buffer;
-        buffer_erase(b);
-    }
-
-    // Replaces the text by these lines, point at the start.
-    void load(const std::vector<std::string>& lines) {
-        Line* line = b->first;
-        for (std::size_t i = 0; i < lines.size(); i++) {
-            if (i > 0) line = line_insert_after(b, line);
-            line->addr = line_store(lines[i].c_str());
-        }
-        linebuf_reload();
-    }
-
-    Line* nth(int n) const { return lines_forward(b->first, n); }
-
-    std::vector<std::string> texts() {
-        linebuf_flush();
-        std::vector<std::string> out;
-        for (Line* l = b->first; l != nullptr; l = l->next) out.push_back(line_text(l));
-        return out;
-    }
-
-    Buffer* b = nullptr;
-};
+class Editing : public BufferTest {};
 
 TEST_F(Editing, SplitAtCharZeroHandsTheAddressDown) {
     load({"abc", "def"});

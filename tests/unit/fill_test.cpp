@@ -8,23 +8,16 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "buffer_fixture.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
-#include "files/visit.h"
-#include "text/buffer.h"
-#include "text/line.h"
-#include "text/line_store.h"
 
 namespace {
 
-class Fill : public ::testing::Test {
+class Fill : public BufferTest {
   protected:
     void SetUp() override {
-        if (current_buffer == nullptr) {
-            line_store_init();
-            set_current_buffer(buffer_select_by_name(nullptr, "Main"));
-        }
-        b = current_buffer;
+        BufferTest::SetUp();
         b->minor_modes = 0;
         saved_right = right_margin;
         saved_left = left_margin;
@@ -35,25 +28,6 @@ class Fill : public ::testing::Test {
         b->minor_modes = 0;
     }
 
-    // Replaces the text by these lines, point at the start.
-    void load(const std::vector<std::string>& lines) {
-        buffer_erase(b);
-        Line* line = b->first;
-        for (std::size_t i = 0; i < lines.size(); i++) {
-            if (i > 0) line = line_insert_after(b, line);
-            line->addr = line_store(lines[i].c_str());
-        }
-        linebuf_reload();
-    }
-
-    std::vector<std::string> texts() {
-        linebuf_flush();
-        std::vector<std::string> out;
-        for (Line* l = b->first; l != nullptr; l = l->next)
-            out.push_back(line_text(l));
-        return out;
-    }
-
     // Types c at the end of the first line, as self-insert does, and lets auto-fill run.
     void type_at_end(int c) {
         move_to(b->first, LINE_MAX);
@@ -61,7 +35,6 @@ class Fill : public ::testing::Test {
         auto_fill_after_insert(c);
     }
 
-    Buffer* b = nullptr;
     int saved_right = 0;
     int saved_left = 0;
 };

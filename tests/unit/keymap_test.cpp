@@ -10,7 +10,7 @@
 #include "base/loop_state.h"
 #include "base/unwind.h"
 #include "command/commands.h"
-#include "command/keymap.h"
+#include "engine/keymap.h"
 #include "display/message.h"
 
 namespace {

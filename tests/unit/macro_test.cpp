@@ -13,7 +13,7 @@
 #include "base/unwind.h"
 #include "display/message.h"
 #include "expect_unwind.h"
-#include "extension/macro.h"
+#include "engine/macro.h"
 #include "files/stream.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/chars.h"
 #include "display_fixture.h"
-#include "files/path.h"
+#include "system/path.h"
 
 namespace {
 

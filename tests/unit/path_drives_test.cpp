@@ -9,7 +9,7 @@
 #include "base/unwind.h"
 #include "display/message.h"
 #include "expect_unwind.h"
-#include "files/path_drives.h"
+#include "system/path_drives.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "base/unwind.h"
 #include "display/message.h"
 #include "expect_unwind.h"
-#include "files/path.h"
+#include "system/path.h"
 
 namespace {
 

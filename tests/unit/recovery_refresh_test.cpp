@@ -262,4 +262,28 @@ TEST(RecoveryRefresh, AddressesBeyondFourGiBAreListedWhole) {
     });
 }
 
+// Another user of the temporary directory may put a symbolic link where the child's file goes;
+// the file it leads to is never written, and the refresh still lands in the recovery file.
+TEST(RecoveryRefresh, ALinkPlantedWhereTheChildWritesIsNeverFollowed) {
+    text_fixture::in_fresh_editor([] {
+        big_modified_buffer();
+        recovery_background_lines = 1L << 30;
+        recovery_sync(); // written by the editor itself: the file exists, no child yet
+        const std::string victim = temp_dir + "/victim";
+        std::ofstream(victim) << "precious\n";
+        ASSERT_EQ(symlink(victim.c_str(), (recovery_file() + "+").c_str()), 0);
+        recovery_background_lines = 0;
+        new_line_after_point();
+        recovery_changes.full = true;
+        recovery_sync(); // a child
+        type_in_point_line("typed");
+        recovery_sync(); // waits for it
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious\n");
+        expect_file_is_the_buffer();
+        recovery_close(true);
+        unlink(victim.c_str());
+    });
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // and sideways, how rows are drawn (numbers, visible spaces, the mark), and typeout.
 #include <string>
 
-#include "command/keys.h"
+#include "engine/keys.h"
 #include "display/typeout.h"
 #include "display_fixture.h"
 #include "editing/delete.h"

@@ -20,9 +20,11 @@
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
-#include "files/path.h"
+#include "system/path.h"
 #include "files/recovery.h"
 #include "files/recovery_format.h"
+#include "files/replace_file.h"
+#include "files/save_leftovers.h"
 #include "files/stream.h"
 #include "files/visit.h"
 #include "text/buffer.h"
@@ -192,7 +194,7 @@ std::vector<std::string> names_in(const std::string& dir) {
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
     while (const dirent* e = readdir(d))
-        if (e->d_name[0] != '.' || std::strncmp(e->d_name, ".tarn", 5) == 0) names.push_back(e->d_name);
+        if (e->d_name[0] != '.' || std::strstr(e->d_name, ".tarn-")) names.push_back(e->d_name);
     closedir(d);
     std::sort(names.begin(), names.end());
     return names;
@@ -258,6 +260,74 @@ TEST_F(InEditor, ASymbolicLinkVisitedIsWrittenThrough) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(slurp(dir + "/real"), "xold\n");
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"link", "real"}));
+    // The first save says which file it wrote; the next ones do not repeat it.
+    EXPECT_NE(std::string(message_text).find(" [a link: wrote real]"), std::string::npos) << message_text;
+    insert_chars('y', 1);
+    write_buffer_to_file((dir + "/link").c_str(), false);
+    EXPECT_EQ(slurp(dir + "/real"), "xyold\n");
+    EXPECT_EQ(std::string(message_text).find("a link"), std::string::npos) << message_text;
+}
+
+// A save's temporary file is named after the file and the editor, so that the next save of the
+// file can tell what a killed editor left of its own from anything else and remove just that.
+TEST_F(InEditor, ASaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
+    char name[PATH_SIZE];
+    save_file_template("d/", "/x/notes.txt", SaveFile::new_text, name);
+    EXPECT_EQ(std::string(name), "d/.notes.txt.tarn-save-" + std::to_string(getpid()) + "-XXXXXX");
+    save_file_template("", std::string(300, 'n').c_str(), SaveFile::old_text, name);
+    EXPECT_EQ(std::strlen(name), 255u) << "a long name is cut to fit, the unique part kept";
+    EXPECT_EQ(std::string(name).substr(249), "XXXXXX");
+
+    const std::string dead = "-9999999-"; // above any process number
+    const std::vector<std::string> kept = {
+        ".f.tarn-old" + dead + "abcdef",   // the old text of an in-place rewrite
+        ".g.tarn-save" + dead + "abcdef",  // another file's
+        ".f.tarn-save" + dead + "abcdefg", // not such a name
+    };
+    for (const std::string& k : kept) put(dir + "/" + k, "keep\n");
+    put(dir + "/.f.tarn-save" + dead + "abcdef", "half a save");
+    ASSERT_EQ(symlink("f", (dir + "/.f.tarn-save" + dead + "link00").c_str()), 0);
+    put(dir + "/f", "old\n");
+    visit(dir + "/f");
+    write_buffer_to_file((dir + "/f").c_str(), false);
+    std::vector<std::string> want = kept;
+    want.push_back(".f.tarn-save" + dead + "link00"); // not a file of its own: never removed
+    want.push_back("f");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(dir), want);
+}
+
+// With backups asked for, a save that can make none says so rather than nothing.
+TEST_F(InEditor, ABackupThatCannotBeMadeIsReported) {
+    if (getuid() == 0) GTEST_SKIP() << "root may write in any directory";
+    make_backup_files = 1;
+    ASSERT_EQ(mkdir((dir + "/ro").c_str(), 0755), 0);
+    put(dir + "/ro/notes", "old\n", 0666);
+    ASSERT_EQ(chmod((dir + "/ro").c_str(), 0555), 0);
+    visit(dir + "/ro/notes");
+    insert_chars('x', 1);
+    write_buffer_to_file((dir + "/ro/notes").c_str(), false);
+    EXPECT_EQ(slurp(dir + "/ro/notes"), "xold\n");
+    EXPECT_NE(std::string(message_text).find(" [no backup: Permission denied]"), std::string::npos)
+        << message_text;
+    chmod((dir + "/ro").c_str(), 0755);
+}
+
+// The debug log takes the place of an old one as a new file with the old one's mode: the old
+// file is never emptied in place.
+TEST_F(InEditor, TheDebugLogReplacesAnOldOneAndKeepsItsMode) {
+    put(dir + "/log", "old\n", 0640);
+    struct stat before, after;
+    ASSERT_EQ(stat((dir + "/log").c_str(), &before), 0);
+    const int fd = create_replacing((dir + "/log").c_str());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "new\n", 4), 4);
+    close(fd);
+    ASSERT_EQ(stat((dir + "/log").c_str(), &after), 0);
+    EXPECT_EQ(slurp(dir + "/log"), "new\n");
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"log"}));
 }
 
 // Both layouts describe the same buffers: the classic one of 32-bit words while huge-files is

@@ -4,38 +4,19 @@
 
 #include <string>
 
-#include "base/settings.h"
-#include "console/terminal.h"
-#include "console/virtual_terminal.h"
-#include "display/redisplay.h"
-#include "display/screen.h"
+#include "display_fixture.h"
 
 namespace {
 
 constexpr int ROWS = 10;
 constexpr int COLS = 40;
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public VirtualScreenTest {
 protected:
     void SetUp() override {
-        vterm.script.clear();
-        vterm.script_pos = 0;
-        vterm.typeahead = false;
-        virtual_terminal_reset(ROWS, COLS);
-        read_screen_size();
-        make_screen();
+        start_screen(ROWS, COLS);
         term_flush();
         vterm.counts = {};
-    }
-    void TearDown() override { set_typeahead(false); }
-
-    // Keys waiting at once, as a fast typist leaves them.
-    static void set_typeahead(bool on) {
-        vterm.script.clear();
-        vterm.script_pos = 0;
-        if (on) vterm.script.push_back({ScriptEvent::Kind::key, 'x', 0, {}, {}});
-        vterm.typeahead = on;
-        term_input_available(0); // the terminal's very first poll never reports a key
     }
     static int write_at(int row, int col, const std::string& text, const Highlight* style = nullptr,
                         bool abortable = false) {

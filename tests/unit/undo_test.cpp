@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command/commands.h"
-#include "command/loop.h"
+#include "engine/loop.h"
 #include "files/visit.h"
 #include "text/undo.h"
 #include "text_fixture.h"

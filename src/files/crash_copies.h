@@ -1,0 +1,8 @@
+// The crash path's last resort: when the recovery file cannot be brought up to date (no usable
+// temporary directory, a full disk), each modified buffer is written out whole beside its file.
+#pragma once
+
+// Writes every modified buffer that is not scratch to a new file of its own, in its file's
+// directory or else the home directory, and prints on the console where each went or why it
+// is lost. Gives whether every one was written.
+bool write_crash_copies();
