@@ -14,6 +14,8 @@
 #include "base/settings.h"
 #include "files/recovery.h"
 #include "files/recovery_format.h"
+#include "files/visit.h"
+#include "display/consistency.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -146,21 +148,27 @@ std::vector<std::uint8_t> recovery_bytes() {
 }
 
 // Random edits of every kind (lines typed into, split, joined, killed and yanked, near point
-// and far from it) with refreshes in between: each refresh after the first only appends to the
-// log, which costs what changed, and the file read back is the buffer exactly.
+// and far from it) of a visited file, whose lines come from the file and from the store mixed,
+// with refreshes in between: each refresh after the first only appends to the log, which costs
+// what changed, the file read back is the buffer exactly, and the store stays consistent.
 TEST(RecoveryRefresh, LoggedRefreshesFollowRandomEditsExactly) {
     text_fixture::in_fresh_editor([] {
-        current_buffer->kind = KIND_FILE;
         recovery_background_lines = 1L << 40;
         Buffer* b = current_buffer;
+        const std::string path = temp_dir + "/visited.txt";
+        std::string text;
+        for (int i = 0; i < 2000; ++i) text += "visited line " + std::to_string(i) + std::string(i % 40, '.') + "\n";
+        std::ofstream(path, std::ios::binary) << text;
+        buffer_set_file(b, path.c_str());
+        read_file(path.c_str(), false);
         std::vector<DiskAddress> texts;
         for (int i = 0; i < 10; ++i) texts.push_back(line_store(("text " + std::to_string(i)).c_str()));
-        b->first->addr = texts[0];
-        Line* line = b->first;
-        for (int i = 1; i < 2000; ++i) {
-            line = line_insert_after(b, line);
-            line->addr = texts[i % texts.size()];
-        }
+        auto lines_in_place = [b] {
+            int n = 0;
+            for (Line* l = b->first; l; l = l->next) n += is_file_text(l->addr);
+            return n;
+        };
+        ASSERT_GT(lines_in_place(), 1900);
         move_to(lines_forward(b->first, 1000), 0);
         mark_modified();
         recovery_sync();
@@ -206,8 +214,10 @@ TEST(RecoveryRefresh, LoggedRefreshesFollowRandomEditsExactly) {
             if (c.header.log_length > log_length) ++appended;
             log_length = c.header.log_length;
             expect_file_is_the_buffer();
+            check_consistency(); // ends the process at the first fault
         }
         EXPECT_GT(appended, 150);
+        EXPECT_GT(lines_in_place(), 1000); // still mixed
     });
 }
 
