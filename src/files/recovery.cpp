@@ -365,11 +365,13 @@ bool recovery_sync(bool may_defer) {
     for (const Buffer* b = buffer_list; b; b = b->next) count += counts_for_recovery(b);
     header.buffer_count = count;
     if (count == 0) return true;
+    // The point line's edit is a change like any other: noted before the refresh decides how
+    // much it must write.
+    linebuf_flush();
     const bool in_place = same_layout(count);
     // A full rewrite costs in proportion to the lines; while keys are pending it waits for the
     // pause after them, when it costs the user nothing.
     if (!in_place && may_defer && written_valid) return false;
-    linebuf_flush();
     blocks_sync();
     if (!in_place) {
         layout = &wanted_layout();
