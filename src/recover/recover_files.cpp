@@ -174,7 +174,8 @@ bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text,
             const int source = sources.fd_of(s);
             if (source < 0 || !source_text(source, a & rf::SOURCE_OFFSET_MASK, source_block, line)) {
                 line.clear();
-                ++missing.count;
+                if (missing.count++ == 0) missing.first = n + 1;
+                missing.last = n + 1;
                 missing.from = r.contents.sources[s].path;
             }
         } else {

@@ -29,6 +29,7 @@ Recovery load_recovery(const std::string& path);
 // it; otherwise the line is left empty and counted in missing, with the file's path.
 struct MissingLines {
     std::size_t count = 0;
+    std::size_t first = 0, last = 0; // line numbers from 1 of the first and the last one
     std::string from;
 };
 bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error,

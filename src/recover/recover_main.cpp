@@ -106,10 +106,11 @@ static bool text_of(const Recovery& r, std::size_t i, std::string& text) {
     if (buffer_text(r, i, rec.file_name[0] && file_uses_crlf(rec.file_name), text, error, missing)) {
         if (missing.count > 0)
             std::fprintf(stderr,
-                         "recover: %s: buffer %s: %zu unchanged line%s read from %s could not be recovered: "
-                         "that file is no longer as the editor read it; they are left empty\n",
+                         "recover: %s: buffer %s: %zu unchanged line%s read from %s (between lines %zu and %zu) "
+                         "could not be recovered: that file is no longer as the editor read it; they are left "
+                         "empty\n",
                          r.path.c_str(), rec.buffer_name, missing.count, missing.count == 1 ? "" : "s",
-                         missing.from.c_str());
+                         missing.from.c_str(), missing.first, missing.last);
         return true;
     }
     std::fprintf(stderr, "recover: %s: buffer %s: %s\n", r.path.c_str(), rec.buffer_name, error.c_str());

@@ -270,8 +270,8 @@ TEST(RecoverProgram, UnchangedLinesComeFromTheVisitedFileWhileItIsTheSame) {
         EXPECT_EQ(read_file(into + "/a.txt"), "one alpha\n");
         // The second line of b.txt was never changed: it is read from b.txt.
         EXPECT_EQ(read_file(into + "/b.txt"), file_changed ? "two beta\n\n" : "two beta\r\nline two\r\n");
-        EXPECT_EQ(out.find("1 unchanged line read from " + s.root + "/home/b.txt could not be recovered") !=
-                      std::string::npos,
+        EXPECT_EQ(out.find("1 unchanged line read from " + s.root +
+                           "/home/b.txt (between lines 2 and 2) could not be recovered") != std::string::npos,
                   file_changed)
             << out;
         pty_close(s);
