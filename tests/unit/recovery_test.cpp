@@ -126,6 +126,65 @@ TEST(RecoveryFormat, WideLayoutHoldsAddressesBeyondFourGiB) {
         EXPECT_FALSE(rf::parse(Bytes(f.begin(), f.begin() + static_cast<long>(cut)), c, error)) << cut;
 }
 
+// A wide file with a source and a log: one buffer of three lines (a store text, a store text
+// with its repaint flag, a text in the source), then a change that replaces line 1 by two lines.
+Bytes wide_with_log(std::uint64_t source_offset = 40, std::uint64_t first = 1, std::uint32_t buffer = 0) {
+    constexpr std::uint64_t in_source = rf::FILE_TEXT;
+    Bytes f = build({{"notes", "/x/notes", {1, 5 | (std::uint64_t{1} << 63), in_source | 10}, 1, 2}}, 15,
+                    "tvAbCdEf", rf::WIDE);
+    rf::Source src;
+    std::strcpy(src.path, "/x/notes");
+    src.size = 100;
+    const std::size_t sources_at = rf::WIDE.header_size + rf::WIDE.record_size;
+    f.insert(f.begin() + static_cast<long>(sources_at), rf::SOURCE_SIZE, 0);
+    rf::encode_source(src, &f[sources_at]);
+    rf::put_word(&f[288], 1); // one source
+    rf::Change c;
+    c.buffer = buffer;
+    c.first = first;
+    c.old_lines = 1;
+    c.new_lines = 2;
+    c.point_line = 2;
+    c.point_char = 1;
+    const std::size_t log_at = f.size();
+    f.resize(log_at + rf::CHANGE_SIZE + 16);
+    rf::encode_change(c, &f[log_at]);
+    rf::put_field(&f[log_at + rf::CHANGE_SIZE], 9, 8);
+    rf::put_field(&f[log_at + rf::CHANGE_SIZE + 8], in_source | source_offset, 8);
+    rf::put_word(&f[20], static_cast<std::uint32_t>(f.size() - log_at));
+    return f;
+}
+
+TEST(RecoveryFormat, WideLogAndSourcesAreReadAndCheckedToo) {
+    rf::Contents c;
+    std::string error;
+    ASSERT_TRUE(rf::parse(wide_with_log(), c, error)) << error;
+    ASSERT_EQ(c.sources.size(), 1u);
+    EXPECT_STREQ(c.sources[0].path, "/x/notes");
+    EXPECT_EQ(c.buffers[0].addresses, (std::vector<std::uint64_t>{1, 9, rf::FILE_TEXT | 40, rf::FILE_TEXT | 10}));
+    EXPECT_EQ(c.buffers[0].record.line_count, 4u);
+    EXPECT_EQ(c.buffers[0].record.point_line, 2u);
+    const Bytes good = wide_with_log();
+    const struct {
+        const char* what;
+        Bytes file;
+    } damaged[] = {
+        {"a text beyond its source's end", wide_with_log(100)},
+        {"a change past its buffer", wide_with_log(40, 3)},
+        {"a change of no buffer", wide_with_log(40, 1, 1)},
+        {"the log cut short", Bytes(good.begin(), good.end() - 1)},
+        {"the sources past the end", [&] {
+             Bytes b = good;
+             rf::put_word(&b[288], 99);
+             return b;
+         }()},
+    };
+    for (const auto& d : damaged) {
+        EXPECT_FALSE(rf::parse(d.file, c, error)) << d.what;
+        EXPECT_FALSE(error.empty()) << d.what;
+    }
+}
+
 // A version this reader does not know is refused by its number, never read as another layout.
 TEST(RecoveryFormat, UnknownVersionIsRefusedByNumber) {
     Bytes f = build({{"a", "/a", {1}}}, 15);
@@ -194,11 +253,12 @@ TEST(RecoveryFormat, RefusesTextOutsideTheStore) {
 }
 
 TEST(RecoveryFormat, SurvivesRandomDamage) {
-    const Bytes good = build({{"a", "/a", {1, 5}}, {"b", "", {9, 1, 5}}}, 15);
+    const Bytes classic = build({{"a", "/a", {1, 5}}, {"b", "", {9, 1, 5}}}, 15);
+    const Bytes wide = wide_with_log();
     const Bytes store = store_image();
     std::mt19937 random(20261222);
     for (int round = 0; round < 20000; ++round) {
-        Bytes f = good;
+        Bytes f = round % 2 ? wide : classic;
         const int changes = 1 + static_cast<int>(random() % 8);
         for (int i = 0; i < changes; ++i) f[random() % f.size()] = static_cast<std::uint8_t>(random());
         if (random() % 4 == 0) f.resize(random() % (f.size() + 1));
