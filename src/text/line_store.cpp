@@ -164,17 +164,29 @@ void blocks_write(Block* const* run, int count) {
     }
 }
 
-// A checksum of a block's bytes, a word at a time so that visiting a big file stays cheap; never 0.
+// A checksum of a block's bytes, never 0. Four words at a time in four independent lanes, so
+// that the multiplications overlap and checking every block of a big file costs little beside
+// reading it.
 std::uint64_t block_checksum(const char* bytes, std::size_t n) {
-    std::uint64_t h = 0x9E3779B97F4A7C15u ^ n;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    constexpr std::uint64_t MULTIPLIER = 0xFF51AFD7ED558CCDu;
+    auto mix = [](std::uint64_t h, const char* at) {
         std::uint64_t w;
-        std::memcpy(&w, bytes + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
-        h ^= h >> 32;
+        std::memcpy(&w, at, 8);
+        h = (h ^ w) * MULTIPLIER;
+        return h ^ (h >> 29);
+    };
+    std::uint64_t a = 0x9E3779B97F4A7C15u ^ n, b = 0xC2B2AE3D27D4EB4Fu, c = 0x165667B19E3779F9u,
+                  d = 0x27D4EB2F165667C5u;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        a = mix(a, bytes + i);
+        b = mix(b, bytes + i + 8);
+        c = mix(c, bytes + i + 16);
+        d = mix(d, bytes + i + 24);
     }
+    std::uint64_t h = a ^ (b * 3) ^ (c * 5) ^ (d * 7);
     for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3u;
+    h = (h ^ (h >> 32)) * MULTIPLIER;
     return h | 1;
 }
 
