@@ -47,7 +47,7 @@ void install_hooks() {
     reply_reader = read_reply;
     paste_hook = insert_pasted_text;
     idle_work_hook = [](bool keys_waiting) { return recovery_sync(keys_waiting); };
-    visited_files_hook = [] { check_visited_files(); };
+    visited_files_hook = [](bool keys_waiting) { check_visited_files(keys_waiting); };
     switch_pass_hook = switch_pass;
     abort_cleanup_hook = streams_close_all;
     exit_save_hook = [] { save_all(true); };

@@ -235,18 +235,29 @@ void read_into_point(FileStream* s, int source) {
     marks_after_insert(start.line, start.chr, tail_at.line, tail_at.chr);
 }
 
-long check_visited_files() {
+// What the last rescue has to say, kept until the key reader waits: a command run in between
+// would put its own message over it.
+static char rescue_notice[MESSAGE_SIZE];
+
+long check_visited_files(bool keys_waiting) {
     long all_lost = 0;
     for (int source; (source = line_sources_check()) >= 0;) {
         const long lost = line_source_rescue(source);
         all_lost += lost;
         const char* shown = display_name(line_sources[source].path, true);
         if (lost == 0)
-            post_message("[\"%s\" was changed by another program; the text read from it is kept]", shown);
+            format_message(rescue_notice, sizeof rescue_notice,
+                           "[\"%s\" was changed by another program; the text read from it is kept]", shown);
         else
-            post_message("[\"%s\" was changed by another program: %D lines could not be read again and are left empty]",
-                         shown, lost);
+            format_message(rescue_notice, sizeof rescue_notice,
+                           "[\"%s\" was changed by another program: %D lines could not be read again and are "
+                           "left empty]",
+                           shown, lost);
+    }
+    if (rescue_notice[0] && !keys_waiting) {
+        post_message("%s", rescue_notice);
         ring_bell();
+        rescue_notice[0] = '\0';
     }
     return all_lost;
 }

@@ -20,9 +20,10 @@ void read_file(const char* name, bool insert);
 // source: the line store's source of the file being visited, or -1 to copy every line.
 void read_into_point(FileStream* stream, int source = -1);
 // Before a key is read and before a save: takes the texts of a visited file that changed under
-// the editor into the line store, as far as they can still be read, and says so; gives how many
+// the editor into the line store, as far as they can still be read, and says so once no more
+// keys are waiting (keys_waiting: a command would put its message over it); gives how many
 // lines could not be read again.
-long check_visited_files();
+long check_visited_files(bool keys_waiting = false);
 void write_range(FileStream* stream, Position p1, Position p2, bool order);
 void write_buffer_to_file(const char* name, bool append);
 void check_overwrite(const char* path);
