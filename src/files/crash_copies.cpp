@@ -107,8 +107,9 @@ int write_copy(const Buffer* b, char* path) {
 
 } // namespace
 
-bool write_crash_copies() {
-    console_print("Your buffers could not be kept for \"tarn -r\":\n");
+bool write_crash_copies(bool earlier_kept) {
+    console_print(earlier_kept ? "Your last changes could not be kept for \"tarn -r\":\n"
+                               : "Your buffers could not be kept for \"tarn -r\":\n");
     bool all = true;
     for (const Buffer* b = buffer_list; b; b = b->next) {
         if (!b->modified || b->kind == KIND_SCRATCH) continue;

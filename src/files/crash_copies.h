@@ -4,5 +4,6 @@
 
 // Writes every modified buffer that is not scratch to a new file of its own, in its file's
 // directory or else the home directory, and prints on the console where each went or why it
-// is lost. Gives whether every one was written.
-bool write_crash_copies();
+// is lost. earlier_kept: an earlier refresh stays for tarn -r, only the last changes are
+// missing from it. Gives whether every one was written.
+bool write_crash_copies(bool earlier_kept);

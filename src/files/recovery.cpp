@@ -446,8 +446,8 @@ template <class F> static void without_unwinding(F work) {
         // Saying nothing was lost when the last refresh could not be written would be a lie:
         // every modified buffer is written out whole instead, and an earlier refresh is kept.
         if (modified) {
-            if (!write_crash_copies()) console_print("You may have lost your work!\n");
             keep_files = recorded;
+            if (!write_crash_copies(keep_files)) console_print("You may have lost your work!\n");
             if (keep_files) console_print("\"tarn -r\" has them as they were earlier.\n");
         } else {
             console_print("No buffers needed saving: you didn't lose any work.\n");

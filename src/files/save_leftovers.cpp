@@ -30,13 +30,15 @@ const char* last_of(const char* name, const char* mark) {
 
 // The process number of a leftover's name when name is one of kind (any kind: none), else 0.
 long leftover_pid(const char* name, const SaveFile* kind) {
+    if (name[0] != '.') return 0;
     for (SaveFile k : {SaveFile::new_text, SaveFile::old_text}) {
         if (kind && *kind != k) continue;
-        const std::string mark = std::string(".tarn-") + kind_word(k) + "-";
-        const char* at = last_of(name, mark.c_str());
-        if (name[0] != '.' || !at) continue;
+        char mark[16];
+        format_message(mark, sizeof mark, ".tarn-%s-", kind_word(k));
+        const char* at = last_of(name, mark);
+        if (!at) continue;
         char* end = nullptr;
-        const long pid = std::strtol(at + mark.size(), &end, 10);
+        const long pid = std::strtol(at + std::strlen(mark), &end, 10);
         if (pid > 0 && end[0] == '-' && std::strlen(end + 1) == UNIQUE) return pid;
     }
     return 0;

@@ -138,12 +138,11 @@ void reserve_blocks(std::int64_t first, std::int64_t end) {
 }
 
 // A write that stopped short part bytes into block says nothing of why; writing the rest gives
-// the reason (a full disk, the file-size limit), or finishes the block. Gives 1 when it did.
-int finish_short_write(const Block* block, long part) {
+// the reason (a full disk, the file-size limit), or finishes the block.
+void finish_short_write(const Block* block, long part) {
     const long rest = JBUFSIZ - part;
     const long n = fd_write(store_fd, block->data + part, static_cast<std::size_t>(rest));
     if (n != rest) transfer_failed("WRITE", part + (n > 0 ? n : 0), n < 0 ? errno : ENOSPC);
-    return 1;
 }
 
 // Writes blocks run[0..count), whose numbers follow one another, a few blocks a call; a block
@@ -157,10 +156,13 @@ void blocks_write(Block* const* run, int count) {
         reserve_blocks(run[done]->number, run[done]->number + batch);
         const long n = fd_write_pieces(store_fd, pieces, JBUFSIZ, batch);
         if (n < 0) transfer_failed("WRITE", -1, errno);
-        int whole = static_cast<int>(n / JBUFSIZ);
-        if (whole == 0 || n % JBUFSIZ != 0) whole += finish_short_write(run[done + whole], n % JBUFSIZ);
+        const int whole = static_cast<int>(n / JBUFSIZ);
         for (int i = done; i < done + whole; ++i) run[i]->dirty = false;
         done += whole;
+        if (whole == 0 || n % JBUFSIZ != 0) {
+            finish_short_write(run[done], n % JBUFSIZ);
+            run[done++]->dirty = false;
+        }
     }
 }
 

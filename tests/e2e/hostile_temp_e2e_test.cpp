@@ -125,6 +125,7 @@ TEST(UnusableTemp, ACrashAfterTheStoreFilledKeepsBothTheCopyAndTheLastRefresh) {
     kill(s.pid, SIGTERM);
     ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
     const std::string screen = pty_dump(s);
+    EXPECT_NE(screen.find("Your last changes could not be kept for \"tarn -r\":"), std::string::npos) << screen;
     EXPECT_NE(screen.find("a.txt written to "), std::string::npos) << screen;
     EXPECT_NE(screen.find("\"tarn -r\" has them as they were earlier."), std::string::npos) << screen;
     int copies = 0;
