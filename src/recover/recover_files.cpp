@@ -125,7 +125,7 @@ struct SourceFiles {
         if (!tried[i]) {
             tried[i] = true;
             const rf::Source& s = sources[i];
-            const int fd = fd_open(s.path, OpenMode::read);
+            const int fd = open_regular_for_reading(s.path); // a FIFO put there is never waited on
             const FileStatus st = fd >= 0 ? descriptor_status(fd) : FileStatus{};
             if (st.kind == FileKind::regular && st.stamp.size == s.size && st.stamp.seconds == s.seconds &&
                 st.stamp.nanoseconds == s.nanoseconds && st.inode == s.inode)

@@ -371,7 +371,7 @@ bool address_in_use(DiskAddress addr) {
 
 int line_source_open(const char* path, const FileStamp& visited) {
     if (line_source_count == MAX_SOURCES || visited.size <= 0) return -1;
-    UniqueFd fd(fd_open(path, OpenMode::read));
+    UniqueFd fd(open_regular_for_reading(path)); // never waits on what took the file's place
     if (fd.fd < 0) return -1;
     const FileStatus now = descriptor_status(fd.fd);
     if (now.kind != FileKind::regular || !(now.stamp == visited)) return -1; // not the file read
