@@ -12,6 +12,7 @@
 #include "display/screen.h"
 #include "display/typeout.h"
 #include "editing/insert.h"
+#include "editing/kill_ring.h"
 #include "editing/paste.h"
 #include "engine/ask.h"
 #include "engine/invoke.h"
@@ -25,6 +26,7 @@
 #include "minibuffer/command_prompt.h"
 #include "minibuffer/prompt.h"
 #include "text/line.h"
+#include "text/line_store.h"
 
 void install_hooks() {
     // base
@@ -32,6 +34,7 @@ void install_hooks() {
     memory_reclaim_hook = line_groups_collect;
     // text
     change_note_hook = note_recovery_change;
+    kept_chains_hook = [] { return std::span<Line* const>(kill_ring); };
     debug_sink = {debug_log_enabled, debug_log_write};
     // display
     input_pending_hook = input_pending;

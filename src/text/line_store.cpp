@@ -410,16 +410,19 @@ int line_sources_check() {
     return -1;
 }
 
+std::span<Line* const> (*kept_chains_hook)() = nullptr;
+
 long line_source_rescue(int source) {
     static char text[LINEBUF_SIZE];
     LineSource& s = line_sources[source];
     s.changed = true;
     long lost = 0;
-    for (Buffer* b = buffer_list; b; b = b->next) {
-        for (Line* l = b->first; l; l = l->next) {
+    // Gives every line of the chain from first that reads from source its text in the store.
+    auto rescue_chain = [&](Line* first, const Buffer* b) {
+        for (Line* l = first; l; l = l->next) {
             if (!is_file_text(l->addr) || source_of(l->addr) != source) continue;
             const DiskAddress kept = l->addr & ADDR_CHANGED;
-            if (b == current_buffer && l == b->point_line) {
+            if (b && b == current_buffer && l == b->point_line) {
                 l->addr = line_store(linebuf) | kept; // linebuf holds its text, edited or not
                 continue;
             }
@@ -431,7 +434,10 @@ long line_source_rescue(int source) {
             }
             l->addr = line_store(text) | ADDR_CHANGED;
         }
-    }
+    };
+    for (Buffer* b = buffer_list; b; b = b->next) rescue_chain(b->first, b);
+    if (kept_chains_hook)
+        for (Line* chain : kept_chains_hook()) rescue_chain(chain, nullptr);
     s.rescued = true;
     if (change_note_hook) change_note_hook(LineChange::anything, nullptr, nullptr, nullptr); // new addresses
     return lost;

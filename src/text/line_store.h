@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/types.h"
@@ -95,6 +96,9 @@ int line_sources_check();
 // Takes every text of source in the buffers into the store, the ones that can no longer be read
 // as empty lines; gives how many could not.
 long line_source_rescue(int source);
+// The chains of lines outside every buffer that a rescue takes into the store as well: the kill
+// ring's, set at start-up (editing/kill_ring.h).
+extern std::span<Line* const> (*kept_chains_hook)();
 // Rescues every source that reads the file with this identity (device and inode): that file is
 // about to be written where it lies.
 void line_sources_rescue_file(const FileStamp& file);

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
+#include <span>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -156,6 +158,30 @@ TEST(VisitInPlace, AFileChangedUnderTheBufferNeverShowsAWrongLine) {
             if (!c.lines_lost) EXPECT_EQ(saved, text) << c.what;
         });
     }
+}
+
+// Killed lines read from the file are outside every buffer: the rescue takes them too.
+TEST(VisitInPlace, ARescueTakesKilledLinesToo) {
+    in_fresh_editor([] {
+        const std::string path = temp_dir + "/f.txt";
+        const std::string text = numbered_lines(LINES);
+        put(path, text);
+        visit(path);
+        Line* first = lines_forward(current_buffer->first, 3000);
+        Line* last = lines_forward(first, 9);
+        static std::array<Line*, 1> killed;
+        killed[0] = lines_unlink(current_buffer, first, last);
+        kept_chains_hook = [] { return std::span<Line* const>(killed); };
+        ASSERT_TRUE(is_file_text(killed[0]->addr));
+        put(path, text + "appended\n");
+        EXPECT_EQ(check_visited_files(), 0);
+        int i = 3000;
+        for (Line* l = killed[0]; l; l = l->next, ++i) {
+            EXPECT_FALSE(is_file_text(l->addr)) << i;
+            EXPECT_EQ(std::string(line_text(l)), line_of(i));
+        }
+        EXPECT_EQ(i, 3010);
+    });
 }
 
 // A file with a second name is saved by rewriting it where it lies: the lines read from it are
