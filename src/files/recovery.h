@@ -47,7 +47,8 @@ void recovery_rebase(Buffer* b, long anchor_index, long lines);
 RecoverySpan* recovery_span_of(const Buffer* b);
 // Gives the line at index of the span's buffer (none past its end), moving the anchor there.
 Line* recovery_line_at(RecoverySpan& s, long index);
-// The index of line in the span's buffer, moving the anchor there; -1 if it is not in it.
+// The index of line in the span's buffer, moving the anchor there; -1 if it is not in it or
+// lies too far from the anchor to be looked for.
 long recovery_index_of(RecoverySpan& s, Line* line);
 
 // Brings the recovery file up to date (nothing is written while no buffer is modified). With

@@ -13,6 +13,9 @@ namespace {
 
 // A span over more lines than this and over most of its buffer is not worth following.
 constexpr long SPAN_WORTH_FOLLOWING = 64;
+// A change further than this from the one before is not looked for: the walk would cost that
+// key more than a full rewrite, which a child makes for a huge buffer, costs the refresh.
+constexpr long LONGEST_WALK = 1L << 16;
 
 void give_up() {
     recovery_changes.full = true;
@@ -82,7 +85,7 @@ RecoverySpan* recovery_span_of(const Buffer* b) {
 long recovery_index_of(RecoverySpan& s, Line* line) {
     const Line* down = s.anchor;
     const Line* up = s.anchor;
-    for (long d = 0; down || up; ++d) {
+    for (long d = 0; (down || up) && d <= LONGEST_WALK; ++d) {
         if (down == line || up == line) {
             s.anchor_index += down == line ? d : -d;
             s.anchor = line;

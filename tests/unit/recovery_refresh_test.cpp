@@ -221,6 +221,31 @@ TEST(RecoveryRefresh, LoggedRefreshesFollowRandomEditsExactly) {
     });
 }
 
+// A change far from the last one is not looked for line by line: the next refresh is a full
+// rewrite instead, still exact.
+TEST(RecoveryRefresh, AChangeFarFromTheLastOneAsksForAFullRewrite) {
+    text_fixture::in_fresh_editor([] {
+        recovery_background_lines = 1L << 40;
+        Buffer* b = current_buffer;
+        b->kind = KIND_FILE;
+        Line* line = b->first;
+        for (int i = 1; i < 300000; ++i) {
+            line = line_insert_after(b, line);
+            line->addr = b->first->addr;
+        }
+        mark_modified();
+        recovery_sync();
+        type_in_point_line("near");
+        EXPECT_FALSE(recovery_changes.full);
+        // A third of the way down: the span would not cover most of the buffer, but the walk
+        // to the line would be long.
+        line_set_text(b, lines_forward(b->first, 100000), b->first->addr);
+        EXPECT_TRUE(recovery_changes.full);
+        recovery_sync();
+        expect_file_is_the_buffer();
+    });
+}
+
 // A refresh cut short after its changes went out but before its header did leaves the file as
 // the refresh before it left it.
 TEST(RecoveryRefresh, ChangesWithoutTheirHeaderAreNotRead) {
