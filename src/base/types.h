@@ -104,7 +104,7 @@ struct Buffer {
     UndoHistory* undo; // owned; none until the first change (text/undo)
 };
 
-// Kind codes of this_cmd and last_cmd (command/loop).
+// Kind codes of this_cmd and last_cmd (engine/loop).
 enum CommandKind {
     CMD_OTHER = 0,
     CMD_ARGUMENT = 1,

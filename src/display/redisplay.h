@@ -28,6 +28,7 @@ struct LineDescriptor {
     RowIdentity identity;
     Line* line;
     Window* window;
+    std::uint32_t colour; // what colours the row besides its text (colouring.h); 0: plain
 };
 
 extern LineDescriptor* desired_screen;
@@ -47,7 +48,9 @@ void lay_out_windows();
 // Writes into out (ROW_BUFFER_SIZE bytes) the cells shown for text, starting skip display
 // columns in and filling fewer than `columns` columns; a cell landing at the last column
 // becomes "!" and ends the expansion. NUL-ended; gives the columns filled.
-int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces);
+// With sources, sources[c] is the index in text of the character that cell c shows.
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces,
+                int* sources = nullptr);
 void update_row(int row);
 // The mode-line branch of update_row (mode_line.cpp).
 void draw_mode_line(int row);

@@ -22,7 +22,8 @@ void delete_text(Position p1, Position p2) {
                                   : line_length(p2.line) - p2.chr;
     if (p1.chr + rest > LINE_MAX) line_too_long(2);
     if (p1.line != p2.line) flag_windows_on_lines(p1.line, p2.line);
-    mark_modified();
+    if (p1.line == p2.line) mark_modified_in_line();
+    else mark_modified();
     Buffer* b = current_buffer;
     if (p1.line == p2.line)
         std::memmove(linebuf + p1.chr, linebuf + p2.chr, static_cast<std::size_t>(rest) + 1);
@@ -93,5 +94,5 @@ void delete_white_space() {
     marks_after_delete(b->point_line, from, b->point_line, to);
     std::memmove(linebuf + from, linebuf + to, std::strlen(linebuf + to) + 1);
     b->point_line->addr |= ADDR_CHANGED;
-    mark_modified();
+    mark_modified_in_line();
 }

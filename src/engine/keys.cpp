@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "engine/keys.h"
 
@@ -22,6 +21,7 @@
 #include "engine/loop.h"
 #include "engine/terminal_events.h"
 #include "console/terminal.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/mouse.h"
 #include "display/redisplay.h"
@@ -164,7 +164,9 @@ void record(int key) {
     if (key_record_count < KEY_RECORD_SIZE) key_record[key_record_count++] = key;
 }
 
+// A key ends what a search showed of its match.
 int take(int key, bool recorded) {
+    clear_shown_matches();
     last_key = key;
     if (recorded) record(key);
     return key;
@@ -183,11 +185,25 @@ void show_echo() {
     message_cursor = static_cast<int>(std::strlen(message_text));
 }
 
+// The recovery file's refresh through idle_work_hook (may_defer as recovery_sync takes it);
+// true when it was done. A refresh that fails (no room for the line store, no recovery file)
+// waits for as many changes again, and for one at least: tried at once, the command it
+// abandons would bring the loop straight back here, and no key would ever be read again.
+bool refresh_recovery(bool may_defer) {
+    try {
+        if (!idle_work_hook(may_defer)) return false;
+        modification_count = 0;
+        return true;
+    } catch (const Unwind&) {
+        modification_count = sync_frequency > 0 ? 0 : -1;
+        throw;
+    }
+}
+
 // A pause in the typing: after sync-idle seconds without a key, the changes the recovery file
 // does not hold yet go there, so a session killed during the pause loses none of them. Only
 // while the background writer is still at a rewrite is the refresh put off, since the key that
-// ends the pause would wait for the writer with it; it is looked at again shortly. A refresh
-// that fails has said so, and is not tried again before more changes come.
+// ends the pause would wait for the writer with it; it is looked at again shortly.
 void refresh_recovery_when_idle() {
     constexpr std::int32_t LONGEST_WAIT_S = INT_MAX / 1000;
     constexpr int WRITER_POLL_MS = 100;
@@ -195,12 +211,8 @@ void refresh_recovery_when_idle() {
     while (sync_idle > 0 && modification_count > 0) {
         if (term_input_available(wait_ms)) return;
         wait_ms = WRITER_POLL_MS;
-        const int unrecorded = std::exchange(modification_count, 0);
-        if (idle_work_hook(true)) continue;
-        if (background_busy())
-            modification_count = unrecorded;
-        else
-            idle_work_hook(false); // a full rewrite: of a huge buffer it goes to the writer
+        // Put off without the writer at work: a full rewrite, which of a huge buffer it takes.
+        if (!refresh_recovery(true) && !background_busy()) refresh_recovery(false);
     }
 }
 
@@ -252,18 +264,7 @@ int read_key() {
     }
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
     if (visited_files_hook) visited_files_hook(macro_running() || input_pending());
-    if (modification_count >= sync_frequency) {
-        const bool keys_waiting = macro_running() || input_pending();
-        try {
-            if (idle_work_hook(keys_waiting)) modification_count = 0;
-        } catch (const Unwind&) {
-            // A refresh that fails (no room for the line store, no recovery file) waits for as
-            // many changes again, and for one at least: tried at once, the command it abandons
-            // would bring the loop straight back here, and no key would ever be read again.
-            modification_count = sync_frequency > 0 ? 0 : -1;
-            throw;
-        }
-    }
+    if (modification_count >= sync_frequency) refresh_recovery(macro_running() || input_pending());
     if (pushed_key >= 0) {
         int key = pushed_key;
         pushed_key = -1;

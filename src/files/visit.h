@@ -30,6 +30,10 @@ void check_overwrite(const char* path);
 // buffer may be none (any buffer visiting path); verb names the action in the question.
 void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb);
 void save_all(bool ask);
+// The console is closing: every modified file buffer is offered in the system's boxes, one
+// with a file by a yes-or-no question, one without by the save-as dialog. A box the system
+// cannot show, No and Cancel save nothing; a save that fails goes on with the next buffer.
+void offer_saves_on_close();
 
 // Buffers and their files (buffer_files.cpp).
 // The results of the last file examination made by buffer_for_file.

@@ -66,6 +66,12 @@ static Recovery refused(Recovery r, const std::string& why) {
     return r;
 }
 
+std::string path_in(const std::string& dir, const std::string& name) {
+    const std::size_t last = dir.find_last_of(path_separators);
+    if (last != std::string::npos && last + 1 == dir.size()) return dir + name;
+    return dir + (last == std::string::npos ? '/' : dir[last]) + name;
+}
+
 Recovery load_recovery(const std::string& path) {
     Recovery r;
     r.path = path;
@@ -75,7 +81,7 @@ Recovery load_recovery(const std::string& path) {
     if (!rf::parse(bytes, r.contents, error)) return refused(r, path + ": " + error);
     const std::size_t slash = path.find_last_of(path_separators);
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    r.store_path = dir + "/" + r.contents.header.store_name;
+    r.store_path = path_in(dir, r.contents.header.store_name);
     const int store = open_owned_file(r.store_path, r.store_size, error);
     if (store < 0) return refused(r, error);
     fd_close(store);
@@ -96,7 +102,7 @@ std::vector<Recovery> find_recoveries(const std::string& dir) {
     DirectoryEntry e;
     while (directory_read(d.get(), &e)) {
         if (!is_recovery_name(e.name)) continue;
-        const std::string path = dir + "/" + e.name;
+        const std::string path = path_in(dir, e.name);
         found.push_back(load_recovery(path)); // another user's file is refused, never read
     }
     std::stable_sort(found.begin(), found.end(), [](const Recovery& a, const Recovery& b) {

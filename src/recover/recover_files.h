@@ -36,5 +36,8 @@ bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text,
                  MissingLines& missing);
 // Writes text to path; an existing file is replaced only with overwrite. Gives an error text or "".
 std::string write_text(const std::string& path, const std::string& text, bool overwrite);
+// name inside dir, joined with the separator dir already uses (a Windows directory given as
+// "C:\\Temp" keeps its backslashes), and none added after one it ends with.
+std::string path_in(const std::string& dir, const std::string& name);
 // True when the file at path exists and its first line break is CR LF.
 bool file_uses_crlf(const std::string& path);

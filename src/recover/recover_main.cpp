@@ -14,6 +14,7 @@
 
 #include "recover/recover_files.h"
 #include "system/files.h"
+#include "system/process.h"
 
 static const char usage[] =
     "usage: recover [-d DIR] [-f FILE] [--list | --all OUTDIR [--delete]]\n"
@@ -47,7 +48,7 @@ struct Options {
 
 static std::string default_dir() {
     for (const char* name : {"TEMP", "TMPDIR"})
-        if (const char* v = std::getenv(name); v && *v) return v;
+        if (const char* v = environment_value(name); v && *v) return v;
     return "/var/tmp";
 }
 
@@ -143,7 +144,7 @@ static int write_every_buffer(const Recovery& r, const Options& o) {
     int failures = 0;
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
         std::string text;
-        const std::string path = o.all_into + "/" + output_name(r, i, taken);
+        const std::string path = path_in(o.all_into, output_name(r, i, taken));
         const std::string error = text_of(r, i, text) ? write_text(path, text, false) : "unreadable";
         if (!error.empty()) {
             std::fprintf(stderr, "recover: %s\n", error.c_str());

@@ -77,7 +77,12 @@ void move_to(Line* line, int chr) {
     b->point_char = chr > length ? length : chr;
 }
 
-void (*change_note_hook)(LineChange kind, Buffer* b, Line* first, Line* last) = nullptr;
+void (*change_note_hook)(const Buffer* b, const Line* line) = nullptr;
+void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* last) = nullptr;
+
+static void note_change(const Buffer* b, const Line* line) {
+    if (change_note_hook) change_note_hook(b, line);
+}
 
 static void note_modified(Buffer* b) {
     if (!b->modified) {
@@ -89,7 +94,15 @@ static void note_modified(Buffer* b) {
 }
 
 void mark_modified() {
-    note_modified(current_buffer);
+    Buffer* b = current_buffer;
+    note_modified(b);
+    note_change(b, nullptr);
+}
+
+void mark_modified_in_line() {
+    Buffer* b = current_buffer;
+    note_modified(b);
+    note_change(b, b->point_line);
 }
 
 void clear_modified() {

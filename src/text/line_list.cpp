@@ -9,7 +9,7 @@
 int line_gap = 0;
 
 static void note_change(LineChange kind, Buffer* b, Line* first, Line* last) {
-    if (change_note_hook) change_note_hook(kind, b, first, last);
+    if (line_change_hook) line_change_hook(kind, b, first, last);
 }
 
 Line* line_insert_after(Buffer* buffer, Line* after) {

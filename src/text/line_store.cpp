@@ -439,7 +439,7 @@ long line_source_rescue(int source) {
     if (kept_chains_hook)
         for (Line* chain : kept_chains_hook()) rescue_chain(chain, nullptr);
     s.rescued = true;
-    if (change_note_hook) change_note_hook(LineChange::anything, nullptr, nullptr, nullptr); // new addresses
+    if (line_change_hook) line_change_hook(LineChange::anything, nullptr, nullptr, nullptr); // new addresses
     return lost;
 }
 

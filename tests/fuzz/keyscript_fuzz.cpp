@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,11 @@ void drop_root() {
     if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(71);
 }
 
+unsigned time_limit_seconds() {
+    const char* limit = std::getenv("TARN_FUZZ_SECONDS");
+    return limit ? static_cast<unsigned>(std::atoi(limit)) : 20;
+}
+
 [[noreturn]] void run_child(Input& in) {
     setpgid(0, 0);
     const int null = open("/dev/null", O_RDWR);
@@ -101,8 +107,7 @@ void drop_root() {
     if (!std::getenv("TARN_FUZZ_SHOW_OUTPUT")) dup2(null, 1); // what the editor prints on its way out
     drop_root();
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const char* limit = std::getenv("TARN_FUZZ_SECONDS");
-    alarm(limit ? static_cast<unsigned>(std::atoi(limit)) : 20);
+    alarm(time_limit_seconds());
     const rlimit processes{32, 32}, file_size{1 << 26, 1 << 26};
     setrlimit(RLIMIT_NPROC, &processes);
     setrlimit(RLIMIT_FSIZE, &file_size);
@@ -138,11 +143,28 @@ void prepare_dirs(const Input& in) {
     if (geteuid() == 0 && chown(file.c_str(), NOBODY, NOBODY) != 0) std::abort();
 }
 
-// Waits for the child; false when it must count as a failure.
+// Waits for the child; false when it must count as a failure. The child's own alarm does not
+// reach a process it forked, nor one that blocks or handles the signal: past the limit (and a
+// second of grace) the parent ends the whole group itself.
 bool child_succeeded(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds() + 1);
+    bool hung = false;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            hung = true;
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(2000);
+    }
     kill(-pid, SIGKILL); // whatever the editor started and left behind
+    if (hung) {
+        std::fprintf(stderr, "keyscript fuzz: the editor still ran at the time limit (a hang)\n");
+        return false;
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     if (WIFEXITED(status))
         std::fprintf(stderr, "keyscript fuzz: the editor exited with status %d%s\n", WEXITSTATUS(status),

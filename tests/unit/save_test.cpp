@@ -17,6 +17,7 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "console/virtual_terminal.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
@@ -450,4 +451,32 @@ TEST_F(InEditor, RefreshAfterTypingPatchesTheFileAsAFullRewriteWould) {
     EXPECT_EQ(rewritten, recovery_file_now());
     b->modified = false;
     huge_files = 1;
+}
+
+// A closing console offers exactly the modified file buffers, each by its file name in a box
+// of its own; a Yes saves, a No or a buffer without a file (no save-as box here) saves nothing,
+// and the buffer that was current is current again.
+TEST_F(InEditor, AClosingConsoleOffersTheModifiedFileBuffersInItsBoxes) {
+    Buffer* first = current_buffer;
+    put(dir + "/a", "old a\n");
+    visit(dir + "/a");
+    insert_chars('x', 1);
+    Buffer* scratch = buffer_new();
+    scratch->kind = KIND_SCRATCH;
+    scratch->modified = true;
+    Buffer* unnamed = buffer_new();
+    unnamed->modified = true;
+    for (const char* answer : {"n", "y"}) {
+        vterm.yes_no_box = answer;
+        testing::internal::CaptureStderr();
+        offer_saves_on_close();
+        const std::string asked = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(asked, "yes-no box: " + dir + "/a\n") << answer;
+        EXPECT_EQ(slurp(dir + "/a"), answer[0] == 'y' ? "xold a\n" : "old a\n") << answer;
+        EXPECT_EQ(first->modified, answer[0] != 'y') << answer;
+        EXPECT_EQ(current_buffer, first);
+    }
+    EXPECT_TRUE(scratch->modified);
+    EXPECT_TRUE(unnamed->modified);
+    vterm.yes_no_box = nullptr;
 }
