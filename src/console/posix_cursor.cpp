@@ -149,9 +149,10 @@ std::size_t put_step(char* out, const Step& s, int times = 1) {
 }
 
 // The bytes of cells from..to - 1 of the row sent again as they are, NONE when they may not
-// be or when they come to limit bytes or more: only plain ASCII characters and whole UTF-8
-// characters (a wide one with its covered half) in the attribute the terminal now has; the
-// codes a layer maps to other glyphs and cells the display no longer knows never qualify.
+// be or when they come to limit bytes or more: only plain ASCII characters and whole clusters
+// held in the cell (a wide one with its covered half) in the attribute the terminal now has;
+// the codes a layer maps to other glyphs, glyphs whose width terminals disagree on and cells
+// the display no longer knows never qualify.
 std::size_t rewrite_price(const Cell* shown, int from, int to, int attribute, std::size_t limit) {
     if (shown == nullptr) return NONE;
     std::size_t n = 0;
@@ -159,7 +160,8 @@ std::size_t rewrite_price(const Cell* shown, int from, int to, int attribute, st
         const Cell& cell = shown[c];
         const unsigned char first = static_cast<unsigned char>(cell.bytes[0]);
         const bool plain = cell.length == 1 && first >= 32 && first < 127;
-        const bool glyph = cell.length > 1 && cell.length <= UTF8_MAX && first >= 0xC0;
+        const bool glyph = cell.length > 1 && cell.length <= CELL_BYTES && first >= 0x20 &&
+                           !glyph_width_uncertain(cell.bytes.data(), static_cast<int>(cell.length), cell.width);
         n += cell.length;
         if (cell.attribute != attribute || c + cell.width > to || !(plain || glyph) || n >= limit)
             return NONE;

@@ -4,6 +4,8 @@
 // between rows and inside long writes; what it leaves undone the next call finishes.
 #pragma once
 
+#include "display/screen.h"
+
 #include <cstdint>
 
 #include "base/types.h"
@@ -11,11 +13,11 @@
 
 // What a row shows: 0 a blank row, a text line's DiskAddress (without ADDR_CHANGED), the dirty
 // point line, a mode line (top bit set), or - in physical_screen only - invalid contents.
-using RowIdentity = std::uint32_t;
+using RowIdentity = DiskAddress;
 constexpr RowIdentity ID_BLANK = 0;
-constexpr RowIdentity ID_INVALID = 0xFFFFFFFFu;  // -1: redrawn at the next pass
-constexpr RowIdentity ID_DIRTY_LINE = 0xFFFFFFFEu; // -2: the point line while linebuf_dirty
-constexpr RowIdentity ID_MODE_LINE = 0x80000000u;
+constexpr RowIdentity ID_INVALID = ~RowIdentity{0};        // -1: redrawn at the next pass
+constexpr RowIdentity ID_DIRTY_LINE = ~RowIdentity{0} - 1; // -2: the point line while linebuf_dirty
+constexpr RowIdentity ID_MODE_LINE = ADDR_CHANGED;
 
 enum RowFlags { ROW_MUST_DRAW = 1, ROW_MODE_LINE = 2, ROW_TEXT_CHANGED = 4 };
 
@@ -38,7 +40,10 @@ extern bool display_frozen;     // while set redisplay returns at once
 
 // Longest row text: a full row of the longest characters, the line-number prefix, the scroll
 // mark and a NUL.
-constexpr int ROW_BUFFER_SIZE = UTF8_MAX * MAXCOLS + 10;
+// The bytes of one row: room for clusters of many code points in every cell. A cluster that
+// no longer fits the bytes left ends the row as "!" does.
+constexpr int ROW_BUFFER_SIZE = 16 * MAXCOLS + 32;
+constexpr int ROW_BUFFER_SLACK = 24; // kept free for a prefix, a "!", a blank and the NUL
 
 void redisplay();
 // Clears the terminal and its image and draws every row again, point's line centred.
@@ -48,9 +53,11 @@ void lay_out_windows();
 // Writes into out (ROW_BUFFER_SIZE bytes) the cells shown for text, starting skip display
 // columns in and filling fewer than `columns` columns; a cell landing at the last column
 // becomes "!" and ends the expansion. NUL-ended; gives the columns filled.
-// With sources, sources[c] is the index in text of the character that cell c shows.
+// With sources, sources[c] is the index in text of the character that cell c shows. With spans
+// given, it also writes there the span of each cell it made (at most columns + 1) and adds
+// their number to *span_count.
 int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces,
-                int* sources = nullptr);
+                int* sources = nullptr, CellSpan* spans = nullptr, int* span_count = nullptr);
 void update_row(int row);
 // The mode-line branch of update_row (mode_line.cpp).
 void draw_mode_line(int row);

@@ -13,14 +13,15 @@
 #include "base/format.h"
 #include "base/scope.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "display/message.h"
 #include "system/files.h"
 #include "base/memory.h"
 
 FileStream stream_table[STREAM_SLOTS];
-long io_chars = 0;
-long io_lines = 0;
-long io_nul_bytes = 0;
+std::int64_t io_chars = 0;
+std::int64_t io_lines = 0;
+std::int64_t io_nul_bytes = 0;
 int io_first_break_crlf = -1;
 bool io_mixed_line_ends = false;
 FileStream* debug_stream = nullptr;
@@ -85,7 +86,7 @@ int stream_fill(FileStream* s) {
         s->flags |= STREAM_EOF;
         return -1;
     }
-    io_chars += n;
+    io_chars += text_char_count(s->base, n);
     s->count = static_cast<int>(n) - 1;
     s->ptr = s->base + 1;
     return static_cast<unsigned char>(s->base[0]);
@@ -145,7 +146,7 @@ void stream_write(const char* data, int n, FileStream* s) {
     }
 }
 
-void stream_seek(FileStream* s, long offset) {
+void stream_seek(FileStream* s, std::int64_t offset) {
     if (s->flags & (STREAM_WRITE | STREAM_APPEND)) stream_flush(s);
     s->count = 0;
     s->ptr = s->base;

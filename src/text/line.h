@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/cells.h"
 #include "base/types.h"
 
 extern char linebuf[LINEBUF_SIZE];
@@ -35,13 +36,19 @@ void to_first_line();
 void to_last_line();
 extern int modification_count; // changes since the last recovery sync
 
-// The change notes of the store, for the recovery file's refresh and the colour states above
-// it (files/recovery.h, display/colouring.h), set at start-up: an edit that stays inside line,
-// the point line of b; or, with line none, anything else (mark_modified, a line made or
-// released; b is none when released lines may be any buffer's).
+// The change notes of the store, for the colour states above it (display/colouring.h), set at
+// start-up: an edit that stays inside line, the point line of b; or, with line none, anything
+// else (mark_modified, a line made or released; b is none when released lines may be any
+// buffer's).
 extern void (*change_note_hook)(const Buffer* b, const Line* line);
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();
+// The line primitives' notes, for the recovery refresh above it (files/recovery.h), set at
+// start-up: called before a line is linked after first (none: as the first line), before
+// first..last are unlinked, and when line first gets a new text; anything says that any
+// address of any line may have changed.
+enum class LineChange { linking, unlinking, text, anything };
+extern void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* last);
 
 // Records and lists. At most max-lines records are in use at once: beyond that an allocation,
 // or a reservation made before a change of many lines, fails with "[Out of lines] ". Until
@@ -94,19 +101,7 @@ bool within_indent();
 bool blank_lines_follow();
 void skip_to_word(int direction);
 
-// Columns.
-// Columns add up in a wider type and stop at half the largest int, far past any screen and with
-// room left for the display's own sums: with a tab-width as large as an int they would
-// overflow after two tabs.
-int add_columns(int column, int more);
-// How the character at text[i] (not its NUL) is shown when it begins at column `column`: the
-// bytes it takes and its columns. joinable says whether a combining mark there joins the
-// character before it (0 columns), and is updated.
-struct CharCells {
-    int length;
-    int columns;
-};
-CharCells char_cells(const char* text, int i, int column, bool& joinable);
+// Columns, by the cell walk of base/cells.h.
 int display_width(const char* text, int n);
 int char_at_column(Line* line, int col);
 
