@@ -1,4 +1,4 @@
-// The 73 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 75 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -57,6 +57,7 @@ enum VariableType {
     NUMBER("highlight-attribute", highlight_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 16) \
     NUMBER("highlight-mark", highlight_mark, VAR_ON_OFF, VAR_REDRAW, 1) \
     NUMBER("highlight-matches", highlight_matches, VAR_ON_OFF, 0, 1) \
+    NUMBER("huge-files", huge_files, VAR_ON_OFF, 0, 1) \
     NUMBER("keyword-attribute", keyword_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 9) \
     NUMBER("left-margin", left_margin, VAR_NUMBER_ZERO, 0, 0) \
     TEXT("lib-dir-pathname", lib_dir_pathname, VAR_FILE_NAME, 0, 256, "") \
@@ -107,6 +108,7 @@ enum VariableType {
     NUMBER("undo-limit", undo_limit, VAR_NUMBER_ZERO, 0, 100000) \
     NUMBER("utf-8", utf_8, VAR_ON_OFF, VAR_REDRAW, 0) \
     NUMBER("visible-bell", visible_bell, VAR_ON_OFF, 0, 0) \
+    NUMBER("visit-in-place", visit_in_place, VAR_ON_OFF, 0, 1) \
     NUMBER("wrap-process-lines", wrap_process_lines, VAR_ON_OFF, 0, 0) \
     NUMBER("wrap-search", wrap_search, VAR_ON_OFF, 0, 0) \
     NUMBER("write-files-on-make", write_files_on_make, VAR_ON_OFF, 0, 1)

@@ -15,6 +15,7 @@
 #include "display/typeout.h"
 #include "display/window.h"
 #include "editing/insert.h"
+#include "editing/kill_ring.h"
 #include "editing/paste.h"
 #include "engine/ask.h"
 #include "engine/invoke.h"
@@ -31,6 +32,7 @@
 #include "process/errors.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_store.h"
 #include "text/mark.h"
 #include "text/undo.h"
 
@@ -40,10 +42,9 @@ void install_hooks() {
     memory_reclaim_hook = line_groups_collect;
     debug_sink = {debug_log_enabled, debug_log_write};
     // text
-    change_note_hook = [](const Buffer* b, const Line* line) {
-        note_recovery_change(b, line);
-        note_colour_change(b, line);
-    };
+    change_note_hook = note_colour_change;
+    line_change_hook = note_recovery_change;
+    kept_chains_hook = [] { return std::span<Line* const>(kill_ring); };
     notice_hook = [](const char* text) { post_message("%s", text); };
     buffer_erase_hook = windows_to_line;
     undo_lines_leaving_hook = flag_windows_on_run;
@@ -65,6 +66,7 @@ void install_hooks() {
     reply_reader = read_reply;
     paste_hook = insert_pasted_text;
     idle_work_hook = recovery_sync;
+    visited_files_hook = [](bool keys_waiting) { check_visited_files(keys_waiting); };
     switch_pass_hook = switch_pass;
     abort_cleanup_hook = streams_close_all;
     exit_save_hook = [] { save_all(true); };

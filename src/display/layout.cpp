@@ -255,8 +255,9 @@ int expand_line(const char* text, int skip, char* out, int columns, bool visible
 
 RowIdentity mode_line_identity(const Window* w) {
     auto bits = reinterpret_cast<std::uintptr_t>(w->buffer) ^ (reinterpret_cast<std::uintptr_t>(w) << 7);
-    // Bit 30 stays clear, so the identity never equals the invalid or dirty-line markers.
-    return ID_MODE_LINE | static_cast<RowIdentity>((bits >> 3) & 0x3FFFFFFFu);
+    // The bit below the top stays clear, so the identity never equals the invalid or dirty-line
+    // markers.
+    return ID_MODE_LINE | (static_cast<RowIdentity>(bits >> 3) & (ID_MODE_LINE / 2 - 1));
 }
 
 void lay_out_windows() {

@@ -11,11 +11,11 @@
 
 // What a row shows: 0 a blank row, a text line's DiskAddress (without ADDR_CHANGED), the dirty
 // point line, a mode line (top bit set), or - in physical_screen only - invalid contents.
-using RowIdentity = std::uint32_t;
+using RowIdentity = DiskAddress;
 constexpr RowIdentity ID_BLANK = 0;
-constexpr RowIdentity ID_INVALID = 0xFFFFFFFFu;  // -1: redrawn at the next pass
-constexpr RowIdentity ID_DIRTY_LINE = 0xFFFFFFFEu; // -2: the point line while linebuf_dirty
-constexpr RowIdentity ID_MODE_LINE = 0x80000000u;
+constexpr RowIdentity ID_INVALID = ~RowIdentity{0};        // -1: redrawn at the next pass
+constexpr RowIdentity ID_DIRTY_LINE = ~RowIdentity{0} - 1; // -2: the point line while linebuf_dirty
+constexpr RowIdentity ID_MODE_LINE = ADDR_CHANGED;
 
 enum RowFlags { ROW_MUST_DRAW = 1, ROW_MODE_LINE = 2, ROW_TEXT_CHANGED = 4 };
 

@@ -38,6 +38,7 @@ bool echo_names_command;
 
 bool (*paste_hook)(std::string_view pasted) = nullptr;
 bool (*idle_work_hook)(bool keys_waiting) = nullptr;
+void (*visited_files_hook)(bool keys_waiting) = nullptr;
 
 std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks) {
     std::string text;
@@ -262,6 +263,7 @@ int read_key() {
         pending_input_string = nullptr;
     }
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
+    if (visited_files_hook) visited_files_hook(macro_running() || input_pending());
     if (modification_count >= sync_frequency) refresh_recovery(macro_running() || input_pending());
     if (pushed_key >= 0) {
         int key = pushed_key;

@@ -78,6 +78,7 @@ void move_to(Line* line, int chr) {
 }
 
 void (*change_note_hook)(const Buffer* b, const Line* line) = nullptr;
+void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* last) = nullptr;
 
 static void note_change(const Buffer* b, const Line* line) {
     if (change_note_hook) change_note_hook(b, line);
