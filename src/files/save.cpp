@@ -20,6 +20,7 @@
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
 #include "base/chars.h"
+#include "base/utf8.h"
 #include "system/platform.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -32,7 +33,7 @@ void write_range(FileStream* s, Position p1, Position p2, bool order) {
         const int from = line == p1.line ? p1.chr : 0;
         const int to = line == p2.line ? p2.chr : line_length(line);
         stream_write(line_text(line) + from, to - from, s);
-        io_chars += to - from;
+        io_chars += text_char_count(line_text(line) + from, to - from);
         if (line == p2.line) break;
         if (crlf) stream_putc(s, '\r');
         stream_putc(s, '\n');
