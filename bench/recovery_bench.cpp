@@ -4,7 +4,8 @@
 // address of every line after it moves in the file. Each refresh is timed as the key sees it:
 // once after a pause such as a person leaves between keys, and once with the next fifty changes
 // made at once, where a refresh may have to wait for the one before it.
-//   recovery_bench [lines]     (default 10000000)
+//   recovery_bench [lines [background-lines]]     (default 10000000; the second sets
+//   recovery_background_lines, from which a full rewrite is made by a child)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +79,7 @@ void report(const char* what, std::vector<double> times) {
 
 int main(int argc, char** argv) {
     const long lines = argc > 1 ? std::atol(argv[1]) : 10000000;
+    if (argc > 2) recovery_background_lines = std::atol(argv[2]);
     char tmpl[] = "/tmp/tarn-recovery-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     copystr_checked(tmp_file_pathname, dir.c_str(), sizeof tmp_file_pathname);

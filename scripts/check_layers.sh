@@ -70,7 +70,7 @@ if [ -n "$build" ]; then
   done
   while read -r object; do
     units+=("$object") unit_floor+=(console)
-  done < <(find "$build/CMakeFiles" -path '*/src/console/*.o' | sort)
+  done < <(find "$build/CMakeFiles" -path '*/src/console/*.o' -o -path '*/src/console/*.obj' | sort)
   if [ "${#units[@]}" -eq 0 ]; then
     echo "$build: no floor libraries (libtarn_*.a) to check"
     exit 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then builds and runs every test twice: a normal build and
-# one under AddressSanitizer and UndefinedBehaviorSanitizer. Then the Windows console programs
-# are cross-built with MinGW-w64 and, where Wine is installed, tested under it.
+# one under AddressSanitizer and UndefinedBehaviorSanitizer. Then the tree is built with clang,
+# whose fuzz targets run, and the Windows console programs are cross-built with MinGW-w64 and,
+# where Wine is installed, tested under it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" test
@@ -15,6 +16,15 @@ for kind in release asan; do
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 done
 
+# The whole tree builds with clang too, and there the fuzz targets are libFuzzer programs that
+# fuzz for a bounded time.
+if command -v clang++ >/dev/null; then
+  dir="$top/build-test-clang"
+  CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_TESTS=ON >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" -R '^fuzz_')
+fi
+
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   dir="$top/build-test-windows"
   cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -23,5 +33,6 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   if command -v wine >/dev/null; then
     bash "$top/tests/wine/console_probe_test.sh" "$dir"
     bash "$top/tests/wine/tarn_test.sh" "$dir"
+    bash "$top/tests/wine/text_test.sh" "$dir"
   fi
 fi

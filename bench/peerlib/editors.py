@@ -51,9 +51,16 @@ EDITORS = {
         "closes_one": True,  # ^X leaves only the current buffer
     },
 }
+# What colour costs: Tarn with syntax colouring switched off by a start-up file of its fresh
+# home directory, and vim with its syntax colouring on (filetype detection included).
+EDITORS["tarn-plain"] = dict(EDITORS["tarn"], cmd=lambda tarn: [
+    "sh", "-c", 'echo "set syntax-colouring off" > "$HOME/tarn.rc" && exec "$0" "$@"', tarn])
+EDITORS["vim-syntax"] = dict(EDITORS["vim"], cmd=lambda tarn: [
+    "vim", "-u", "NONE", "-i", "NONE", "-n", "--cmd", "filetype on", "--cmd", "syntax on"])
 
 
 def install_missing(names):
+    names = [n.split("-")[0] for n in names]
     need = [PACKAGES[n] for n in names if n in PACKAGES and shutil.which(n) is None]
     try:
         import pyte  # noqa: F401
@@ -70,6 +77,7 @@ def install_missing(names):
 
 
 def version(name, top):
+    name = name.split("-")[0]  # tarn-plain is tarn, vim-syntax is vim
     if name == "tarn":
         found = re.search(r"project\(tarn VERSION ([0-9.]+)", open(os.path.join(top, "CMakeLists.txt")).read())
         rev = subprocess.run(["git", "-C", top, "rev-parse", "--short", "HEAD"], capture_output=True, text=True)

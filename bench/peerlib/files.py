@@ -27,6 +27,16 @@ def plain(path, lines):
         f.write("\n".join(lines) + "\n")
 
 
+# Twenty lines of ordinary C (comments of both kinds, strings, a directive), over and over.
+C_BLOCK = ["/*", " * Adds the counts of one bucket.", " */",
+           "static int add_bucket(struct table *t, int i)", "{", "    int sum = 0; // running total",
+           "    for (int k = 0; k < t->size; k++) {", "        if (t->bucket[i][k] == NULL)",
+           "            continue;", "        sum += t->bucket[i][k]->count * 0x10 + 1.5e3;", "    }",
+           '    printf("bucket %d: %d\\n", i, sum);', "    return sum;", "}", "",
+           "#define BUCKETS(t) ((t)->size \\", "                    * 2)",
+           'const char *name = "table";', "char sep = ',';", ""]
+
+
 def make_files(d, scale=SCALE):
     """Gives a map from a file's name to its path, all made in directory d."""
     files = {}
@@ -42,6 +52,9 @@ def make_files(d, scale=SCALE):
     numbered(path("million.txt"), million,
              {million // 2: "%08d MIDDLE-MARK in the middle" % (million // 2),
               million: "here NEEDLE-found-end"})
+    c_lines = C_BLOCK * (million // len(C_BLOCK))
+    c_lines[million // 2 + 14] = "int middle_mark_of_the_file;"  # in place of a blank line
+    plain(path("million.c"), c_lines + ["int last_line_of_the_file;"])
     for k in range(1, FIVE + 1):
         numbered(path("f%d.txt" % k), million, {million: "LAST-OF-FILE-%d" % k})
     for n in scale:

@@ -95,6 +95,27 @@ def paced_pages(run, e, ctx):
     quit_all(run, e)
 
 
+def c_end(run, e, ctx):
+    open_file(run, e, "Adds the counts")
+    run.step("end", e["end"], want="last_line_of_the_file")
+    quit_all(run, e)
+
+
+def c_comment_keys(run, e, ctx):
+    open_file(run, e, "Adds the counts")
+    run.step("find", e["search"]("middle_mark_of_the_file") + e.get("insert", ""), want="middle_mark_of")
+    # "/" then "*" opens a comment that runs over the rows below; two deletions close it again
+    run.paced("type", ["/", "*", "\x7f", "\x7f"] * 25)
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
+def c_pages(run, e, ctx):
+    open_file(run, e, "Adds the counts")
+    run.paced("page", [e["page"]] * PAGES_PACED)
+    quit_all(run, e)
+
+
 def burst_pages(run, e, ctx):
     open_file(run, e, "page line 1")
     run.step("pages", e["page"] * (100001 // (ROWS - 8)), want="LAST-PAGE-LINE")
@@ -202,6 +223,10 @@ SCENARIOS = [
     Scenario("type 1,000 keys one at a time at the middle of a million lines", ["million.txt"],
              middle_typing, writes=True, check=check_middle),
     Scenario("200 page-downs one at a time", ["hundred.txt"], paced_pages),
+    Scenario("open a million lines of C, go to the end", ["million.c"], c_end),
+    Scenario("200 page-downs one at a time through a million lines of C", ["million.c"], c_pages),
+    Scenario("open and close a comment key by key in the middle of a million lines of C", ["million.c"],
+             c_comment_keys, writes=True),
     Scenario("100,000 lines paged at once", ["hundred.txt"], burst_pages),
     Scenario("10,000 characters typed at once", [], burst_typing, args=["typed.txt"],
              check=check_typed_burst),

@@ -1,7 +1,7 @@
 // The command loop's state that every layer may read: what kind of command runs and ran last,
 // the last key, whether keys come from a start-up file line, and the process-wide facts the
-// loop keeps. The loop, the key readers and start-up set it (command/); the state lives here so
-// that reading it asks nothing of them.
+// loop keeps. The loop and the key readers (engine/) and start-up (command/) set it; the state
+// lives here so that reading it asks nothing of them.
 #pragma once
 
 #include "base/types.h"

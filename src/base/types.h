@@ -21,13 +21,15 @@ constexpr int MESSAGE_SIZE = 512;   // message_text
 constexpr int PATH_SIZE = 256;      // path names
 constexpr int PROMPT_SIZE = 128;    // prompts
 
-// A line's text lives in the line store (text/); this word is its byte address there.
+// A line's text lives in the line store (text/); this word is its byte address there, wide
+// enough for a store far beyond 4 GiB. The top bit is no part of the address.
 // Address 0 is never handed out: a Line whose addr is 0 is a free record.
-using DiskAddress = std::uint32_t;
-constexpr DiskAddress ADDR_CHANGED = 0x80000000u; // the line must be repainted
-constexpr DiskAddress ADDR_MASK = 0x7FFFFFFFu;
+using DiskAddress = std::uint64_t;
+constexpr DiskAddress ADDR_CHANGED = DiskAddress{1} << 63; // the line must be repainted
+constexpr DiskAddress ADDR_MASK = ADDR_CHANGED - 1;
 
-// Three words per line, nothing more: memory stays small however big the file is.
+// Three words per line, nothing more: memory stays small however big the file is (the
+// address word fills what was the record's padding on a 64-bit build).
 struct Line {
     Line* prev;
     Line* next;
@@ -102,7 +104,7 @@ struct Buffer {
     UndoHistory* undo; // owned; none until the first change (text/undo)
 };
 
-// Kind codes of this_cmd and last_cmd (command/loop).
+// Kind codes of this_cmd and last_cmd (engine/loop).
 enum CommandKind {
     CMD_OTHER = 0,
     CMD_ARGUMENT = 1,

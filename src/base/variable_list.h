@@ -1,4 +1,4 @@
-// The 58 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 75 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -41,7 +41,11 @@ enum VariableType {
     NUMBER("c-argument-indentation", c_argument_indentation, VAR_NUMBER_MINUS1_B, 0, -1) \
     NUMBER("c-indentation-increment", c_indentation_increment, VAR_NUMBER_ZERO, 0, 8) \
     NUMBER("case-ignore-search", case_ignore_search, VAR_ON_OFF, 0, 0) \
+    NUMBER("character-attribute", character_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 4) \
+    NUMBER("comment-attribute", comment_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 2) \
     TEXT("comment-format", comment_format, VAR_TEXT, 0, 80, "/*%n%! * %c%!%n */") \
+    NUMBER("constant-attribute", constant_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 5) \
+    NUMBER("delimiter-mismatch-attribute", delimiter_mismatch_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 0x4F) \
     NUMBER("display-default-filenames", display_default_filenames, VAR_ON_OFF, 0, 1) \
     NUMBER("display-filenames-with-bad-extensions", display_filenames_with_bad_extensions, VAR_ON_OFF, 0, 1) \
     TEXT("error-format-string", error_format_string, VAR_TEXT, 0, 256, \
@@ -49,12 +53,17 @@ enum VariableType {
     NUMBER("error-window-size", error_window_size, VAR_NUMBER_ONE, 0, 20) \
     NUMBER("expand-environment-variables", expand_environment_variables, VAR_ON_OFF, 0, 1) \
     NUMBER("files-should-end-with-newline", files_should_end_with_newline, VAR_ON_OFF, 0, 1) \
+    NUMBER("function-name-attribute", function_name_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 12) \
     NUMBER("highlight-attribute", highlight_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 16) \
     NUMBER("highlight-mark", highlight_mark, VAR_ON_OFF, VAR_REDRAW, 1) \
+    NUMBER("highlight-matches", highlight_matches, VAR_ON_OFF, 0, 1) \
+    NUMBER("huge-files", huge_files, VAR_ON_OFF, 0, 1) \
+    NUMBER("keyword-attribute", keyword_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 9) \
     NUMBER("left-margin", left_margin, VAR_NUMBER_ZERO, 0, 0) \
     TEXT("lib-dir-pathname", lib_dir_pathname, VAR_FILE_NAME, 0, 256, "") \
     NUMBER("make-backup-files", make_backup_files, VAR_ON_OFF, 0, 0) \
     NUMBER("mark-threshold", mark_threshold, VAR_NUMBER_MINUS1_B, 0, 22) \
+    NUMBER("match-attribute", match_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 0x60) \
     NUMBER("match-regular-expressions", match_regular_expressions, VAR_ON_OFF, 0, 0) \
     NUMBER("max-lines", max_lines, VAR_NUMBER_ONE, 0, 0) \
     NUMBER("meta-key", meta_key, VAR_ON_OFF, VAR_CONSOLE, 0) \
@@ -63,10 +72,13 @@ enum VariableType {
     NUMBER("mode-line-attribute", mode_line_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 112) \
     NUMBER("mode-line-should-standout", mode_line_should_standout, VAR_ON_OFF, VAR_MODE_LINES, 1) \
     NUMBER("mouse", mouse_on, VAR_ON_OFF, VAR_CONSOLE, 0) \
+    NUMBER("number-attribute", number_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 5) \
     NUMBER("one-key-confirmation", one_key_confirmation, VAR_ON_OFF, 0, 0) \
+    NUMBER("other-match-attribute", other_match_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 0x30) \
     TEXT("paragraph-delimiter-pattern", paragraph_delimiter_pattern, VAR_TEXT, 0, 128, \
          "[ \t]*$\\|\\.\\|\\\\") \
     NUMBER("paren-flash-delay", paren_flash_delay, VAR_NUMBER_ZERO, 0, 5) \
+    NUMBER("preprocessor-attribute", preprocessor_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 13) \
     NUMBER("right-margin", right_margin, VAR_NUMBER_ONE, 0, 78) \
     NUMBER("save-on-exit", save_on_exit, VAR_ON_OFF, 0, 0) \
     NUMBER("scroll-all-lines", scroll_all_lines, VAR_ON_OFF, 0, 0) \
@@ -80,8 +92,10 @@ enum VariableType {
     TEXT("shell-flags", shell_flags, VAR_TEXT, 0, 16, DEFAULT_SHELL_FLAGS) \
     NUMBER("space-sentence-2", space_sentence_2, VAR_ON_OFF, 0, 1) \
     TEXT("spell-command-format", spell_command_format, VAR_TEXT, 0, 256, "spell %s") \
+    NUMBER("string-attribute", string_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 4) \
     NUMBER("sync-frequency", sync_frequency, VAR_NUMBER_ZERO, 0, 50) \
     NUMBER("sync-idle", sync_idle, VAR_NUMBER_ZERO, 0, 2) \
+    NUMBER("syntax-colouring", syntax_colouring, VAR_ON_OFF, VAR_REDRAW, 0) \
     NUMBER("tab-width", tab_width, VAR_NUMBER_ZERO, VAR_REDRAW, 8) \
     TEXT("tag-file", tag_file, VAR_FILE_NAME, 0, 256, "tags") \
     TEXT("tarn-compiled-with", tarn_compiled_with, VAR_TEXT, VAR_READ_ONLY, 512, TARN_COMPILED_WITH) \
@@ -89,9 +103,12 @@ enum VariableType {
     TEXT("tarn-linked-with", tarn_linked_with, VAR_TEXT, VAR_READ_ONLY, 512, TARN_LINKED_WITH) \
     NUMBER("text-attribute", text_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 7) \
     TEXT("tmp-file-pathname", tmp_file_pathname, VAR_FILE_NAME, 0, 256, "/var/tmp") \
+    NUMBER("trailing-blanks-attribute", trailing_blanks_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 0x40) \
+    NUMBER("type-attribute", type_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 3) \
     NUMBER("undo-limit", undo_limit, VAR_NUMBER_ZERO, 0, 100000) \
     NUMBER("utf-8", utf_8, VAR_ON_OFF, VAR_REDRAW, 0) \
     NUMBER("visible-bell", visible_bell, VAR_ON_OFF, 0, 0) \
+    NUMBER("visit-in-place", visit_in_place, VAR_ON_OFF, 0, 1) \
     NUMBER("wrap-process-lines", wrap_process_lines, VAR_ON_OFF, 0, 0) \
     NUMBER("wrap-search", wrap_search, VAR_ON_OFF, 0, 0) \
     NUMBER("write-files-on-make", write_files_on_make, VAR_ON_OFF, 0, 1)

@@ -70,9 +70,9 @@ void open_debug_log() {
 }
 
 void set_home_directory() {
-    const char* home = std::getenv("HOME");
-    const char* drive = std::getenv("HOMEDRIVE");
-    const char* path = std::getenv("HOMEPATH");
+    const char* home = environment_value("HOME");
+    const char* drive = environment_value("HOMEDRIVE");
+    const char* path = environment_value("HOMEPATH");
     if (home) {
         truncstrsub(home_directory, home, sizeof home_directory);
     } else if (drive && path) {
@@ -86,8 +86,8 @@ void set_home_directory() {
 }
 
 void set_directories() {
-    const char* share = std::getenv("TARNSHARE");
-    const char* lib = std::getenv("TARNLIB");
+    const char* share = environment_value("TARNSHARE");
+    const char* lib = environment_value("TARNLIB");
     for (int i = 0; i + 1 < saved_argc;) {
         const char* a = saved_argv[i];
         bool s = std::strcmp(a, "-s") == 0, l = std::strcmp(a, "-l") == 0;
@@ -104,11 +104,11 @@ void set_directories() {
 
 // TMPDIR stands in for TEMP, which POSIX systems rarely set.
 void set_temporary_directory() {
-    const char* temp = std::getenv("TEMP");
+    const char* temp = environment_value("TEMP");
     if (temp)
         take_environment_value(tmp_file_pathname, PATH_SIZE, temp, "TEMP");
     else
-        take_environment_value(tmp_file_pathname, PATH_SIZE, std::getenv("TMPDIR"), "TMPDIR");
+        take_environment_value(tmp_file_pathname, PATH_SIZE, environment_value("TMPDIR"), "TMPDIR");
     for (std::size_t n = std::strlen(tmp_file_pathname);
          n > 1 && (tmp_file_pathname[n - 1] == '/' || tmp_file_pathname[n - 1] == '\\'); n--)
         tmp_file_pathname[n - 1] = '\0';
@@ -162,7 +162,9 @@ void build_editor() {
 }
 
 void start_up() {
-    if (std::getenv("METAKEY")) meta_key = 1;
+    // First: the names and settings read from here on are in the text's encoding.
+    utf_8 = term_locale_utf8();
+    if (environment_value("METAKEY")) meta_key = 1;
     // Sized here rather than where it is stored, which asks nothing of the system; a start-up
     // file may set it again.
     if (max_lines == 0) max_lines = max_lines_for_memory(physical_memory());
@@ -170,12 +172,13 @@ void start_up() {
     set_home_directory();
     set_directories();
     set_temporary_directory();
-    take_environment_value(shell, sizeof shell, std::getenv("COMSPEC"), "COMSPEC");
-    take_environment_value(shell, sizeof shell, std::getenv("SHELL"), "SHELL");
+    take_environment_value(shell, sizeof shell, environment_value("COMSPEC"), "COMSPEC");
+    take_environment_value(shell, sizeof shell, environment_value("SHELL"), "SHELL");
     settle_temporary_directory(); // where an editor started the same way keeps its files
     if (has_switch("-r")) run_recovery_program();
-    utf_8 = term_locale_utf8();
     build_editor();
+    // Colour where the terminal shows colours; a start-up file may still turn it off.
+    syntax_colouring = term_colours() >= 8;
     read_start_up_files();
     settle_temporary_directory(); // a start-up file may have named another one
     cmd_version();

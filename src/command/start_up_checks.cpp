@@ -15,6 +15,7 @@
 #include "display/message.h"
 #include "files/save_leftovers.h"
 #include "system/files.h"
+#include "system/process.h"
 #include "text/line_store.h"
 
 char temporary_directory_note[MESSAGE_SIZE];
@@ -29,7 +30,7 @@ void replace_unusable_temporary_directory() {
     temporary_directory_note[0] = '\0';
     const int error = temp_directory_error(tmp_file_pathname);
     if (error == 0) return;
-    const char* places[] = {std::getenv("TMPDIR"), std::getenv("TMP"), "/var/tmp", "/tmp",
+    const char* places[] = {environment_value("TMPDIR"), environment_value("TMP"), "/var/tmp", "/tmp",
                             home_directory};
     for (const char* dir : places) {
         if (!dir || !dir[0] || std::strlen(dir) >= PATH_SIZE || temp_directory_error(dir) != 0)

@@ -286,8 +286,20 @@ bool term_scroll(int top, int bottom, int n) {
     return true;
 }
 
+namespace {
+
+// A word on the text's background whose foreground the terminal shows without bold.
+bool only_foreground(std::uint16_t attr, int text) {
+    return ((attr >> 4) & 0x0F) == ((text >> 4) & 0x0F) && !(caps.colours == 8 && (attr & 8));
+}
+
+} // namespace
+
 // text-attribute is the terminal's own colours, and with its colours swapped reverse video, so
-// the editor looks native in any colour scheme; every other word is its ANSI colours.
+// the editor looks native in any colour scheme; every other word is its ANSI colours, except
+// that the text attribute's background is the terminal's own background in any word (which
+// token colours use). A terminal of 8 colours shows a bright foreground in bold and a bright
+// background in its plain colour; one of 16 or 256 has the bright ones as colours of their own.
 void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr) {
     int text = text_attr & 0xFF;
     if (!raw_mode || (attr == sent_attribute && text == sent_text)) return;
@@ -299,10 +311,19 @@ void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr) {
         std::snprintf(sgr, sizeof sgr, "\x1b[m");
     } else if ((attr & 0xFF) == swapped) {
         std::snprintf(sgr, sizeof sgr, from_plain ? "\x1b[7m" : "\x1b[0;7m");
+    } else if (only_foreground(attr, text) && sent_attribute >= 0 && sent_text == text &&
+               only_foreground(static_cast<std::uint16_t>(sent_attribute), text)) {
+        // From plain text or another token colour only the foreground changes.
+        int fg = attr & 0x0F;
+        std::snprintf(sgr, sizeof sgr, "\x1b[%dm", (fg & 8 ? 90 : 30) + ansi_colour(fg));
     } else {
         int fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
-        std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansi_colour(fg),
-                      (bg & 8 ? 100 : 40) + ansi_colour(bg));
+        const bool eight = caps.colours == 8;
+        int n = std::snprintf(sgr, sizeof sgr, "\x1b[0%s;%d", eight && (fg & 8) ? ";1" : "",
+                              (fg & 8 && !eight ? 90 : 30) + ansi_colour(fg));
+        if (bg != ((text >> 4) & 0x0F))
+            std::snprintf(sgr + n, sizeof sgr - n, ";%d", (bg & 8 && !eight ? 100 : 40) + ansi_colour(bg));
+        std::strncat(sgr, "m", sizeof sgr - std::strlen(sgr) - 1);
     }
     out_bytes(sgr, std::strlen(sgr));
     sent_attribute = attr;

@@ -42,7 +42,7 @@ constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr TerminalCaps ansi_caps = {
     "\x1b[%i%p1%d;%p2%dH", "\x1b[K", "\x1b[H\x1b[2J", "\x1b[%i%p1%d;%p2%dr", "\n", "\x1bM",
     "\x1b[%p1%dL", "\x1b[%p1%dM", "\x1b[?1049h", "\x1b[?1049l", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>",
-    "\x1b[?25h", "\a", 24, 80, nullptr, nullptr, nullptr, false, false,
+    "\x1b[?25h", "\a", 24, 80, nullptr, nullptr, nullptr, false, false, 8,
 };
 
 const char* cap(const char* name) {
@@ -89,6 +89,15 @@ void load_title_caps(const char* term) {
                   std::strstr(caps.rmcup, "\x1b[23;") == nullptr);
 }
 
+
+// The terminal's colours as terminfo counts them, taken as the 8, 16 or 256 the display uses;
+// a terminal that cannot set a foreground colour has none.
+int colour_count() {
+    int n = tigetnum("colors");
+    if (n < 8 || (cap("setaf") == nullptr && cap("setf") == nullptr)) return 0;
+    return n >= 256 ? 256 : n >= 16 ? 16 : 8;
+}
+
 [[noreturn]] void refuse(const char* why, const char* term) {
     std::fprintf(stderr, "tarn: %s%s%s\n", why, term ? term : "", term ? "\"" : "");
     std::exit(1);
@@ -105,7 +114,7 @@ void load_caps() {
         caps = {cap("cup"), cap("el"), cap("clear"), cap("csr"), cap("ind"), cap("ri"),
                 cap("il"), cap("dl"), cap("smcup"), cap("rmcup"), cap("smkx"), cap("rmkx"),
                 cap("cnorm"), cap("bel"), tigetnum("lines"), tigetnum("cols"),
-                nullptr, nullptr, nullptr, false, true};
+                nullptr, nullptr, nullptr, false, true, colour_count()};
         if (caps.cup == nullptr) refuse("cannot position the cursor on a terminal of type \"", term);
         if (caps.el == nullptr) caps.el = ansi_caps.el;
         if (caps.clear == nullptr) caps.clear = ansi_caps.clear;
@@ -263,4 +272,10 @@ void term_suspend() {
 }
 
 // A terminal has no dialog boxes of its own: the core asks on the message line.
-const char* term_yes_no_box(const char*) { return nullptr; }
+const char* term_yes_no_box(const char*, const char*) { return nullptr; }
+bool term_save_as_box(const char*, char*, int) { return false; }
+
+int term_colours() {
+    if (!caps_loaded) load_caps();
+    return caps.colours;
+}

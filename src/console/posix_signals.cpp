@@ -137,6 +137,9 @@ void term_set_crash_paths(CrashPaths paths) { crash_paths = paths; }
 
 int term_termination_pending() { return hangup_signal; }
 
+// A hang-up or a termination signal comes with nobody left at a box to answer.
+bool term_closing() { return false; }
+
 void act_on_termination_now() {
     if (hangup_signal != 0 && crash_paths.termination) crash_paths.termination();
 }

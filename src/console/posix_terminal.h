@@ -37,6 +37,7 @@ struct TerminalCaps {
     const char* dsl;
     bool title_stack;
     bool terminfo; // the strings are terminfo's, padding and all
+    int colours;   // 0 (none), 8, 16 or 256
 };
 
 extern TerminalCaps caps;

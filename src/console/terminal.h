@@ -60,6 +60,8 @@ bool term_scroll(int top, int bottom, int n);
 // text_attr is the attribute of ordinary text, which a terminal may show in its own colours.
 void term_set_attribute(std::uint16_t attr, std::uint16_t text_attr);
 void term_beep(int kind); // 1 the ordinary bell, 2 the redisplay alarm
+// The colours the terminal shows: 0 (none), 8, 16 or 256. Valid from term_setup on.
+int term_colours();
 void term_size(int* rows, int* cols); // the terminal's size as it is now (at least 2 columns)
 void term_fit_window();
 
@@ -109,8 +111,11 @@ extern char terminal_title[TITLE_SIZE];
 
 // A yes-or-no question in the system's own box, where the layer has one the user can see:
 // "y" for Yes, "n" for any other answer. Null when it has none; the core then asks on the
-// message line.
-const char* term_yes_no_box(const char* question);
+// message line. caption is the box's title (null: the system's own).
+const char* term_yes_no_box(const char* question, const char* caption = nullptr);
+// The system's save-as dialog with that title: the chosen path in path (size bytes); false
+// when it is cancelled or the layer has none.
+bool term_save_as_box(const char* title, char* path, int size);
 
 // Whether the locale's character set is UTF-8 (which the `utf-8` mode starts from); the first
 // call makes the process's character type a UTF-8 one in any case, later calls give the same
@@ -140,3 +145,7 @@ void term_set_crash_paths(CrashPaths paths);
 // a signal breaks any blocking system call, so the core looks at it wherever it tries one
 // again (a read, a write, a wait for a program) and takes the crash path wherever it blocks.
 int term_termination_pending();
+// Whether that termination is a console closed under the editor whose user is still there: the
+// console waits for the editor to end, so the modified buffers may be offered for saving in
+// the system's boxes first. A terminal's hang-up leaves nobody to answer: false.
+bool term_closing();

@@ -229,6 +229,13 @@ void term_set_attribute(std::uint16_t attr, std::uint16_t) {
 
 void term_beep(int) { vterm.counts[Count::beeps]++; }
 
+// A virtual terminal shows no colours unless TARN_HEADLESS_COLOURS gives their number, so that
+// the tests of the plain display see it as specified.
+int term_colours() {
+    const char* n = std::getenv("TARN_HEADLESS_COLOURS");
+    return n ? std::atoi(n) : 0;
+}
+
 void term_size(int* rows, int* cols) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     *rows = vterm.rows;
@@ -318,7 +325,7 @@ bool term_take_report(TermReport* report) {
 }
 
 // The question goes to standard error, so a test sees that the box was asked and what.
-const char* term_yes_no_box(const char* question) {
+const char* term_yes_no_box(const char* question, const char*) {
     if (vterm.yes_no_box == nullptr) return nullptr;
     std::fprintf(stderr, "yes-no box: %s\n", question);
     return vterm.yes_no_box;
@@ -331,3 +338,5 @@ void term_child_interruptible(bool) {}
 void term_install_signal_handlers() {}
 void term_set_crash_paths(CrashPaths) {}
 int term_termination_pending() { return 0; }
+bool term_closing() { return false; }
+bool term_save_as_box(const char*, char*, int) { return false; }

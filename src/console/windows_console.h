@@ -1,16 +1,15 @@
 // State shared by the files of the Windows console layer (windows_*.cpp) and nothing else: the
-// console handles, the driver's cursor and window size, the failure reports, and the lock that
-// keeps the editor's thread off the buffers while the control handler saves them. Invariant:
-// while conout is open it is the active screen buffer and the process's standard output.
+// console handles, the driver's cursor and window size, the failure reports, and what the
+// control handler tells the editor's thread. Invariant: while conout is open it is the active
+// screen buffer and the process's standard output.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "console/terminal.h"
-
-struct Buffer;
 
 // The console set-up (windows_setup.cpp). conout and conerr are null before the first set-up
 // and after the restore; console_input is the standard input while set up.
@@ -25,6 +24,15 @@ extern COORD maxpos;
 
 void console_open();
 void console_close();
+// The single-byte code page of the run (base/code_page.h), from the console's page at the first
+// call; and the console's pages set for the text mode as it is now, when it changed.
+unsigned pinned_code_page();
+void apply_text_mode();
+// The editor's text (a file name in a box) in UTF-16 and back, in the code page of the text
+// mode; narrow_text is false when the text does not fit in size bytes or the page cannot
+// spell it.
+std::wstring wide_text(const char* text);
+bool narrow_text(const wchar_t* text, char* out, int size);
 // A new screen buffer's attribute is unknown: the next term_set_attribute is made in any case.
 void forget_console_attribute();
 
@@ -35,30 +43,13 @@ const char* system_error_text();
 
 // The control handler and the interrupt (windows_control.cpp).
 BOOL WINAPI control_handler(DWORD event);
-// Set by the handler when an interrupt comes from outside (the editor's thread asks about it),
-// and when the console closes after the buffers were offered (the editor's thread leaves).
-extern std::atomic<bool> interrupt_requested;
-extern std::atomic<bool> close_requested;
 // A program the editor waits for shares the console: its Ctrl-C is its own.
 extern std::atomic<bool> child_running;
-// The event that the key reader reports before any key: a termination once the console was
-// closed, else an interrupt that came from outside; keys (count 0) when there is none.
+// The event that the key reader reports before any key, as the handler noted it: a
+// termination once the console was closed (once: the saves it leads to may ask questions whose
+// keys must come), else an interrupt that came from outside; keys (count 0) when there is none.
 TermInput take_console_event();
-void ask_save_on_exit(Buffer* b);
+// Whether take_console_event has an event to report.
+bool console_event_pending();
 // A message box with Yes and No: "y" for Yes, "n" for anything else.
-const char* ask_yes_no_box(const char* text);
-
-// The editor's thread holds the buffer lock from the first set-up on and lets go of it only
-// while it waits for input or for a program it runs, so the control handler saves only when
-// the editor is idle. Other threads (the handler itself, when a save asks a question) leave the
-// lock alone: release_buffer_lock is false for them and does nothing.
-void take_buffer_lock();
-bool release_buffer_lock();
-void retake_buffer_lock();
-struct WaitingForInput {
-    WaitingForInput();
-    ~WaitingForInput();
-    WaitingForInput(const WaitingForInput&) = delete;
-    WaitingForInput& operator=(const WaitingForInput&) = delete;
-    bool released;
-};
+const char* ask_yes_no_box(const char* text, const char* caption);

@@ -1,31 +1,26 @@
-// The console control handler and what it starts. The console runs the handler on a thread of
-// its own. An interrupt from outside is only noted there (and the key reader woken): the key
-// reader reports it to the core, which asks about it. A close, logoff or shutdown offers every
-// modified file buffer for saving once the editor's thread is idle, then the key reader
-// reports a termination, for which the core takes the crash path, so whatever was not saved is
-// still kept for the recovery program.
+// The console control handler. The console runs it on a thread of its own, which touches
+// nothing of the editor: an interrupt from outside and a close, logoff or shutdown are only
+// noted there and the key reader woken. The editor's thread answers them where it waits, for a
+// key or for a program it runs: the core asks about the interrupt, and for a close it offers
+// the modified buffers in the boxes below and takes the crash path, so whatever was not saved
+// is kept for the recovery program.
 #include "console/windows_console.h" // windows.h, which commdlg.h needs first
 
 #include <commdlg.h>
 
-#include <cerrno>
 #include <csignal>
 
 #include "console/terminal.h"
-#include "console/windows_core.h"
 #include "console/windows_rules.h"
 
-std::atomic<bool> interrupt_requested;
-std::atomic<bool> close_requested;
 std::atomic<bool> child_running;
 
 namespace {
 
-SRWLOCK buffer_lock = SRWLOCK_INIT;
-DWORD editor_thread;                 // the thread that took the lock at the first set-up
-bool editor_holds_lock;              // touched by the editor's thread only
+std::atomic<bool> interrupt_requested; // from outside: the editor's thread asks about it
+std::atomic<bool> close_requested;     // the editor's thread offers the buffers and leaves
 std::atomic<bool> interrupts_wanted; // from the installation of the handlers on
-std::atomic<bool> walk_claimed;      // a close, logoff or shutdown is being handled
+std::atomic<bool> close_reported;    // the key reader has reported the close once
 CrashPaths crash_paths = {nullptr, nullptr};
 
 // Without a crash path the handler returns, and the signal, reset to its default, ends the
@@ -42,134 +37,86 @@ void wake_key_reader() {
     WriteConsoleInputA(GetStdHandle(STD_INPUT_HANDLE), &r, 1, &written);
 }
 
-// A failed save unwinds; the walk goes on with the next buffer.
-void offer(Buffer* b) {
-    try {
-        ask_save_on_exit(b);
-    } catch (const Unwind&) {
-    }
-}
+constexpr wchar_t save_filters[] = L"All (*.*)\0*.*\0"
+                                   L"C source (*.c;*.cpp;*.cxx)\0*.c;*.cpp;*.cxx\0"
+                                   L"C header (*.h;*.hpp;*.hxx)\0*.h;*.hpp;*.hxx\0";
 
-// The crash path runs on the editor's thread when it waits for keys, as every other way out
-// does: the handler hands it over and waits, since returning would end the process before it
-// ran. An editor waiting for a program may wait longer than the console grants, so then the
-// handler, which holds the buffers, takes the crash path itself.
-void offer_saves_and_leave() {
-    if (walk_claimed.exchange(true)) Sleep(INFINITE); // an earlier event is being handled
-    AcquireSRWLockExclusive(&buffer_lock);            // the editor's thread is waiting now
-    walk_buffers_to_save(buffer_list, offer);
-    close_requested = true;
-    if (child_running && crash_paths.termination) crash_paths.termination();
-    ReleaseSRWLockExclusive(&buffer_lock);
-    wake_key_reader();
-    Sleep(INFINITE); // the editor's exit ends this thread; the system's time-out does otherwise
-}
-
-// The current buffer again after saving another, also when the save unwinds.
-struct CurrentAgain {
-    Buffer* remembered = current_buffer;
-    ~CurrentAgain() { set_current_buffer(remembered); }
-};
-
-constexpr char save_filters[] = "All (*.*)\0*.*\0"
-                                "C source (*.c;*.cpp;*.cxx)\0*.c;*.cpp;*.cxx\0"
-                                "C header (*.h;*.hpp;*.hxx)\0*.h;*.hpp;*.hxx\0";
-
-// The save-as dialog for a buffer without a file name; false when it is cancelled.
-bool choose_file_name(Buffer* b, char* path, DWORD size) {
-    char title[PATH_SIZE + 32];
-    format_save_caption(title, sizeof title, b->name, false);
-    char directory[MAX_PATH] = "";
-    GetCurrentDirectoryA(sizeof directory, directory);
-    OPENFILENAMEA dialog = {};
-    dialog.lStructSize = sizeof dialog;
-    dialog.lpstrFilter = save_filters;
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = path;
-    dialog.nMaxFile = size;
-    dialog.lpstrInitialDir = directory;
-    dialog.lpstrTitle = title;
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_SHOWHELP | OFN_OVERWRITEPROMPT;
-    return GetSaveFileNameA(&dialog) != FALSE;
+// Whether a box the editor shows can be seen and answered (console_box_visible).
+bool boxes_visible() {
+    const HWND window = GetConsoleWindow();
+    char window_class[32] = "";
+    if (window != nullptr) GetClassNameA(window, window_class, sizeof window_class);
+    return console_box_visible(window != nullptr, window != nullptr && IsWindowVisible(window),
+                               window_class);
 }
 
 } // namespace
 
-void take_buffer_lock() {
-    if (editor_holds_lock) return;
-    editor_thread = GetCurrentThreadId();
-    AcquireSRWLockExclusive(&buffer_lock);
-    editor_holds_lock = true;
+// The box of a question, with the system's default caption when none is given. The texts are
+// the editor's, file names included, so they go to the box in UTF-16.
+const char* ask_yes_no_box(const char* text, const char* caption) {
+    const std::wstring wide_caption = caption ? wide_text(caption) : std::wstring();
+    return MessageBoxW(nullptr, wide_text(text).c_str(), caption ? wide_caption.c_str() : nullptr,
+                       MB_YESNO) == IDYES
+               ? "y"
+               : "n";
 }
 
-bool release_buffer_lock() {
-    if (!editor_holds_lock || GetCurrentThreadId() != editor_thread) return false;
-    ReleaseSRWLockExclusive(&buffer_lock);
-    return true;
-}
-
-void retake_buffer_lock() {
-    AcquireSRWLockExclusive(&buffer_lock);
-}
-
-WaitingForInput::WaitingForInput() : released(release_buffer_lock()) {}
-
-WaitingForInput::~WaitingForInput() {
-    if (released) retake_buffer_lock();
-}
-
-void ask_save_on_exit(Buffer* b) {
-    CurrentAgain again;
-    if (b->file_name != nullptr) {
-        char caption[PATH_SIZE + 32];
-        format_save_caption(caption, sizeof caption, b->name, true);
-        if (MessageBoxA(nullptr, b->file_name, caption, MB_YESNO) != IDYES) return;
-    } else {
-        char path[260] = "";
-        if (!choose_file_name(b, path, sizeof path)) return;
-        buffer_set_file(b, path);
-    }
-    set_current_buffer(b);
-    cmd_save_file();
-}
-
-// The box of the interrupt question, with the system's default caption.
-const char* ask_yes_no_box(const char* text) {
-    WaitingForInput idle; // no buffer is touched while the box waits: a close may offer them
-    return MessageBoxA(nullptr, text, nullptr, MB_YESNO) == IDYES ? "y" : "n";
-}
-
-const char* term_yes_no_box(const char* question) {
-    const HWND window = GetConsoleWindow();
-    char window_class[32] = "";
-    if (window != nullptr) GetClassNameA(window, window_class, sizeof window_class);
-    if (!console_box_visible(window != nullptr, window != nullptr && IsWindowVisible(window),
-                             window_class))
-        return nullptr;
-    const char* answer = ask_yes_no_box(question);
+const char* term_yes_no_box(const char* question, const char* caption) {
+    if (!boxes_visible()) return nullptr;
+    const char* answer = ask_yes_no_box(question, caption);
     interrupt_requested = false; // a Ctrl-C while the box was up is answered by it
     return answer;
+}
+
+// The chosen name comes back in the editor's bytes, as the file calls take it.
+bool term_save_as_box(const char* title, char* path, int size) {
+    if (!boxes_visible()) return false;
+    wchar_t directory[MAX_PATH] = L"";
+    GetCurrentDirectoryW(MAX_PATH, directory);
+    wchar_t chosen[MAX_PATH + 1] = L""; // the dialog's field of 260 characters
+    const std::wstring wide_title = wide_text(title);
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.lpstrFilter = save_filters;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = chosen;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrInitialDir = directory;
+    dialog.lpstrTitle = wide_title.c_str();
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_SHOWHELP | OFN_OVERWRITEPROMPT;
+    return GetSaveFileNameW(&dialog) != FALSE && narrow_text(chosen, path, size);
+}
+
+bool console_event_pending() {
+    return interrupt_requested || (close_requested && !close_reported);
 }
 
 int term_termination_pending() {
     return close_requested ? SIGTERM : 0;
 }
 
+bool term_closing() { return close_requested; }
+
 void term_set_crash_paths(CrashPaths paths) { crash_paths = paths; }
 
 TermInput take_console_event() {
-    if (close_requested) return {TermEvent::hang_up, 0, SIGTERM};
+    if (close_requested && !close_reported.exchange(true)) return {TermEvent::hang_up, 0, SIGTERM};
     if (interrupt_requested.exchange(false)) return {TermEvent::interrupt, 0, 0};
     return {TermEvent::keys, 0, 0};
 }
 
+// A close, logoff or shutdown ends the process when the handler returns, so it waits: the
+// editor's exit ends this thread, and the system ends the process when its time-out is over.
 BOOL WINAPI control_handler(DWORD event) {
-    const ControlDecision d = decide_control_event(event, walk_claimed);
+    const ControlDecision d = decide_control_event(event);
     if (d.action == ControlAction::interrupt && interrupts_wanted && !child_running) {
         interrupt_requested = true;
         wake_key_reader();
-    } else if (d.action == ControlAction::offer_saves || d.action == ControlAction::wait_for_walk) {
-        offer_saves_and_leave(); // claims the walk, or waits for the one that has it
+    } else if (d.action == ControlAction::close) {
+        close_requested = true;
+        wake_key_reader();
+        Sleep(INFINITE);
     }
     return d.handled ? TRUE : FALSE;
 }

@@ -21,12 +21,12 @@ void release_error_text() {
 } // namespace
 
 const char* system_error_text() {
+    const DWORD code = GetLastError(); // first: registering the clean-up may set it
     static bool release_at_exit;
     if (!release_at_exit) {
         release_at_exit = true;
         std::atexit(release_error_text);
     }
-    const DWORD code = GetLastError();
     release_error_text();
     const DWORD flags =
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS;

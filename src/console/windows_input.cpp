@@ -1,15 +1,17 @@
 // Key input from the console: records are read 256 at a time, taken one by one (a key with a
 // repeat count stays current until the count is used up) and translated into key codes
-// (windows_keys.cpp), which are handed out up to 20 at a time. The editor's thread lets go of
-// the buffer lock only while it waits on the console.
+// (windows_keys.cpp), which are handed out up to 20 at a time. Records are read in their wide
+// form whatever the console's code page: a typed character becomes the bytes of the editor's
+// text mode here, never the console's guess at them.
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
 
+#include "base/settings.h"
 #include "console/terminal.h"
 #include "console/windows_console.h"
-#include "console/windows_core.h"
+#include "base/unwind.h"
 #include "console/windows_keys.h"
 
 namespace {
@@ -24,6 +26,20 @@ std::array<unsigned char, KEY_BATCH> codes; // translated, not yet handed out
 int code_start, code_end;
 bool first_check = true;
 
+// The byte of code in the single-byte page of the run; -1 when the page has none (a best fit
+// would type another character than the one on the key).
+int byte_in_page(std::uint32_t code) {
+    const wchar_t wide = static_cast<wchar_t>(code);
+    char byte;
+    BOOL lost = FALSE;
+    if (code > 0xFFFF || WideCharToMultiByte(pinned_code_page(), WC_NO_BEST_FIT_CHARS, &wide, 1,
+                                             &byte, 1, nullptr, &lost) != 1 || lost)
+        return -1;
+    return static_cast<unsigned char>(byte);
+}
+
+TypedText typed_text = {false, byte_in_page, 0, 0};
+
 static_assert(KEY_STATE_RIGHT_ALT == RIGHT_ALT_PRESSED && KEY_STATE_LEFT_ALT == LEFT_ALT_PRESSED &&
               KEY_STATE_RIGHT_CTRL == RIGHT_CTRL_PRESSED &&
               KEY_STATE_LEFT_CTRL == LEFT_CTRL_PRESSED && KEY_STATE_SHIFT == SHIFT_PRESSED);
@@ -37,7 +53,7 @@ InputEvent event_of(const INPUT_RECORD& r) {
                  k.wRepeatCount,
                  k.wVirtualKeyCode,
                  k.wVirtualScanCode,
-                 static_cast<std::uint8_t>(k.uChar.AsciiChar),
+                 static_cast<std::uint16_t>(k.uChar.UnicodeChar),
                  k.dwControlKeyState};
     } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
         e.kind = InputKind::window_size;
@@ -53,10 +69,7 @@ InputEvent event_of(const INPUT_RECORD& r) {
 void read_records() {
     DWORD n = 0;
     BOOL ok;
-    {
-        WaitingForInput waiting;
-        ok = ReadConsoleInputA(console_input, records.data(), RECORDS, &n);
-    }
+    ok = ReadConsoleInputW(console_input, records.data(), RECORDS, &n);
     if (!ok) abort_command("ReadConsole failed (shouldn't happen)");
     for (DWORD i = 0; i < n; i++)
         events[i] = event_of(records[i]);
@@ -67,14 +80,18 @@ void read_records() {
 } // namespace
 
 TermInput term_read_keys(unsigned char* buffer, int size) {
+    apply_text_mode(); // a `set utf-8` since the last read
     if (const TermInput e = take_console_event(); e.event != TermEvent::keys) return e;
     bool size_changed = false;
     if (code_start == code_end) {
         if (event_position == event_count) read_records();
         // The handler wakes the read with a record of its own.
         if (const TermInput e = take_console_event(); e.event != TermEvent::keys) return e;
+        typed_text.utf8 = utf_8 != 0;
         KeyBatch batch = take_key_codes(std::span(events.data(), event_count), event_position,
-                                        codes.data(), KEY_BATCH);
+                                        typed_text, codes.data(), KEY_BATCH);
+        if (typed_text.refused > 0) term_beep(1); // the page has no byte for what was typed
+        typed_text.refused = 0;
         if (batch.size_changed) {
             maxpos = {static_cast<SHORT>(batch.new_columns), static_cast<SHORT>(batch.new_rows)};
             size_changed = true; // the keys of the batch come with the next read
@@ -98,26 +115,20 @@ int term_input_available(int timeout_ms) {
         first_check = false;
         return 0;
     }
-    if (code_start < code_end || event_position < event_count || interrupt_requested ||
-        close_requested)
-        return 1;
+    if (code_start < code_end || event_position < event_count || console_event_pending()) return 1;
     if (timeout_ms > 0) term_flush();
     for (;;) {
-        DWORD waited;
-        {
-            WaitingForInput waiting;
-            waited = WaitForSingleObject(console_input, static_cast<DWORD>(timeout_ms));
-        }
-        if (interrupt_requested || close_requested) return 1;
+        const DWORD waited = WaitForSingleObject(console_input, static_cast<DWORD>(timeout_ms));
+        if (console_event_pending()) return 1;
         if (waited != WAIT_OBJECT_0) return 0;
         INPUT_RECORD peeked[10];
         InputEvent looked[10];
         DWORD n = 0;
-        if (!PeekConsoleInputA(console_input, peeked, 10, &n) || n == 0) return 0;
+        if (!PeekConsoleInputW(console_input, peeked, 10, &n) || n == 0) return 0;
         for (DWORD i = 0; i < n; i++)
             looked[i] = event_of(peeked[i]);
         if (any_wakes_editor(std::span<const InputEvent>(looked, n))) return 1;
         // Only releases, focus and menu events are waiting: drop exactly those and wait again.
-        if (!ReadConsoleInputA(console_input, peeked, n, &n)) return 0;
+        if (!ReadConsoleInputW(console_input, peeked, n, &n)) return 0;
     }
 }

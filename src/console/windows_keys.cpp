@@ -1,8 +1,10 @@
-// Key translation of the Windows console: a key event with a character gives the character (or
-// 255 and the scan code with Alt), one without gives its special-key code by virtual key. The
+// Key translation of the Windows console: a key event with a character gives the character's
+// bytes (or 255 and the scan code with Alt), one without gives its special-key code by virtual
+// key. The
 // records are the console's own, so the virtual-key numbers below are the console's too.
 #include "console/windows_keys.h"
 
+#include "base/utf8.h"
 #include "console/key_codes.h"
 
 namespace {
@@ -57,11 +59,38 @@ bool typed_with_altgr(const KeyEventRecord& key) {
     return (key.control_state & altgr) == altgr && key.character >= 32 && key.character != 127;
 }
 
-int translate_character(const KeyEventRecord& key, Modifiers m, unsigned char* out) {
-    if (typed_with_altgr(key)) return one(out, key.character);
+bool high_surrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool low_surrogate(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The bytes of the character a key typed. A lone surrogate half is no character.
+int typed_bytes(std::uint16_t unit, TypedText& text, unsigned char* out) {
+    const std::uint16_t high = text.pending_high;
+    text.pending_high = 0;
+    if (unit < 0x80) return one(out, unit);
+    if (high_surrogate(unit)) {
+        text.pending_high = unit;
+        return 0;
+    }
+    std::uint32_t code = unit;
+    if (low_surrogate(unit)) {
+        if (high == 0) return 0;
+        code = 0x10000 + ((high - 0xD800u) << 10) + (unit - 0xDC00u);
+    }
+    if (text.utf8) return utf8_encode(static_cast<int>(code), reinterpret_cast<char*>(out));
+    const int byte = text.byte_of(code);
+    if (byte < 0) {
+        text.refused++;
+        return 0;
+    }
+    return one(out, byte);
+}
+
+int translate_character(const KeyEventRecord& key, Modifiers m, TypedText& text,
+                        unsigned char* out) {
+    if (typed_with_altgr(key)) return typed_bytes(key.character, text, out);
     if (m.ctrl && key.character == ' ') return one(out, 0);
     if (m.alt) return two(out, alt_code(key.scan_code));
-    return one(out, key.character);
+    return typed_bytes(key.character, text, out);
 }
 
 // The keys of the special-key table, by virtual key; count when the key is not one of them.
@@ -114,10 +143,10 @@ int translate_other_key(const KeyEventRecord& key, Modifiers m, unsigned char* o
 
 } // namespace
 
-int translate_key(const KeyEventRecord& key, unsigned char* out) {
+int translate_key(const KeyEventRecord& key, TypedText& text, unsigned char* out) {
     if (!key.key_down) return 0;
     const Modifiers m = modifiers_of(key.control_state);
-    if (key.character != 0) return translate_character(key, m, out);
+    if (key.character != 0) return translate_character(key, m, text, out);
     if (is_modifier_or_lock(key.virtual_key)) return 0;
     const SpecialKey special = special_key_of(key.virtual_key);
     if (special == SpecialKey::count) return translate_other_key(key, m, out);
@@ -129,8 +158,8 @@ int translate_key(const KeyEventRecord& key, unsigned char* out) {
     return encode_special_key(special, mod, out);
 }
 
-KeyBatch take_key_codes(std::span<InputEvent> events, std::size_t& position, unsigned char* buffer,
-                        int size) {
+KeyBatch take_key_codes(std::span<InputEvent> events, std::size_t& position, TypedText& text,
+                        unsigned char* buffer, int size) {
     KeyBatch batch = {0, false, 0, 0};
     while (position < events.size() && batch.stored < size - 5) {
         InputEvent& e = events[position];
@@ -139,7 +168,7 @@ KeyBatch take_key_codes(std::span<InputEvent> events, std::size_t& position, uns
             batch.new_columns = e.columns;
             batch.new_rows = e.rows;
         } else if (e.kind == InputKind::key && e.key.key_down && e.key.repeat_count > 0) {
-            batch.stored += translate_key(e.key, buffer + batch.stored);
+            batch.stored += translate_key(e.key, text, buffer + batch.stored);
             if (--e.key.repeat_count > 0) continue; // the record stays current
         }
         ++position;

@@ -1,5 +1,7 @@
-// The terminal operations on the editor's own console screen buffer. Bytes collect in
-// displaybuf and go out with one WriteConsoleA per flush; every operation that puts the console
+// The terminal operations on the editor's own console screen buffer. Text collects in
+// displaybuf in UTF-16 and goes out with one WriteConsoleW per flush, so the console's code
+// page never decides what a byte shows: a byte beyond ASCII is its glyph in the single-byte
+// page of the run, a character of the utf-8 mode its own; every operation that puts the console
 // cursor somewhere else or works on cells directly (moves, scrolls, the attribute) flushes
 // first, so the text always lands where the screen image expects it. Fills start at curpos,
 // which already counts the pending bytes, so clearing to the end of a line needs no flush.
@@ -8,7 +10,6 @@
 
 #include "console/terminal.h"
 #include "console/windows_console.h"
-#include "console/windows_core.h"
 #include "console/windows_rules.h"
 #include "base/types.h"
 
@@ -17,7 +18,7 @@ COORD maxpos;
 
 namespace {
 
-std::array<char, 1024> displaybuf;
+std::array<wchar_t, 1024> displaybuf;
 DWORD bufpos;
 int console_attribute = -1; // the attribute the console writes with now; -1 unknown
 std::uint16_t c_attr = 7;    // the attribute of output and fills
@@ -28,23 +29,85 @@ HANDLE out() {
     return conout != nullptr ? conout : GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
+// The glyph of each byte of the single-byte page; a byte below 128 is itself.
+wchar_t glyph_of_byte(unsigned char byte) {
+    static const std::array<wchar_t, 256> glyphs = [] {
+        std::array<wchar_t, 256> table{};
+        for (int b = 0; b < 256; b++) {
+            const char c = static_cast<char>(b);
+            wchar_t w = L'?';
+            MultiByteToWideChar(pinned_code_page(), 0, &c, 1, &w, 1);
+            table[static_cast<std::size_t>(b)] = b < 0x80 ? static_cast<wchar_t>(b) : w;
+        }
+        return table;
+    }();
+    return glyphs[byte];
+}
+
+void put_unit(wchar_t unit) {
+    if (bufpos == displaybuf.size()) term_flush();
+    displaybuf[bufpos++] = unit;
+}
+
 void fill_row(COORD from, DWORD cells, const char* char_call, const char* attr_call) {
     DWORD written;
     if (!FillConsoleOutputCharacterA(out(), ' ', cells, from, &written)) console_error(char_call);
     if (!FillConsoleOutputAttribute(out(), c_attr, cells, from, &written)) console_error(attr_call);
 }
 
+// How many cells the console gives a wide character: two in today's Windows console and in
+// Windows Terminal; one in Wine's console, which then paints it on a terminal that gives it two.
+// Learnt at the first wide character; 0 until then.
+int wide_cells;
+
+// A zero-width space: in a console that gives a wide character one cell, the cell after it
+// holds this, so the terminal behind the console shows the pair in the two columns it owns.
+constexpr wchar_t WIDE_PAD = 0x200B;
+
+void learn_wide_cells(int column_before) {
+    term_flush();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    wide_cells = GetConsoleScreenBufferInfo(out(), &info) &&
+                         info.dwCursorPosition.X == column_before + 1
+                     ? 1
+                     : 2;
+}
+
 } // namespace
 
-// The utf-8 mode stays off on the console, whose code page is 437, so no glyph is ever sent;
-// one that were would show as blanks of its width.
-void term_put_glyph(const char*, int, int width) {
-    for (int i = 0; i < width; i++) term_put_char(' ');
+// A character of the utf-8 mode, its joined marks included. A wide character takes two cells
+// (above); one still of several UTF-16 units after composing (marks without a composed form, a
+// character beyond U+FFFF) is placed by each console's rules of its own, so after it the
+// cursor is put where the display counts it, and the next character lands in its column
+// whatever the console made of this one.
+void term_put_glyph(const char* bytes, int length, int width) {
+    wchar_t decoded[64], wide[64];
+    int n = std::max(0, MultiByteToWideChar(CP_UTF8, 0, bytes, length, decoded, 64));
+    // A letter and its marks become one character where one exists (e and U+0301 are é):
+    // consoles give each unit a cell of its own.
+    if (const int composed = FoldStringW(MAP_PRECOMPOSED, decoded, n, wide, 64); composed > 0)
+        n = composed;
+    else
+        std::copy(decoded, decoded + n, wide);
+    const int column_before = curpos.X;
+    for (int i = 0; i < n; i++)
+        put_unit(wide[i]);
+    int row = curpos.Y, col = curpos.X;
+    for (int i = 0; i < width; i++)
+        advance_cursor(' ', row, col, CO);
+    if (n == 1 && width == 2) {
+        if (wide_cells == 0) learn_wide_cells(column_before);
+        if (wide_cells == 1) put_unit(WIDE_PAD);
+    }
+    if (n == 1 && width <= 2) {
+        curpos = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
+        return;
+    }
+    term_move_cursor(row, col);
 }
 
 void term_put_char(int c) {
-    if (bufpos == displaybuf.size()) term_flush();
-    displaybuf[bufpos++] = static_cast<char>(c);
+    put_unit(glyph_of_byte(static_cast<unsigned char>(c)));
     int row = curpos.Y, col = curpos.X;
     advance_cursor(c & 0xFF, row, col, CO);
     curpos = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
@@ -54,7 +117,7 @@ void term_put_char(int c) {
 void term_flush() {
     if (bufpos == 0) return;
     DWORD written;
-    if (!WriteConsoleA(out(), displaybuf.data(), bufpos, &written, nullptr))
+    if (!WriteConsoleW(out(), displaybuf.data(), bufpos, &written, nullptr))
         console_error("WriteConsole(conout, displaybuf, bufpos, &written, NULL)");
     bufpos = 0;
 }
@@ -75,7 +138,6 @@ void term_clear_to_eol() {
 
 void term_clear_screen() {
     term_flush(); // bytes sent before the clear must not land on the cleared screen
-    set_mode_line_layer(0);
     curpos = {0, 0};
     if (!SetConsoleCursorPosition(out(), curpos))
         console_error("SetConsoleCursorPosition(conout, curpos)");
@@ -119,6 +181,9 @@ void term_set_attribute(std::uint16_t attr, std::uint16_t) {
     if (!SetConsoleTextAttribute(out(), c_attr))
         console_error("SetConsoleTextAttribute(conout, c_attr)");
 }
+
+// The console's sixteen colours are the attribute words themselves.
+int term_colours() { return 16; }
 
 void term_beep(int kind) {
     MessageBeep(static_cast<UINT>(kind));

@@ -33,7 +33,7 @@ ScreenFit fit_to_window(int buffer_columns, int buffer_rows, int left, int top, 
     return fit;
 }
 
-ControlDecision decide_control_event(unsigned event, bool walk_running) {
+ControlDecision decide_control_event(unsigned event) {
     switch (event) {
     // A Ctrl-C typed in the editor's console is a key (processed input is off); this event
     // comes only from outside, as the interactive interrupt.
@@ -42,17 +42,10 @@ ControlDecision decide_control_event(unsigned event, bool walk_running) {
     case CONTROL_CLOSE:
     case CONTROL_LOGOFF:
     case CONTROL_SHUTDOWN:
-        return {walk_running ? ControlAction::wait_for_walk : ControlAction::offer_saves, false};
+        return {ControlAction::close, false};
     default:
         return {ControlAction::nothing, false}; // Ctrl-Break ends the process
     }
-}
-
-Buffer* handler_walk;
-
-void walk_buffers_to_save(Buffer* first, void (*offer)(Buffer*)) {
-    for (handler_walk = first; handler_walk != nullptr; handler_walk = handler_walk->next)
-        if (handler_walk->kind == KIND_FILE && handler_walk->modified) offer(handler_walk);
 }
 
 void format_error_caption(char* out, const char* call, const char* error_text) {
@@ -64,11 +57,6 @@ void cut_system_text(char* text) {
     char* end = std::strchr(text, '\r');
     if (end == nullptr) end = std::strchr(text, '\n');
     if (end != nullptr) *end = '\0';
-}
-
-void format_save_caption(char* out, std::size_t size, const char* name, bool has_file) {
-    std::snprintf(out, size,
-                  has_file ? "Save Tarn buffer `%s'?" : "Save Tarn buffer `%s' as:", name);
 }
 
 bool console_box_visible(bool has_window, bool window_visible, const char* window_class) {

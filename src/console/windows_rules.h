@@ -1,12 +1,10 @@
 // The decisions of the Windows console layer that need no console: which rows a scroll moves
 // and which it must blank, how the screen buffer is cut to the window, what the control handler
-// does for each event, and the texts of the error and save boxes. Pure functions, so every
+// does for each event, the text of the error box, and when a box can be seen. Pure functions, so every
 // build tests them; the windows_*.cpp files make the console calls.
 #pragma once
 
 #include <cstddef>
-
-struct Buffer;
 
 // A scroll of rows top to bottom by n (n > 0 up, n < 0 down): the console moves the source
 // rows to the destination and blanks the source rows it uncovers; the rows in neither, which
@@ -38,31 +36,21 @@ enum ControlEvent {
     CONTROL_SHUTDOWN = 6
 };
 
-// wait_for_walk: a second close while the first one's buffers are offered is not offered again,
-// and its handler must not return either, since that would end the process in the middle of
-// the first one's saves.
-enum class ControlAction { nothing, interrupt, offer_saves, wait_for_walk };
+// close: the editor's thread is told, and the handler waits for the editor to end; a second
+// close while the first is answered changes nothing.
+enum class ControlAction { nothing, interrupt, close };
 
 struct ControlDecision {
     ControlAction action;
     bool handled; // true: the process goes on; false: the next handler (by default, the end)
 };
-// walk_running: an earlier close, logoff or shutdown is being handled.
-ControlDecision decide_control_event(unsigned event, bool walk_running);
-
-// The buffer the handler walk is offering to save; none while no walk runs.
-extern Buffer* handler_walk;
-// Walks the buffers from first, holding each in handler_walk, and offers every modified file
-// buffer; handler_walk is none again afterwards.
-void walk_buffers_to_save(Buffer* first, void (*offer)(Buffer*));
+ControlDecision decide_control_event(unsigned event);
 
 // The caption of the box for a failed console call, cut to 200 bytes with its NUL.
 constexpr std::size_t ERROR_CAPTION_SIZE = 200;
 void format_error_caption(char* out, const char* call, const char* error_text);
 // Cuts a system message at its first carriage return, or at its first line feed without one.
 void cut_system_text(char* text);
-// The captions of the exit dialogs for a buffer called name, cut to size.
-void format_save_caption(char* out, std::size_t size, const char* name, bool has_file);
 
 // Whether a message box can be seen by the user of the console: its window is shown, or it is
 // the hidden stand-in of a pseudo console, whose terminal (Windows Terminal) sits on the desktop

@@ -1,7 +1,14 @@
 // Console set-up and restoration. The editor draws on a screen buffer of its own, made once
 // and made the active buffer and the standard output and error; the restore gives back the old
 // buffer, the standard handles, the old text attribute and the old input mode, so the user's
-// console shows what it showed before, in its colours, and reads lines as it did.
+// console shows what it showed before, in its colours, and reads lines as it did. While the
+// editor runs the console's code pages follow its text mode: UTF-8 in the utf-8 mode, else
+// the one single-byte page of the run, so that a "chcp" before the start cannot make a byte
+// two columns, and the programs the editor runs write what it reads back.
+#include <cstdlib>
+
+#include "base/code_page.h"
+#include "base/settings.h"
 #include "console/terminal.h"
 #include "console/windows_console.h"
 
@@ -15,6 +22,13 @@ HANDLE old_stdout, old_stderr;
 WORD old_attribute = 7;
 DWORD old_input_mode;
 bool old_input_mode_known;
+UINT old_output_page, old_input_page; // 0 until the first set-up took them
+int applied_mode = -1;                // the utf_8 the pages were set for; -1 none
+
+bool is_single_byte(UINT page) {
+    CPINFO info;
+    return page != 0 && GetCPInfo(page, &info) && info.MaxCharSize == 1;
+}
 
 // Window input only: no line input, no echo and no processed input, so Ctrl-C arrives as a
 // key and size changes arrive as events.
@@ -50,18 +64,63 @@ void create_screen_buffer() {
 } // namespace
 
 void console_open() {
-    if (conout == nullptr) {
-        take_buffer_lock();
-        create_screen_buffer();
-    }
+    if (conout == nullptr) create_screen_buffer();
     if (!SetConsoleTitleA("Tarn for Win32")) console_error("SetConsoleTitle(\"Tarn for Win32\")");
     console_input = GetStdHandle(STD_INPUT_HANDLE);
     if (!old_input_mode_known)
         old_input_mode_known = GetConsoleMode(console_input, &old_input_mode) != 0;
     SetConsoleMode(console_input, EDITOR_INPUT_MODE);
     SetConsoleMode(conout, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
-    SetFileApisToOEM(); // file names go through the console's code page, as the text does
+    // File names go through the editor's own conversion in the system layer (UTF-16 calls
+    // only), in the code page the text has; the ANSI calls are not used.
+    if (old_output_page == 0) {
+        old_output_page = GetConsoleOutputCP();
+        old_input_page = GetConsoleCP();
+        pinned_code_page(); // taken from the page at start, as the system layer's is
+    }
+    applied_mode = -1;
+    apply_text_mode();
     SetConsoleCtrlHandler(control_handler, TRUE);
+}
+
+unsigned pinned_code_page() {
+    static const unsigned page = [] {
+        const UINT console = GetConsoleOutputCP();
+        return single_byte_code_page(console, is_single_byte(console), GetOEMCP(),
+                                     is_single_byte(GetOEMCP()));
+    }();
+    return page;
+}
+
+void apply_text_mode() {
+    if (console_input == nullptr || applied_mode == (utf_8 != 0)) return;
+    applied_mode = utf_8 != 0;
+    const UINT page = utf_8 ? UTF8_CODE_PAGE : pinned_code_page();
+    SetConsoleOutputCP(page);
+    SetConsoleCP(page);
+}
+
+namespace {
+
+UINT text_page() { return utf_8 ? UTF8_CODE_PAGE : pinned_code_page(); }
+
+} // namespace
+
+std::wstring wide_text(const char* text) {
+    const int n = MultiByteToWideChar(text_page(), 0, text, -1, nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(text_page(), 0, text, -1, wide.data(), n);
+    wide.resize(static_cast<std::size_t>(n - 1));
+    return wide;
+}
+
+bool narrow_text(const wchar_t* text, char* out, int size) {
+    BOOL lost = FALSE;
+    const bool utf8 = text_page() == UTF8_CODE_PAGE;
+    const int n = WideCharToMultiByte(text_page(), utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text, -1, out,
+                                      size, nullptr, utf8 ? nullptr : &lost);
+    return n > 0 && !lost;
 }
 
 void console_close() {
@@ -77,13 +136,21 @@ void console_close() {
     CloseHandle(conerr);
     SetConsoleTextAttribute(old_stdout, old_attribute);
     if (old_input_mode_known) SetConsoleMode(console_input, old_input_mode);
+    if (old_output_page != 0) {
+        SetConsoleOutputCP(old_output_page);
+        SetConsoleCP(old_input_page);
+    }
+    applied_mode = -1;
     conout = conerr = console_input = nullptr;
     SetConsoleCtrlHandler(control_handler, FALSE);
 }
 
-// The terminal contract's set-up and restore are the console's.
-// The console shows code page 437: the utf-8 mode starts off.
-bool term_locale_utf8() { return false; }
+// The terminal contract's set-up and restore are the console's. The utf-8 mode starts on where
+// the console shows UTF-8 already: after "chcp 65001", and in Windows Terminal.
+bool term_locale_utf8() {
+    static const bool utf8 = utf8_by_default(GetConsoleOutputCP(), std::getenv("WT_SESSION"));
+    return utf8;
+}
 
 void term_setup() {
     console_open();
@@ -98,17 +165,9 @@ void term_suspend() {}
 
 // While a program the editor waits for shares the console, Ctrl-C is processed again so that
 // it reaches that program as its interrupt, and the control handler leaves the editor alone.
-// The editor's thread touches no buffer while it waits, so a close may offer them meanwhile.
 void term_child_interruptible(bool on) {
-    static bool released;
     if (console_input == nullptr || child_running == on) return;
-    if (on) {
-        child_running = true;
-        released = release_buffer_lock();
-    } else {
-        if (released) retake_buffer_lock(); // after a close's saves, the crash path ends us here
-        child_running = false;
-    }
+    child_running = on;
     SetConsoleMode(console_input,
                    on ? EDITOR_INPUT_MODE | ENABLE_PROCESSED_INPUT : EDITOR_INPUT_MODE);
 }

@@ -1,5 +1,6 @@
 // The consistency check. A buffer's lines run from first to last linked both ways, each a live
-// record (addr not 0, so never also on the free list) counted in use; its point line, marks and
+// record (addr not 0, so never also on the free list) counted in use, its text in the store or
+// in a visited file; its point line, marks and
 // the lines of the windows showing it are among them.
 #include "display/consistency.h"
 
@@ -10,6 +11,7 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_store.h"
 
 bool consistency_checks = false;
 
@@ -32,6 +34,7 @@ LineSet buffer_lines(const Buffer* b) {
     for (const Line* l = b->first;; l = l->next) {
         if (!l) broken(b, "the lines end before the last line");
         if (l->addr == 0) broken(b, "a line is a free record");
+        if (!address_in_use(l->addr)) broken(b, "a line's text lies outside the store and every visited file");
         if (!lines.insert(l).second) broken(b, "the lines form a loop");
         if (l->next && l->next->prev != l) broken(b, "a line's next does not lead back to it");
         if (l == b->last) break;

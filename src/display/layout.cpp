@@ -11,6 +11,7 @@
 #include "base/utf8.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -98,6 +99,7 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
             d.number = (w->flags & WIN_NUMBER_LINES) ? w->top_number + k : 0;
             d.identity = line_identity(w, l);
             d.line = l;
+            d.colour = row_colour(w, k, l);
             l = l == w->buffer->last ? nullptr : l->next;
         } else {
             d = LineDescriptor{};
@@ -137,6 +139,7 @@ void lay_out_window(Window* w, int top_row) {
     int off = choose_offset(w, j, col, prefix);
     w->cursor_row = j;
     w->cursor_column = prefix + col + (off != 0 ? 1 : 0);
+    colour_window(w, h - 1);
     fill_text_rows(w, top_row, j, off);
     fill_mode_line_row(w, top_row + h - 1);
 }
@@ -155,6 +158,13 @@ struct Expansion {
     int skip;
     int cluster;
     bool full;
+    int* sources; // or none
+    int source;   // the character being put
+
+    void note_cells(int n) {
+        if (!sources) return;
+        for (int k = 0; k < n && col - n + k < columns; k++) sources[col - n + k] = source;
+    }
 
     void put_cell(char c) {
         cluster = 0;
@@ -163,9 +173,11 @@ struct Expansion {
         } else if (col >= columns - 1) {
             *o++ = '!';
             full = true;
+            if (sources) sources[col] = source;
         } else {
             *o++ = c;
             col++;
+            note_cells(1);
         }
     }
     // A character that takes width columns, shown as it is; one cut by the scroll shows its
@@ -184,6 +196,7 @@ struct Expansion {
         std::copy_n(bytes, length, o);
         o += length;
         col += width;
+        note_cells(width);
         cluster = length;
     }
     // A screen cell holds at most UTF8_MAX bytes: marks beyond them are not shown.
@@ -225,12 +238,13 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
 
 } // namespace
 
-int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces) {
-    Expansion e{out, 0, columns, skip, 0, false};
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces, int* sources) {
+    Expansion e{out, 0, columns, skip, 0, false, sources, 0};
     int produced = 0;
     bool joinable = false;
     for (int i = 0; text[i] && !e.full;) {
         CharCells shown = char_cells(text, i, produced, joinable);
+        e.source = i;
         expand_char(e, text, i, shown, visible_spaces);
         produced = add_columns(produced, shown.columns);
         i += shown.length;
@@ -241,8 +255,9 @@ int expand_line(const char* text, int skip, char* out, int columns, bool visible
 
 RowIdentity mode_line_identity(const Window* w) {
     auto bits = reinterpret_cast<std::uintptr_t>(w->buffer) ^ (reinterpret_cast<std::uintptr_t>(w) << 7);
-    // Bit 30 stays clear, so the identity never equals the invalid or dirty-line markers.
-    return ID_MODE_LINE | static_cast<RowIdentity>((bits >> 3) & 0x3FFFFFFFu);
+    // The bit below the top stays clear, so the identity never equals the invalid or dirty-line
+    // markers.
+    return ID_MODE_LINE | (static_cast<RowIdentity>(bits >> 3) & (ID_MODE_LINE / 2 - 1));
 }
 
 void lay_out_windows() {

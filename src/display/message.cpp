@@ -84,12 +84,3 @@ void console_print_v(const char* format, FormatArgs args) {
     for (const char* p = text; *p; ++p)
         term_put_char(static_cast<unsigned char>(*p));
 }
-
-namespace {
-
-[[maybe_unused]] const bool hooks_installed = [] {
-    notice_hook = [](const char* text) { post_message("%s", text); };
-    return true;
-}();
-
-} // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/settings.h"
+#include "display/colouring.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
@@ -108,6 +109,7 @@ void drag_to(const MouseSpot& spot) {
         drag.marked = true;
     }
     move_point_to(spot);
+    show_region(drag.window->buffer, {drag.line, drag.chr}, {spot.line, spot.chr});
 }
 
 } // namespace
@@ -125,7 +127,10 @@ void handle_mouse_report(const MouseReport& report) {
     case MouseButton::left:
         if (report.action == MouseAction::press) press(spot);
         else if (report.action == MouseAction::drag) drag_to(spot);
-        else drag = {};
+        else {
+            drag = {};
+            clear_shown_matches();
+        }
         return;
     default:
         return;

@@ -5,6 +5,7 @@
 // comparisons and nothing else.
 #include "display/redisplay.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/format.h"
@@ -13,6 +14,7 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
@@ -118,7 +120,7 @@ bool row_differs(int r) {
     const LineDescriptor& d = desired_screen[r];
     const LineDescriptor& p = physical_screen[r];
     return (d.flags & (ROW_MUST_DRAW | ROW_TEXT_CHANGED)) || d.identity != p.identity ||
-           d.number != p.number || d.offset != p.offset;
+           d.number != p.number || d.offset != p.offset || d.colour != p.colour;
 }
 
 // Gives false when the pass stopped for typeahead or a size change.
@@ -169,7 +171,19 @@ void draw_text_row(int row) {
     }
     if (d.offset != 0) text[b++] = '!';
     const char* source = line_text(d.line);
-    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0);
+    const int length = static_cast<int>(std::strlen(source));
+    static std::uint16_t byte_colours[LINEBUF_SIZE];
+    const bool coloured = line_attributes(w, row - window_top_row(w), d.line, source, length, byte_colours);
+    int sources[MAXCOLS];
+    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0,
+                              coloured ? sources : nullptr);
+    std::uint16_t colours[MAXCOLS + 1];
+    if (coloured) {
+        const auto plain = static_cast<std::uint16_t>(text_attribute);
+        std::fill_n(colours, b, plain);
+        for (int c = b; c < end; c++) colours[c] = byte_colours[sources[c - b]];
+        std::fill(colours + end, colours + CO + 1, plain);
+    }
     Highlight style{};
     if (show_mark) {
         style.start = b + display_width(source, mark->chr) - d.offset;
@@ -177,7 +191,7 @@ void draw_text_row(int row) {
         style.inside = set_highlight_layer;
         if (style.start == end) std::strcat(text, " ");
     }
-    if (!write_string(text, show_mark ? &style : nullptr, true)) {
+    if (!write_string(text, show_mark ? &style : nullptr, true, coloured ? colours : nullptr)) {
         physical_screen[row].identity = ID_INVALID;
         return;
     }

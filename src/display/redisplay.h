@@ -11,11 +11,11 @@
 
 // What a row shows: 0 a blank row, a text line's DiskAddress (without ADDR_CHANGED), the dirty
 // point line, a mode line (top bit set), or - in physical_screen only - invalid contents.
-using RowIdentity = std::uint32_t;
+using RowIdentity = DiskAddress;
 constexpr RowIdentity ID_BLANK = 0;
-constexpr RowIdentity ID_INVALID = 0xFFFFFFFFu;  // -1: redrawn at the next pass
-constexpr RowIdentity ID_DIRTY_LINE = 0xFFFFFFFEu; // -2: the point line while linebuf_dirty
-constexpr RowIdentity ID_MODE_LINE = 0x80000000u;
+constexpr RowIdentity ID_INVALID = ~RowIdentity{0};        // -1: redrawn at the next pass
+constexpr RowIdentity ID_DIRTY_LINE = ~RowIdentity{0} - 1; // -2: the point line while linebuf_dirty
+constexpr RowIdentity ID_MODE_LINE = ADDR_CHANGED;
 
 enum RowFlags { ROW_MUST_DRAW = 1, ROW_MODE_LINE = 2, ROW_TEXT_CHANGED = 4 };
 
@@ -28,6 +28,7 @@ struct LineDescriptor {
     RowIdentity identity;
     Line* line;
     Window* window;
+    std::uint32_t colour; // what colours the row besides its text (colouring.h); 0: plain
 };
 
 extern LineDescriptor* desired_screen;
@@ -47,7 +48,9 @@ void lay_out_windows();
 // Writes into out (ROW_BUFFER_SIZE bytes) the cells shown for text, starting skip display
 // columns in and filling fewer than `columns` columns; a cell landing at the last column
 // becomes "!" and ends the expansion. NUL-ended; gives the columns filled.
-int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces);
+// With sources, sources[c] is the index in text of the character that cell c shows.
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces,
+                int* sources = nullptr);
 void update_row(int row);
 // The mode-line branch of update_row (mode_line.cpp).
 void draw_mode_line(int row);

@@ -148,22 +148,39 @@ struct Pen {
     const Highlight& style;
     std::uint16_t outside, inside;
     AttributeSwitch active;
+    const std::uint16_t* colours; // the attribute of each column, or none
 };
+
+// A coloured cell is sent in its own attribute; the highlight layer still flips it inside the
+// style's range.
+std::uint16_t coloured_attribute(const Pen& pen, int col, bool inside) {
+    std::uint16_t a = pen.colours[col];
+    AttributeSwitch s = inside ? pen.style.inside : pen.style.outside;
+    if (s == set_highlight_layer) a = static_cast<std::uint16_t>(a ^ highlight_attribute);
+    return a;
+}
 
 // Draws one cell at the write position (and the covered cell after a wide one).
 void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
     AttributeSwitch wanted = nullptr;
     want.attribute = pen.outside;
+    bool inside = false;
     if (row.highlight) {
-        bool inside = write_col >= pen.style.start && write_col < pen.style.start + pen.style.width;
+        inside = write_col >= pen.style.start && write_col < pen.style.start + pen.style.width;
         wanted = inside ? pen.style.inside : pen.style.outside;
         if (inside) want.attribute = pen.inside;
     }
+    if (pen.colours) want.attribute = coloured_attribute(pen, write_col, inside);
     Cell* cell = row.cells + write_col;
     const Cell covered{{}, 0, 0, want.attribute};
     if (!same_cell(*cell, want) || (want.width == 2 && !same_cell(cell[1], covered))) {
         if (physical_row != write_row || physical_col != write_col) move_cursor(write_row, write_col);
-        if (row.highlight && pen.active != wanted) {
+        if (pen.colours) {
+            if (c_attr != want.attribute) {
+                c_attr = want.attribute;
+                term_set_attribute(c_attr, static_cast<std::uint16_t>(text_attribute));
+            }
+        } else if (row.highlight && pen.active != wanted) {
             if (pen.active) pen.active(0);
             if (wanted) wanted(1);
             pen.active = wanted;
@@ -269,13 +286,13 @@ void set_write_position(int row, int col) {
     write_col = col;
 }
 
-int write_string(const char* text, const Highlight* style, bool abortable) {
+int write_string(const char* text, const Highlight* style, bool abortable, const std::uint16_t* colours) {
     ScreenLine& row = screen_rows[write_row];
     int room = CO - 1 - write_col;
     int must_draw = must_draw_column(row, style);
     if (style && !row.highlight) row.highlight = take_highlight();
     const Highlight plain{};
-    Pen pen{style ? *style : plain, 0, 0, nullptr};
+    Pen pen{style ? *style : plain, 0, 0, nullptr, colours};
     pen.outside = attribute_under(pen.style.outside);
     pen.inside = attribute_under(pen.style.inside);
     bool stopped = false;
@@ -297,6 +314,7 @@ int write_string(const char* text, const Highlight* style, bool abortable) {
         draw_cell(row, c, pen);
     }
     if (pen.active) pen.active(0);
+    if (colours && c_attr != layered_attribute()) apply_layers();
     Cell* end = row.cells + std::min(write_col, CO);
     if (end > row.used_end) row.used_end = end;
     if (style) *row.highlight = *style;

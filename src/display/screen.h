@@ -66,8 +66,10 @@ void set_write_position(int row, int col);
 // Writes text at the write position; column CO - 1 is never written, and text that does not
 // fit ends in "!". With the `utf-8` mode on the text is UTF-8 (as expand_line makes it): each
 // character takes the columns it is shown in, with the combining marks that follow it. Gives 0 when an abortable write stopped early for typeahead or a size
-// change, else 1.
-int write_string(const char* text, const Highlight* style, bool abortable);
+// change, else 1. With colours, column c of the row is drawn in colours[c] instead of the text
+// attribute (the highlight layer still combined into it inside the style's range).
+int write_string(const char* text, const Highlight* style, bool abortable,
+                 const std::uint16_t* colours = nullptr);
 // Blanks the row from the write position to its end.
 void clear_to_eol();
 void insert_screen_lines(int count, int top, int bottom);

@@ -219,7 +219,7 @@ int line_row_in_window(Window* w, Line* line) {
 // at the next redisplay. Until then they hold the line beside the run that stays (the one
 // before it, or after it at the buffer's start), so that no command in between (typed ahead,
 // or on a screen too small to show a text row) walks from a released record.
-static void flag_windows_on_run(Line* first, Line* last) {
+void flag_windows_on_run(Line* first, Line* last) {
     if (!first_window) return;
     Line* const kept = first->prev ? first->prev : last->next;
     Window* w = first_window;
@@ -246,11 +246,6 @@ void flag_windows_on_lines(Line* first, Line* last) {
     if (!first || first == last) return;
     flag_windows_on_run(first->next, last);
 }
-
-[[maybe_unused]] static const bool undo_hook_installed = [] {
-    undo_lines_leaving_hook = flag_windows_on_run;
-    return true;
-}();
 
 // After a size change: a window that would keep 1 row or less is deleted (never the last one),
 // then every height scales with the rows and the current window takes what rounding left over.
@@ -279,8 +274,6 @@ void resize_windows(int old_rows, int new_rows) {
     current_window->height += new_rows - sum;
 }
 
-namespace {
-
 // Windows keep their own place in a buffer; after an erase the old lines are gone.
 void windows_to_line(Buffer* b, Line* line) {
     Window* w = first_window;
@@ -293,10 +286,3 @@ void windows_to_line(Buffer* b, Line* line) {
         w = w->next;
     } while (w != first_window);
 }
-
-[[maybe_unused]] const bool hooks_installed = [] {
-    buffer_erase_hook = windows_to_line;
-    return true;
-}();
-
-} // namespace

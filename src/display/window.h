@@ -29,6 +29,10 @@ Window* window_for_buffer(Buffer* b);
 int line_row_in_window(Window* w, Line* line);
 // Before the lines after first through last are deleted from the current buffer.
 void flag_windows_on_lines(Line* first, Line* last);
+// The same for the run first..last itself, before undo takes it out (undo_lines_leaving_hook).
+void flag_windows_on_run(Line* first, Line* last);
+// The windows on b go to line, the only one an erase leaves (buffer_erase_hook).
+void windows_to_line(Buffer* b, Line* line);
 
 int window_count();
 bool in_window_list(const Window* w);

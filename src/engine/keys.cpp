@@ -21,6 +21,7 @@
 #include "engine/loop.h"
 #include "engine/terminal_events.h"
 #include "console/terminal.h"
+#include "display/colouring.h"
 #include "display/message.h"
 #include "display/mouse.h"
 #include "display/redisplay.h"
@@ -37,6 +38,7 @@ bool echo_names_command;
 
 bool (*paste_hook)(std::string_view pasted) = nullptr;
 bool (*idle_work_hook)(bool keys_waiting) = nullptr;
+void (*visited_files_hook)(bool keys_waiting) = nullptr;
 
 std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks) {
     std::string text;
@@ -162,7 +164,9 @@ void record(int key) {
     if (key_record_count < KEY_RECORD_SIZE) key_record[key_record_count++] = key;
 }
 
+// A key ends what a search showed of its match.
 int take(int key, bool recorded) {
+    clear_shown_matches();
     last_key = key;
     if (recorded) record(key);
     return key;
@@ -259,6 +263,7 @@ int read_key() {
         pending_input_string = nullptr;
     }
     if (start_up_file_depth > 0 && !macro_running()) abort_command("[command line too short]");
+    if (visited_files_hook) visited_files_hook(macro_running() || input_pending());
     if (modification_count >= sync_frequency) refresh_recovery(macro_running() || input_pending());
     if (pushed_key >= 0) {
         int key = pushed_key;

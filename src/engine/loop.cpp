@@ -6,12 +6,12 @@
 //
 // The road of one typed character. The terminal layer reads the bytes and decodes them into
 // key codes (term_read_keys, decode_key in console/); read_terminal_keys hands the core the
-// keys and acts on any event that came instead (command/terminal_events.cpp); read_raw_key
+// keys and acts on any event that came instead (engine/terminal_events.cpp); read_raw_key
 // keeps them as typeahead, and read_key takes a key from a start-up line, a pushed-back key,
-// a running macro or that typeahead (command/keys.cpp). command_loop gives it to dispatch_key,
-// which follows the keymaps with lookup_key to a command (command/dispatch.cpp, keymap.cpp);
+// a running macro or that typeahead (engine/keys.cpp). command_loop gives it to dispatch_key,
+// which follows the keymaps with lookup_key to a command (engine/dispatch.cpp, keymap.cpp);
 // ExecCmd refuses a buffer-changing command in a read-only buffer and calls the handler
-// (command/invoke.cpp). cmd_self_insert types the key: insert_chars puts it into linebuf,
+// (engine/invoke.cpp). cmd_self_insert types the key: insert_chars puts it into linebuf,
 // marks the buffer modified and moves the marks (editing/insert.cpp, text/line.cpp,
 // text/mark.cpp). When point leaves the line, linebuf_flush writes it back as a new text
 // with line_store, into the block cache and, when a block is pushed out, the store file

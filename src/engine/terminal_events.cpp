@@ -16,13 +16,18 @@
 #include "display/redisplay.h"
 #include "display/screen.h"
 
+void (*close_save_hook)() = nullptr;
+
 namespace {
 
 // A hang-up or a termination takes the crash path once, and never while a crash is under way.
+// A console closed under the editor first has the modified buffers offered in its boxes; what
+// is not saved then is kept for the recovery program.
 void leave_for_termination(int sig) {
     static bool leaving = false; // a second signal while leaving must not start leaving again
     if (sig == 0 || crash_in_progress || leaving) return;
     leaving = true;
+    if (term_closing() && close_save_hook) close_save_hook();
     leave_editor(sig);
 }
 

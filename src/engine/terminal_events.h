@@ -11,3 +11,6 @@ int read_terminal_keys(unsigned char* buffer, int size);
 // such a signal wherever it waits: the terminal layer, and the system layer's reads, writes
 // and waits for programs (on_interrupted_call).
 void act_on_termination();
+// Set at start-up: the offer of the modified buffers in the system's boxes when the console
+// closes under the editor (term_closing), before the crash path keeps what is left.
+extern void (*close_save_hook)();

@@ -91,7 +91,7 @@ void run_ifenv(ConditionalState& s, const Place& at) {
     debug_log("%s:%d:ifenv finger=0x%x skipping=0x%x inelse=0x%x\n", at.file, at.line_number,
               s.finger, s.skipping, s.inelse);
     if (s.skipping) return;
-    skip_unless_matches(s, std::getenv(name), pattern);
+    skip_unless_matches(s, environment_value(name), pattern);
 }
 
 void run_ifvar(ConditionalState& s, const Place& at) {

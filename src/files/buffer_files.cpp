@@ -117,9 +117,3 @@ Buffer* buffer_select_by_name(Window* w, const char* name) {
     if (w) window_show_buffer(w, b);
     return b;
 }
-
-// A buffer whose reading was put off is read when it first becomes current.
-[[maybe_unused]] static const bool hooks_installed = [] {
-    buffer_read_hook = [](Buffer* b) { read_file(b->file_name, false); };
-    return true;
-}();

@@ -3,10 +3,14 @@
 // file, so the two files always agree; the header's counts say where the data ends, because the
 // file is rewritten from offset 0 and never truncated. A full rewrite of a big buffer is made
 // by a child process on a snapshot of memory and renamed into place (system/background_writer.h);
-// the next refresh waits for it, and edits inside lines then patch the file it left.
+// the next refresh waits for it. Between full rewrites a refresh writes only what changed
+// (text/line.h follows it): a log of changed spans in the wide layout, the changed words in
+// place in the first one, which can show no lines coming or going.
 #include "files/recovery.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,20 +43,37 @@ static FileStream* recovery_stream = nullptr;
 static char recovery_path[PATH_SIZE];
 static char recovery_buffer[FILE_BUFFER_SIZE];
 static rf::Header header;
+// The layout of what is in the file: all of it is written in one layout, chosen at each full
+// rewrite. The classic one holds 31-bit addresses, so a store that has grown past them needs
+// the wide one whatever huge-files says now.
+static const rf::Layout* layout = &rf::CLASSIC;
 
-RecoveryChanges recovery_changes;
+static_assert(rf::FILE_TEXT == FILE_TEXT && rf::SOURCE_SHIFT == SOURCE_SHIFT);
 
-void note_recovery_change(const Buffer* b, const Line* line) {
-    RecoveryChanges& c = recovery_changes;
-    if (!line) c.full = true;
-    if (c.full) return;
-    if (c.count > 0 && c.buffers[c.count - 1] == b && c.lines[c.count - 1] == line) return;
-    if (c.count == RecoveryChanges::MAX_LINES) {
-        c.full = true;
-        return;
+// Lines read where they lie in a visited file can only be listed in the wide layout.
+static const rf::Layout& wanted_layout() {
+    return huge_files || store_next > rf::CLASSIC.address_mask || line_source_count > 0 ? rf::WIDE
+                                                                                        : rf::CLASSIC;
+}
+
+static std::uint32_t sources_to_list() {
+    return layout == &rf::WIDE ? static_cast<std::uint32_t>(line_source_count) : 0;
+}
+
+// The table of sources after the records: each visited file as the line store read it.
+static void write_sources(FileStream* out) {
+    for (std::uint32_t i = 0; i < header.source_count; ++i) {
+        const LineSource& from = line_sources[i];
+        rf::Source s;
+        copy_n(s.path, from.path, rf::NAME_SIZE - 1);
+        s.size = from.stamp.size;
+        s.seconds = from.stamp.seconds;
+        s.nanoseconds = from.stamp.nanoseconds;
+        s.inode = from.stamp.inode;
+        std::uint8_t bytes[rf::SOURCE_SIZE];
+        rf::encode_source(s, bytes);
+        stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
     }
-    c.buffers[c.count] = b;
-    c.lines[c.count++] = line;
 }
 
 static bool counts_for_recovery(const Buffer* b) { return b->modified && b->kind != KIND_SCRATCH; }
@@ -79,18 +100,32 @@ static void recovery_create() {
     header.pid = static_cast<std::uint32_t>(process_id());
 }
 
-// What the last full write laid out, one entry per buffer it listed: enough to patch the file
-// in place while no line has been made or released since.
+// What the file lists, one entry per buffer: the layout of the last full write and, after the
+// refreshes since, each buffer's line count and point.
 struct WrittenBuffer {
     Buffer* buffer;
     std::string name, file_name;
     std::uint32_t line_count;
-    long words_at;          // file offset of the buffer's first address word
+    std::int64_t words_at;  // file offset of the buffer's first address word
     Line* point_line;       // a line whose index is known ...
     std::uint32_t point_at; // ... and that index
 };
 static std::vector<WrittenBuffer> written;
 static bool written_valid = false;
+// The wide layout's log: where it begins (after the words of the last full write), its length
+// and the refreshes it holds. A refresh that would make it longer than the words it stands for
+// (or than MAX_LOGGED refreshes, which recover replays one by one) rewrites the file instead.
+static std::int64_t log_start = 0;
+static constexpr std::uint32_t MAX_LOGGED = 256;
+static constexpr std::int64_t MIN_LOG_ROOM = 64 * 1024;
+static std::uint32_t logged = 0;
+
+// Follows every listed buffer from its point, whose index the file gives.
+static void follow_written() {
+    recovery_changes = RecoveryChanges{};
+    recovery_changes.full = false;
+    for (const WrittenBuffer& w : written) recovery_follow(w.buffer, w.point_line, w.point_at, w.line_count);
+}
 
 static void write_record(FileStream* out, const Buffer* b, std::uint32_t line_count,
                          std::uint32_t point_at) {
@@ -100,31 +135,28 @@ static void write_record(FileStream* out, const Buffer* b, std::uint32_t line_co
     r.line_count = line_count;
     r.point_line = point_at;
     r.point_char = static_cast<std::uint32_t>(b->point_char);
-    std::uint8_t bytes[rf::RECORD_SIZE];
-    rf::encode_record(r, bytes);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
+    std::uint8_t bytes[rf::WIDE.record_size];
+    rf::encode_record(r, *layout, bytes);
+    stream_write(reinterpret_cast<const char*>(bytes), static_cast<int>(layout->record_size), out);
 }
 
 static void write_header(FileStream* out) {
     header.time = static_cast<std::uint32_t>(std::time(nullptr));
-    header.store_next = static_cast<std::uint32_t>(store_next);
-    std::uint8_t bytes[rf::HEADER_SIZE];
+    header.version = layout->version;
+    header.store_next = store_next;
+    std::uint8_t bytes[rf::WIDE.header_size];
     rf::encode_header(header, bytes);
     stream_seek(out, 0);
-    stream_write(reinterpret_cast<const char*>(bytes), sizeof bytes, out);
-}
-
-static void write_word(FileStream* out, DiskAddress addr) {
-    std::uint8_t word[4];
-    rf::put_word(word, addr);
-    stream_write(reinterpret_cast<const char*>(word), 4, out);
+    stream_write(reinterpret_cast<const char*>(bytes), static_cast<int>(layout->header_size), out);
 }
 
 // Rewrites everything. One walk over each buffer's lines both writes their address words and
 // counts them; the header and the records, which need the counts, are written after.
 static void write_everything(std::uint32_t count, FileStream* out) {
     written.clear();
-    long words_at = static_cast<long>(rf::HEADER_SIZE + count * rf::RECORD_SIZE);
+    const std::size_t word_size = layout->word_size;
+    auto words_at = static_cast<std::int64_t>(layout->header_size + count * layout->record_size +
+                                              header.source_count * rf::SOURCE_SIZE);
     std::uint8_t chunk[8192];
     for (Buffer* b = buffer_list; b; b = b->next) {
         if (!counts_for_recovery(b)) continue;
@@ -134,8 +166,8 @@ static void write_everything(std::uint32_t count, FileStream* out) {
         for (const Line* l = b->first; l; l = l->next) {
             if (l == b->point_line) point_at = lines;
             ++lines;
-            rf::put_word(chunk + used, l->addr);
-            used += 4;
+            rf::put_field(chunk + used, l->addr, word_size);
+            used += word_size;
             if (used == sizeof chunk) {
                 stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
                 used = 0;
@@ -144,29 +176,21 @@ static void write_everything(std::uint32_t count, FileStream* out) {
         stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
         written.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", lines,
                            words_at, b->point_line, point_at});
-        words_at += 4L * lines;
+        words_at += static_cast<std::int64_t>(word_size) * lines;
     }
+    log_start = words_at;
+    header.log_length = 0;
+    logged = 0;
     write_header(out);
     for (const WrittenBuffer& w : written) write_record(out, w.buffer, w.line_count, w.point_at);
-}
-
-// The index of line in w's buffer, stepping outward from the line whose index is known, so the
-// cost is the distance point moved rather than the size of the buffer. -1 if it is not there.
-static long index_near(const WrittenBuffer& w, const Line* line) {
-    const Line* up = w.point_line;
-    const Line* down = w.point_line;
-    for (long d = 0; up || down; ++d) {
-        if (down == line) return w.point_at + d;
-        if (up == line) return static_cast<long>(w.point_at) - d;
-        if (down) down = down->next;
-        if (up) up = up->prev;
-    }
-    return -1;
+    write_sources(out);
 }
 
 // The buffers listed now are the ones the file lists, with the same names and line counts.
 static bool same_layout(std::uint32_t count) {
-    if (!written_valid || recovery_changes.full || written.size() != count) return false;
+    if (!written_valid || recovery_changes.full || written.size() != count || layout != &wanted_layout() ||
+        header.source_count != sources_to_list())
+        return false;
     std::size_t i = 0;
     for (Buffer* b = buffer_list; b; b = b->next) {
         if (!counts_for_recovery(b)) continue;
@@ -178,28 +202,85 @@ static bool same_layout(std::uint32_t count) {
     return true;
 }
 
-// Patches the file after edits that stayed inside lines: the header, each record's point and
-// the address word of each line typed into. Gives false when a line cannot be placed.
-static bool write_changes() {
+// Writes the address words of count lines from line, a chunk at a time.
+static void write_words(FileStream* out, const Line* line, long count) {
+    std::uint8_t chunk[8192];
+    std::size_t used = 0;
+    for (long i = 0; i < count && line; ++i, line = line->next) {
+        rf::put_field(chunk + used, line->addr, layout->word_size);
+        used += layout->word_size;
+        if (used == sizeof chunk) {
+            stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
+            used = 0;
+        }
+    }
+    stream_write(reinterpret_cast<const char*>(chunk), static_cast<int>(used), out);
+}
+
+// The first layout is patched in place: each record's point and the words of the lines whose
+// text changed. Gives false when lines came or went, which only a full rewrite can show.
+static bool patch_in_place() {
     for (WrittenBuffer& w : written) {
-        const long at = index_near(w, w.buffer->point_line);
+        RecoverySpan* s = recovery_span_of(w.buffer);
+        if (!s || s->structural) return false;
+        const long at = recovery_index_of(*s, w.buffer->point_line);
         if (at < 0) return false;
         w.point_line = w.buffer->point_line;
         w.point_at = static_cast<std::uint32_t>(at);
+        if (!s->changed) continue;
+        stream_seek(recovery_stream, w.words_at + static_cast<std::int64_t>(layout->word_size) * s->kept_before);
+        write_words(recovery_stream, recovery_line_at(*s, s->kept_before), s->lines - s->kept_before - s->kept_after);
     }
     write_header(recovery_stream);
     for (const WrittenBuffer& w : written) write_record(recovery_stream, w.buffer, w.line_count, w.point_at);
-    const RecoveryChanges& c = recovery_changes;
-    for (int i = 0; i < c.count; ++i) {
-        for (const WrittenBuffer& w : written) {
-            if (w.buffer != c.buffers[i]) continue;
-            const long at = index_near(w, c.lines[i]);
-            if (at < 0) return false;
-            stream_seek(recovery_stream, w.words_at + 4 * at);
-            write_word(recovery_stream, c.lines[i]->addr);
-        }
-    }
     return true;
+}
+
+// The wide layout gets one change a buffer at the end of its log, the span of lines that changed
+// and the point; the header that counts them goes last. Gives false when the log is full or a
+// line cannot be placed.
+static bool append_to_log() {
+    std::int64_t bytes = 0;
+    for (const WrittenBuffer& w : written) {
+        const RecoverySpan* s = recovery_span_of(w.buffer);
+        if (!s) return false;
+        bytes += static_cast<std::int64_t>(rf::CHANGE_SIZE) +
+                 (s->changed ? 8 * static_cast<std::int64_t>(s->lines - s->kept_before - s->kept_after) : 0);
+    }
+    const std::int64_t length = header.log_length + bytes;
+    if (logged == MAX_LOGGED || length > UINT32_MAX || length > std::max(MIN_LOG_ROOM, log_start)) return false;
+    stream_seek(recovery_stream, log_start + header.log_length);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        WrittenBuffer& w = written[i];
+        RecoverySpan& s = *recovery_span_of(w.buffer);
+        const long at = recovery_index_of(s, w.buffer->point_line);
+        if (at < 0) return false;
+        rf::Change c;
+        c.buffer = static_cast<std::uint32_t>(i);
+        if (s.changed) {
+            c.first = static_cast<std::uint64_t>(s.kept_before);
+            c.old_lines = static_cast<std::uint64_t>(s.listed - s.kept_before - s.kept_after);
+            c.new_lines = static_cast<std::uint64_t>(s.lines - s.kept_before - s.kept_after);
+        }
+        c.point_line = static_cast<std::uint64_t>(at);
+        c.point_char = static_cast<std::uint64_t>(w.buffer->point_char);
+        std::uint8_t bytes_of_change[rf::CHANGE_SIZE];
+        rf::encode_change(c, bytes_of_change);
+        stream_write(reinterpret_cast<const char*>(bytes_of_change), sizeof bytes_of_change, recovery_stream);
+        write_words(recovery_stream, recovery_line_at(s, s.kept_before), static_cast<long>(c.new_lines));
+        w.line_count = static_cast<std::uint32_t>(s.lines);
+        w.point_line = w.buffer->point_line;
+        w.point_at = static_cast<std::uint32_t>(at);
+    }
+    header.log_length = static_cast<std::uint32_t>(length);
+    ++logged;
+    write_header(recovery_stream);
+    return true;
+}
+
+// Brings the file up to date with what changed since the last refresh; false when it cannot.
+static bool write_changes() {
+    return layout == &rf::WIDE ? append_to_log() : patch_in_place();
 }
 
 long recovery_background_lines = HUGE_STORE_RECORDS;
@@ -228,10 +309,17 @@ static void write_in_background(std::uint32_t count) {
     for (Buffer* b = buffer_list; b; b = b->next)
         if (counts_for_recovery(b))
             handed.push_back({b, b->name ? b->name : "", b->file_name ? b->file_name : "", 0, 0, b->point_line, 0});
-    if (background_start(recovery_path, recovery_stream->fd, write_in_child)) return;
+    if (background_start(recovery_path, recovery_stream->fd, write_in_child)) {
+        // Changes from now on are followed from each point, whose index the child reports.
+        recovery_changes = RecoveryChanges{};
+        recovery_changes.full = false;
+        for (const WrittenBuffer& h : handed) recovery_follow_provisionally(h.buffer, h.point_line);
+        return;
+    }
     write_everything(count, recovery_stream); // no process to be had: the editor writes it itself
     stream_flush(recovery_stream);
     written_valid = true;
+    follow_written();
 }
 
 // Takes in the outcome of a child that has ended (waiting for it with wait): the stream moves
@@ -249,13 +337,18 @@ static void collect_background(bool wait) {
     }
     fd_close(recovery_stream->fd);
     recovery_stream->fd = outcome.fd;
-    long words_at = static_cast<long>(rf::HEADER_SIZE + handed.size() * rf::RECORD_SIZE);
+    auto words_at = static_cast<std::int64_t>(layout->header_size + handed.size() * layout->record_size +
+                                              header.source_count * rf::SOURCE_SIZE);
     for (std::size_t i = 0; i < handed.size(); ++i) {
         handed[i].line_count = outcome.words[2 * i];
         handed[i].point_at = outcome.words[2 * i + 1];
         handed[i].words_at = words_at;
-        words_at += 4L * handed[i].line_count;
+        words_at += static_cast<std::int64_t>(layout->word_size) * handed[i].line_count;
+        recovery_rebase(handed[i].buffer, handed[i].point_at, handed[i].line_count);
     }
+    log_start = words_at;
+    header.log_length = 0;
+    logged = 0;
     written.swap(handed);
     written_valid = true;
 }
@@ -272,12 +365,18 @@ bool recovery_sync(bool may_defer) {
     for (const Buffer* b = buffer_list; b; b = b->next) count += counts_for_recovery(b);
     header.buffer_count = count;
     if (count == 0) return true;
+    // The point line's edit is a change like any other: noted before the refresh decides how
+    // much it must write.
+    linebuf_flush();
     const bool in_place = same_layout(count);
     // A full rewrite costs in proportion to the lines; while keys are pending it waits for the
     // pause after them, when it costs the user nothing.
     if (!in_place && may_defer && written_valid) return false;
-    linebuf_flush();
     blocks_sync();
+    if (!in_place) {
+        layout = &wanted_layout();
+        header.source_count = sources_to_list();
+    }
     if (!recovery_tried) recovery_create();
     if (!recovery_stream || (recovery_stream->flags & STREAM_ERROR)) return true;
     written_valid = false; // until this write has gone through
@@ -287,13 +386,13 @@ bool recovery_sync(bool may_defer) {
     } else if (!crash_in_progress && line_records_made() >= recovery_background_lines) {
         stream_flush(recovery_stream);
         write_in_background(count);
+        return true;
     } else {
         write_everything(count, recovery_stream);
         stream_flush(recovery_stream);
         written_valid = true;
     }
-    recovery_changes = RecoveryChanges{};
-    recovery_changes.full = false;
+    follow_written();
     return true;
 }
 

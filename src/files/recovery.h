@@ -7,19 +7,49 @@
 
 #include "base/types.h"
 
-// What changed since the recovery file was last written, so that a refresh after typing rewrites
-// only the words of the lines typed into, whatever the size of the buffer. The store's change
-// notes feed it (note_recovery_change): an edit that stays inside the point line notes that
-// line; anything else asks for a full rewrite. The refresh reads this and starts it afresh.
+#include "text/line.h"
+
+// What changed since the recovery file was last written, so that a refresh writes only that,
+// whatever the size of the buffer: for each buffer the file lists, the one span of lines that
+// holds every change, as the lines kept unchanged before it and after it. The store's change
+// notes feed it (note_recovery_change) with each change's line, whose index is found by a walk
+// from the line noted last (the anchor), so noting costs the distance between two changes.
+// What cannot be followed (a buffer the file does not list, a line not found, a span of most
+// of a big buffer) asks for a full rewrite, after which nothing more is noted until the
+// refresh starts following again (recovery_changes.cpp).
+struct RecoverySpan {
+    Buffer* buffer = nullptr;
+    Line* anchor = nullptr; // a line of the buffer ...
+    long anchor_index = 0;  // ... and its index
+    long lines = 0;         // the buffer's lines now
+    long listed = 0;        // its lines in the file
+    bool changed = false;   // the span below holds at least one change
+    bool structural = false; // lines came or went
+    // Indexes count from the anchor and lines from 0 until the refresh learns where the anchor
+    // is (a child process counts the lines): see recovery_rebase.
+    bool provisional = false;
+    long kept_before = 0, kept_after = 0;
+};
 struct RecoveryChanges {
-    static constexpr int MAX_LINES = 32;
+    static constexpr int MAX_BUFFERS = 8;
     bool full = true;
     int count = 0;
-    std::array<const Buffer*, MAX_LINES> buffers{};
-    std::array<const Line*, MAX_LINES> lines{};
+    std::array<RecoverySpan, MAX_BUFFERS> spans{};
 };
 extern RecoveryChanges recovery_changes;
-void note_recovery_change(const Buffer* b, const Line* line);
+void note_recovery_change(LineChange kind, Buffer* b, Line* first, Line* last);
+// The refresh follows each buffer it listed from one of its lines whose index it knows.
+void recovery_follow(Buffer* b, Line* anchor, long anchor_index, long lines);
+// The same from a line whose index is not known yet; recovery_rebase gives it and the count of
+// lines the buffer had when it began to be followed.
+void recovery_follow_provisionally(Buffer* b, Line* anchor);
+void recovery_rebase(Buffer* b, long anchor_index, long lines);
+RecoverySpan* recovery_span_of(const Buffer* b);
+// Gives the line at index of the span's buffer (none past its end), moving the anchor there.
+Line* recovery_line_at(RecoverySpan& s, long index);
+// The index of line in the span's buffer, moving the anchor there; -1 if it is not in it or
+// lies too far from the anchor to be looked for.
+long recovery_index_of(RecoverySpan& s, Line* line);
 
 // Brings the recovery file up to date (nothing is written while no buffer is modified). With
 // may_defer, given while more keys are already waiting (a paste, a macro), a refresh that must

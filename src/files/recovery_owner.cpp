@@ -32,21 +32,26 @@ void tell_of_file(const std::string& file_name) {
                  base_name(file_name.c_str()));
 }
 
-// A recovery file of this user that lists buffers, and its editor's process id.
-bool lists_buffers(int fd, std::uint8_t (&header)[rf::HEADER_SIZE]) {
+// A recovery file of this user that lists buffers, and its editor's process id; the header is
+// read whole in the layout its version word gives, which is left in layout.
+bool lists_buffers(int fd, std::uint8_t (&header)[rf::WIDE.header_size], const rf::Layout*& layout) {
     const FileStatus st = descriptor_status(fd);
     const bool mine = st.kind == FileKind::regular && st.owner == user_id();
-    const bool whole =
-        mine && fd_read(fd, header, sizeof header) == static_cast<long>(sizeof header);
-    return whole && rf::get_word(header) == rf::SIGNATURE && rf::get_word(header + 16) > 0;
+    const long first = static_cast<long>(rf::CLASSIC.header_size);
+    if (!mine || fd_read(fd, header, rf::CLASSIC.header_size) != first) return false;
+    layout = &rf::layout_of(rf::get_word(header + 4));
+    const std::size_t rest = layout->header_size - rf::CLASSIC.header_size;
+    if (rest > 0 && fd_read(fd, header + first, rest) != static_cast<long>(rest)) return false;
+    return rf::get_word(header) == rf::SIGNATURE && rf::get_word(header + 16) > 0;
 }
 
 // The file names of the buffers the records after the header list, as far as they are whole.
-void note_file_names(int fd, std::uint32_t records) {
-    std::uint8_t record[rf::RECORD_SIZE];
+void note_file_names(int fd, std::uint32_t records, const rf::Layout& layout) {
+    std::uint8_t record[rf::WIDE.record_size];
     char name[rf::NAME_SIZE];
+    const auto size = static_cast<long>(layout.record_size);
     for (std::uint32_t i = 0; i < std::min(records, RECORDS_LOOKED_AT); ++i) {
-        if (fd_read(fd, record, sizeof record) != static_cast<long>(sizeof record)) return;
+        if (fd_read(fd, record, layout.record_size) != size) return;
         if (rf::take_name(record + rf::NAME_SIZE, name) && name[0])
             unrecovered_files.emplace_back(name);
     }
@@ -62,12 +67,13 @@ void look_for_unrecovered(const char* dir) {
         if (std::strncmp(e.name, "tr", 2) != 0 || std::strlen(e.name) != 8) continue;
         const std::string path = std::string(dir) + "/" + e.name;
         UniqueFd fd(fd_open(path.c_str(), OpenMode::read_unlinked));
-        std::uint8_t header[rf::HEADER_SIZE];
-        if (fd.fd < 0 || !lists_buffers(fd.fd, header) ||
+        std::uint8_t header[rf::WIDE.header_size];
+        const rf::Layout* layout = &rf::CLASSIC;
+        if (fd.fd < 0 || !lists_buffers(fd.fd, header, layout) ||
             editor_still_running(rf::get_word(header + 8), path.c_str()))
             continue;
         any_unrecovered = true;
-        note_file_names(fd.fd, rf::get_word(header + 16));
+        note_file_names(fd.fd, rf::get_word(header + 16), *layout);
     }
 }
 

@@ -173,6 +173,7 @@ void rewrite_in_place(const char* name, const SaveTarget& t, const NewText& text
     char copy[PATH_SIZE];
     const int copy_fd = keep_copy(t, copy);
     PendingGuard guard(PendingSave{nullptr, copy, t.path, copy_fd});
+    line_sources_rescue_file(t.status.stamp); // the lines read from it must not see it rewritten
     try {
         const int fd = open_for_rewriting(t.path);
         if (fd < 0) abort_command("Couldn't %s \"%s\".", "create", display_name(t.path, false));

@@ -4,6 +4,7 @@
 
 #include "base/handlers.h"
 #include "base/format.h"
+#include "console/terminal.h"
 #include "engine/keys.h"
 #include "base/unwind.h"
 #include "display/message.h"
@@ -78,6 +79,11 @@ static void end_with_newline(Buffer* b) {
 
 void write_buffer_to_file(const char* name, bool append) {
     Buffer* b = current_buffer;
+    // Lines a visited file no longer gives are empty now: say so before writing them anywhere.
+    if (const long lost = check_visited_files(); lost > 0)
+        abort_command("[%D lines could not be read again from a file changed by another program; save again to "
+                      "write the buffer as it is now]",
+                      lost);
     if (append) {
         confirm_writing_through_link(name, &b->file_time);
         FileStream* s = open_file(name, STREAM_APPEND | STREAM_TELL, true);
@@ -124,4 +130,31 @@ static void offer_to_save(bool ask) {
 void save_all(bool ask) {
     for (Buffer* b = buffer_list; b; b = b->next)
         if (b->modified && b->kind == KIND_FILE) with_current(b, [ask] { offer_to_save(ask); });
+}
+
+static void offer_in_box() {
+    Buffer* b = current_buffer;
+    if (b->file_name) {
+        char caption[PATH_SIZE + 32];
+        format_message(caption, sizeof caption, "Save Tarn buffer `%s'?", b->name);
+        const char* answer = term_yes_no_box(b->file_name, caption);
+        if (!answer || answer[0] != 'y') return;
+    } else {
+        char title[PATH_SIZE + 32];
+        format_message(title, sizeof title, "Save Tarn buffer `%s' as:", b->name);
+        char path[260] = ""; // the dialog's field; a longer name than a path holds unwinds
+        if (!term_save_as_box(title, path, sizeof path)) return;
+        buffer_set_file(b, path);
+    }
+    cmd_save_file();
+}
+
+void offer_saves_on_close() {
+    for (Buffer* b = buffer_list; b; b = b->next) {
+        if (!b->modified || b->kind != KIND_FILE) continue;
+        try {
+            with_current(b, offer_in_box);
+        } catch (const Unwind&) {
+        }
+    }
 }

@@ -18,9 +18,9 @@
 #include "base/memory.h"
 
 FileStream stream_table[STREAM_SLOTS];
-long io_chars = 0;
-long io_lines = 0;
-long io_nul_bytes = 0;
+std::int64_t io_chars = 0;
+std::int64_t io_lines = 0;
+std::int64_t io_nul_bytes = 0;
 int io_first_break_crlf = -1;
 bool io_mixed_line_ends = false;
 FileStream* debug_stream = nullptr;
@@ -145,7 +145,7 @@ void stream_write(const char* data, int n, FileStream* s) {
     }
 }
 
-void stream_seek(FileStream* s, long offset) {
+void stream_seek(FileStream* s, std::int64_t offset) {
     if (s->flags & (STREAM_WRITE | STREAM_APPEND)) stream_flush(s);
     s->count = 0;
     s->ptr = s->base;

@@ -12,8 +12,8 @@ constexpr int FILE_BUFFER_SIZE = 32768; // the buffer size of file reading and w
 
 extern FileStream stream_table[STREAM_SLOTS];
 // Characters and lines moved by the file operations; open_file resets both.
-extern long io_chars;
-extern long io_lines;
+extern std::int64_t io_chars;
+extern std::int64_t io_lines;
 
 // Takes the first free slot ("[Too many open files!]" when none). With no buffer given, one of
 // size bytes is allocated and owned by the stream.
@@ -28,7 +28,7 @@ int stream_fill(FileStream* stream);
 void stream_putc(FileStream* stream, int c);
 void stream_write(const char* data, int n, FileStream* stream);
 void stream_flush(FileStream* stream);
-void stream_seek(FileStream* stream, long offset);
+void stream_seek(FileStream* stream, std::int64_t offset);
 // Closes the stream if it is open, dropping a failure: for a command already abandoned.
 void stream_close_quietly(FileStream* stream);
 void stream_close(FileStream* stream);
@@ -38,7 +38,7 @@ int stream_read_line(FileStream* stream, char* buf, int size);
 void stream_skip_line(FileStream* stream);
 
 // NUL bytes dropped by the line readers since open_file; close_reporting reports them.
-extern long io_nul_bytes;
+extern std::int64_t io_nul_bytes;
 // How the first line break since open_file ended: -1 none seen yet, 0 LF, 1 CR LF.
 extern int io_first_break_crlf;
 // Some later line break ended otherwise than the first: a save cannot give both kinds back.

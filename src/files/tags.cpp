@@ -130,9 +130,10 @@ bool lookup_tag(const char* tag, const char* tags_path, TagEntry& entry) {
 void go_to_pattern(const char* pattern) {
     Position* found = search_pattern(pattern, -1, MODE_LITERAL);
     if (!found) found = search_pattern(pattern, 1, MODE_LITERAL);
-    if (found)
+    if (found) {
         move_to(*found);
-    else
+        show_found_match(found->line);
+    } else
         post_message("Well, I found the file, but the tag is missing.");
 }
 
@@ -145,6 +146,7 @@ void go_to_line_number(const char* digits) {
     Line* line = lines_forward(current_buffer->first, n - 1);
     push_point_if_far(line);
     move_to(line, 0);
+    show_found_text(line, 0, line_length(line));
 }
 
 // With a numeric argument the tags file is asked for, tag-file offered; else tag-file it is.

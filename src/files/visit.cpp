@@ -14,6 +14,7 @@
 #include "base/chars.h"
 #include "base/format.h"
 #include "base/scope.h"
+#include "base/settings.h"
 #include "base/unwind.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -21,6 +22,7 @@
 #include "files/recovery_owner.h"
 #include "files/stream.h"
 #include "system/files.h"
+#include "system/platform.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -154,8 +156,28 @@ static void note_long_line(FileStream* s) {
     ring_bell();
 }
 
-// Lines after the first go straight to the store; gives the last line read.
-static Line* read_further_lines(FileStream* s, Line* after) {
+// The address of a line that lies whole in the stream's buffer as it lies in the file, when the
+// file itself can give it (source): text and line feed in one block whose checksum is known,
+// taken here when the buffer holds that block whole. 0 when the line must be copied.
+static DiskAddress in_place_address(const FileStream* s, int source, const char* text, int n) {
+    if (source < 0 || text < s->base || text >= s->base + s->size || n > LINE_MAX) return 0;
+    const std::int64_t fill = (s->ptr - s->base) + s->count;
+    const std::int64_t base = io_chars - fill; // the file offset of the buffer's first byte
+    const std::int64_t offset = base + (text - s->base);
+    const std::int64_t block = offset / JBUFSIZ;
+    if ((offset + n + (text[n] == '\r')) / JBUFSIZ != block) return 0; // the line feed is not in its block
+    DiskAddress addr = line_source_address(source, offset);
+    const std::int64_t block_bytes = std::min<std::int64_t>(JBUFSIZ, line_sources[source].stamp.size - base);
+    if (addr == 0 && base == block * JBUFSIZ && fill == block_bytes) {
+        line_source_note_block(source, block, s->base, static_cast<std::size_t>(fill));
+        addr = line_source_address(source, offset);
+    }
+    return addr;
+}
+
+// Lines after the first go straight to the store, or stay where they are in the file when
+// source is one; gives the last line read.
+static Line* read_further_lines(FileStream* s, Line* after, int source) {
     static char text[LINE_MAX + 2];
     Buffer* b = current_buffer;
     const char* nul = nullptr;
@@ -164,7 +186,8 @@ static Line* read_further_lines(FileStream* s, Line* after) {
         int n;
         const LineEnd end = read_raw_line(s, text, nul, line_text, n);
         Line* line = line_insert_after(b, after);
-        line->addr = line_store_n(line_text, std::min(n, LINE_MAX));
+        const DiskAddress in_place = end == LineEnd::line_feed ? in_place_address(s, source, line_text, n) : 0;
+        line->addr = in_place ? in_place : line_store_n(line_text, std::min(n, LINE_MAX));
         after = line;
         if (end == LineEnd::too_long) {
             note_long_line(s);
@@ -195,7 +218,7 @@ static Position append_tail(FileStream* s, const char* tail, int tail_length) {
     return Position{line, 0};
 }
 
-void read_into_point(FileStream* s) {
+void read_into_point(FileStream* s, int source) {
     static char tail[LINEBUF_SIZE];
     const Position start = point_position();
     const int tail_length = static_cast<int>(std::strlen(linebuf + start.chr));
@@ -204,12 +227,39 @@ void read_into_point(FileStream* s) {
     linebuf_dirty = true;
     linebuf_flush();
     Line* last = start.line;
-    if (more == 0) last = read_further_lines(s, start.line);
+    if (more == 0) last = read_further_lines(s, start.line, source);
     move_to(last, line_length(last));
     const int end_char = point_position().chr;
     const Position tail_at = append_tail(s, tail, tail_length);
     move_to(last, end_char);
     marks_after_insert(start.line, start.chr, tail_at.line, tail_at.chr);
+}
+
+// What the last rescue has to say, kept until the key reader waits: a command run in between
+// would put its own message over it.
+static char rescue_notice[MESSAGE_SIZE];
+
+long check_visited_files(bool keys_waiting) {
+    long all_lost = 0;
+    for (int source; (source = line_sources_check()) >= 0;) {
+        const long lost = line_source_rescue(source);
+        all_lost += lost;
+        const char* shown = display_name(line_sources[source].path, true);
+        if (lost == 0)
+            format_message(rescue_notice, sizeof rescue_notice,
+                           "[\"%s\" was changed by another program; the text read from it is kept]", shown);
+        else
+            format_message(rescue_notice, sizeof rescue_notice,
+                           "[\"%s\" was changed by another program: %D lines could not be read again and are "
+                           "left empty]",
+                           shown, lost);
+    }
+    if (rescue_notice[0] && !keys_waiting) {
+        post_message("%s", rescue_notice);
+        ring_bell();
+        rescue_notice[0] = '\0';
+    }
+    return all_lost;
 }
 
 // "dir/name" becomes "dir/#name+~": the buffer's name while its file is read.
@@ -278,9 +328,13 @@ void read_file(const char* name, bool insert) {
         if (!insert) tell_if_unrecovered(name); // a new file too: its buffer may be all there is
         return;
     }
+    int source = -1;
     if (!insert) {
         buffer_for_file(name, b, 1);
         set_read_only(b, (s->flags & STREAM_READONLY) != 0);
+        // The source is known by the file's full name, which the recover program may need too.
+        if (visit_in_place && files_replaceable_while_open && b->file_name)
+            source = line_source_open(b->file_name, descriptor_status(s->fd).stamp);
     }
     const Position start = point_position();
     const int kind = b->kind;
@@ -290,7 +344,7 @@ void read_file(const char* name, bool insert) {
     // A file read into its buffer is where undo begins; a file inserted is a change like any.
     std::optional<UndoSuspended> fresh;
     if (!insert) fresh.emplace(b);
-    read_into_point(s);
+    read_into_point(s, source);
     if (insert && io_chars > 0) {
         mark_modified();
         push_point();

@@ -13,15 +13,27 @@ FileStream* open_file(const char* name, int mode, bool complain);
 FileStream* open_file_on(const char* name, int fd, int mode);
 // Appends the line and character counts for a STREAM_TELL stream, then closes it.
 void close_reporting(FileStream* stream);
-// Reads a file into the current buffer at point; insert false is the visiting behaviour.
+// Reads a file into the current buffer at point; insert false is the visiting behaviour, which
+// with visit-in-place leaves the lines that lie whole in one block of a regular file where they
+// are, read through the line store's cache rather than copied into it.
 void read_file(const char* name, bool insert);
-void read_into_point(FileStream* stream);
+// source: the line store's source of the file being visited, or -1 to copy every line.
+void read_into_point(FileStream* stream, int source = -1);
+// Before a key is read and before a save: takes the texts of a visited file that changed under
+// the editor into the line store, as far as they can still be read, and says so once no more
+// keys are waiting (keys_waiting: a command would put its message over it); gives how many
+// lines could not be read again.
+long check_visited_files(bool keys_waiting = false);
 void write_range(FileStream* stream, Position p1, Position p2, bool order);
 void write_buffer_to_file(const char* name, bool append);
 void check_overwrite(const char* path);
 // buffer may be none (any buffer visiting path); verb names the action in the question.
 void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb);
 void save_all(bool ask);
+// The console is closing: every modified file buffer is offered in the system's boxes, one
+// with a file by a yes-or-no question, one without by the save-as dialog. A box the system
+// cannot show, No and Cancel save nothing; a save that fails goes on with the next buffer.
+void offer_saves_on_close();
 
 // Buffers and their files (buffer_files.cpp).
 // The results of the last file examination made by buffer_for_file.

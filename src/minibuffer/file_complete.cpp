@@ -18,8 +18,10 @@
 #include "display/screen.h"
 #include "display/typeout.h"
 #include "system/path.h"
+#include "system/path_drives.h"
 #include "minibuffer/reply_edit.h"
 #include "system/directory.h"
+#include "system/platform.h"
 #include "base/memory.h"
 
 bool directories_only;
@@ -80,22 +82,20 @@ void show_note(const char* format, const char* a, const char* b = "") {
     wait_for_input(NOTE_TENTHS);
 }
 
-// The directory part of the reply, up to its last "/", made absolute; gives the length of that
-// part, 0 when there is none. A POSIX path has no drives and a backslash is an ordinary
-// character, so neither "\\" nor ":" separates here as they do on Windows.
+// The directory part of the reply, made absolute; gives the length of that part, 0 when there
+// is none. On POSIX a backslash or a colon is an ordinary character of a file name.
 int split_reply(char* directory) {
     const char* reply = reply_line();
-    const char* slash = std::strrchr(reply, '/');
-    if (!slash) {
+    const std::size_t length = directory_part_length(reply, path_drives);
+    if (length == 0) {
         std::strcpy(directory, ".");
         return 0;
     }
-    int length = static_cast<int>(slash - reply) + 1;
     if (length > PATH_SIZE - 1) abort_command("[line too long]");
     char typed[PATH_SIZE];
     copy_n(typed, reply, length);
     canonical_path(typed, directory);
-    return length;
+    return static_cast<int>(length);
 }
 
 // The names a space or tab would complete to. The first pass leaves out names with a bad

@@ -16,6 +16,7 @@
 #include "minibuffer/file_complete.h"
 #include "minibuffer/prompt.h"
 #include "minibuffer/reply_edit.h"
+#include "system/process.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int expand_environment_names(std::string& text, int point) {
         std::size_t end = at + 1;
         while (end < text.size() && is_name_char(static_cast<unsigned char>(text[end]))) end++;
         std::string name = text.substr(at + 1, end - at - 1);
-        const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+        const char* value = name.empty() ? nullptr : environment_value(name.c_str());
         if (!value) {
             at = end + 1;
             continue;

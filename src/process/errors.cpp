@@ -16,6 +16,7 @@
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/window.h"
+#include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "base/memory.h"
@@ -36,12 +37,6 @@ bool line_in(const Buffer* b, const Line* line) {
     }
     return false;
 }
-
-[[maybe_unused]] const bool hooks_installed = [] {
-    purge_error_list_hook = purge_error_list;
-    buffer_kill_hook = error_list_forget_buffer;
-    return true;
-}();
 
 } // namespace
 
@@ -137,6 +132,7 @@ void show_current_error() {
     size_error_window();
     select_window(window_for_buffer(e.file_buffer));
     move_to(e.target_line, e.column);
+    show_found_text(e.target_line, e.column, line_length(e.target_line));
 }
 
 // Moves the current entry n steps (forward for a positive direction), then on over invalid

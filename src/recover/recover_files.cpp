@@ -9,16 +9,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace rf = recovery_format;
 
-// Reads a whole regular file owned by the user; a symbolic link is refused by the open itself.
-static bool read_owned_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+// Opens a regular file owned by the user and gives its descriptor and size, or -1 and why; a
+// symbolic link is refused by the open itself.
+static int open_owned_file(const std::string& path, std::int64_t& size, std::string& error) {
     const int fd = fd_open(path.c_str(), OpenMode::read_unlinked);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
-        return false;
+        return -1;
     }
     const FileStatus st = descriptor_status(fd);
     error.clear();
@@ -28,25 +30,46 @@ static bool read_owned_file(const std::string& path, std::vector<std::uint8_t>& 
         error = path + ": not a regular file";
     else if (st.owner != user_id())
         error = path + ": belongs to another user";
-    const bool ok = error.empty();
-    if (ok) {
-        out.resize(static_cast<std::size_t>(st.stamp.size));
-        std::size_t got = 0;
-        while (got < out.size()) {
-            const long n = fd_read(fd, out.data() + got, out.size() - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        out.resize(got);
+    if (!error.empty()) {
+        fd_close(fd);
+        return -1;
     }
+    size = st.stamp.size;
+    return fd;
+}
+
+// Reads up to out.size() bytes at offset; gives how many were there.
+static std::size_t read_at(int fd, std::int64_t offset, std::vector<std::uint8_t>& out) {
+    if (fd_seek(fd, offset) != offset) return 0;
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const long n = fd_read(fd, out.data() + got, out.size() - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+// Reads a whole regular file owned by the user.
+static bool read_owned_file(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+    std::int64_t size = 0;
+    const int fd = open_owned_file(path, size, error);
+    if (fd < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    out.resize(read_at(fd, 0, out));
     fd_close(fd);
-    return ok;
+    return true;
 }
 
 static Recovery refused(Recovery r, const std::string& why) {
     r.refused = why;
-    r.store.clear();
     return r;
+}
+
+std::string path_in(const std::string& dir, const std::string& name) {
+    const std::size_t last = dir.find_last_of(path_separators);
+    if (last != std::string::npos && last + 1 == dir.size()) return dir + name;
+    return dir + (last == std::string::npos ? '/' : dir[last]) + name;
 }
 
 Recovery load_recovery(const std::string& path) {
@@ -58,9 +81,11 @@ Recovery load_recovery(const std::string& path) {
     if (!rf::parse(bytes, r.contents, error)) return refused(r, path + ": " + error);
     const std::size_t slash = path.find_last_of(path_separators);
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    r.store_path = dir + "/" + r.contents.header.store_name;
-    if (!read_owned_file(r.store_path, r.store, error)) return refused(r, error);
-    if (r.contents.header.store_next > r.store.size())
+    r.store_path = path_in(dir, r.contents.header.store_name);
+    const int store = open_owned_file(r.store_path, r.store_size, error);
+    if (store < 0) return refused(r, error);
+    fd_close(store);
+    if (r.contents.header.store_next > static_cast<std::uint64_t>(r.store_size))
         return refused(r, path + ": the line store is shorter than the recovery file says");
     r.editor_running = editor_still_running(r.contents.header.pid, path.c_str());
     return r;
@@ -77,7 +102,7 @@ std::vector<Recovery> find_recoveries(const std::string& dir) {
     DirectoryEntry e;
     while (directory_read(d.get(), &e)) {
         if (!is_recovery_name(e.name)) continue;
-        const std::string path = dir + "/" + e.name;
+        const std::string path = path_in(dir, e.name);
         found.push_back(load_recovery(path)); // another user's file is refused, never read
     }
     std::stable_sort(found.begin(), found.end(), [](const Recovery& a, const Recovery& b) {
@@ -87,16 +112,92 @@ std::vector<Recovery> find_recoveries(const std::string& dir) {
     return found;
 }
 
-bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error) {
+namespace {
+
+// The visited files a recovery file names, each opened once it is first needed: -1 when it is
+// missing or no longer the file the editor read.
+struct SourceFiles {
+    const std::vector<rf::Source>& sources;
+    std::vector<int> fds;
+    std::vector<bool> tried;
+    explicit SourceFiles(const std::vector<rf::Source>& s) : sources(s), fds(s.size(), -1), tried(s.size()) {}
+    SourceFiles(const SourceFiles&) = delete;
+    SourceFiles& operator=(const SourceFiles&) = delete;
+    ~SourceFiles() {
+        for (int fd : fds)
+            if (fd >= 0) fd_close(fd);
+    }
+    int fd_of(std::uint32_t i) {
+        if (!tried[i]) {
+            tried[i] = true;
+            const rf::Source& s = sources[i];
+            const int fd = open_regular_for_reading(s.path); // a FIFO put there is never waited on
+            const FileStatus st = fd >= 0 ? descriptor_status(fd) : FileStatus{};
+            if (st.kind == FileKind::regular && st.stamp.size == s.size && st.stamp.seconds == s.seconds &&
+                st.stamp.nanoseconds == s.nanoseconds && st.inode == s.inode)
+                fds[i] = fd;
+            else if (fd >= 0)
+                fd_close(fd);
+        }
+        return fds[i];
+    }
+};
+
+// The text at offset of a source: up to its line feed, without a carriage return before it.
+bool source_text(int fd, std::uint64_t offset, std::vector<std::uint8_t>& block, std::string& text) {
+    block.resize(rf::BLOCK_SIZE);
+    const std::uint64_t start = offset / rf::BLOCK_SIZE * rf::BLOCK_SIZE;
+    block.resize(read_at(fd, static_cast<std::int64_t>(start), block));
+    const std::size_t at = offset - start;
+    if (at >= block.size()) return false;
+    const auto* nl = static_cast<const std::uint8_t*>(std::memchr(block.data() + at, '\n', block.size() - at));
+    if (!nl) return false;
+    std::size_t n = nl - (block.data() + at);
+    if (n > 0 && block[at + n - 1] == '\r') --n;
+    text.assign(reinterpret_cast<const char*>(block.data() + at), n);
+    return true;
+}
+
+} // namespace
+
+bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error,
+                 MissingLines& missing) {
     text.clear();
+    missing = MissingLines{};
+    std::int64_t size = 0;
+    const int fd = open_owned_file(r.store_path, size, error);
+    if (fd < 0) return false;
+    SourceFiles sources(r.contents.sources);
+    std::vector<std::uint8_t> block(rf::BLOCK_SIZE), source_block;
+    std::uint64_t held = UINT64_MAX; // the number of the store's block in block
     std::string line;
-    const std::vector<std::uint32_t>& lines = r.contents.buffers.at(i).addresses;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        if (!rf::fetch_text(r.store, lines[n], line, error)) return false;
+    bool ok = true;
+    const std::vector<std::uint64_t>& lines = r.contents.buffers.at(i).addresses;
+    for (std::size_t n = 0; ok && n < lines.size(); ++n) {
+        const std::uint64_t a = lines[n];
+        if (a & rf::FILE_TEXT) {
+            const std::uint32_t s = rf::source_of(a);
+            const int source = sources.fd_of(s);
+            if (source < 0 || !source_text(source, a & rf::SOURCE_OFFSET_MASK, source_block, line)) {
+                line.clear();
+                if (missing.count++ == 0) missing.first = n + 1;
+                missing.last = n + 1;
+                missing.from = r.contents.sources[s].path;
+            }
+        } else {
+            const std::uint64_t number = a / rf::BLOCK_SIZE;
+            if (number != held) {
+                block.resize(rf::BLOCK_SIZE);
+                block.resize(read_at(fd, static_cast<std::int64_t>(number * rf::BLOCK_SIZE), block));
+                held = number;
+            }
+            ok = rf::text_in_block(block, a % rf::BLOCK_SIZE, line, error);
+        }
         if (n > 0) text += crlf ? "\r\n" : "\n";
         text += line;
     }
-    return true;
+    fd_close(fd);
+    return ok;
 }
 
 std::string write_text(const std::string& path, const std::string& text, bool overwrite) {

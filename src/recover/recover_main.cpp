@@ -14,6 +14,7 @@
 
 #include "recover/recover_files.h"
 #include "system/files.h"
+#include "system/process.h"
 
 static const char usage[] =
     "usage: recover [-d DIR] [-f FILE] [--list | --all OUTDIR [--delete]]\n"
@@ -22,7 +23,9 @@ static const char usage[] =
     "temporary directory: a recovery file (\"tr\" and six characters) and the line-store file\n"
     "it names. recover reads them, lists each buffer (name, file name, line count and the time\n"
     "of the last refresh) and writes the buffers you choose to files you name. It never changes\n"
-    "the two files, and deletes them only when you say so.\n"
+    "the two files, and deletes them only when you say so. Lines the editor read where they lay\n"
+    "in a visited file come from that file while it is as the editor read it; otherwise they are\n"
+    "left empty and recover says how many.\n"
     "\n"
     "  -d DIR        the temporary directory (default: $TEMP, else $TMPDIR, else /var/tmp)\n"
     "  -f FILE       use this recovery file instead of searching DIR\n"
@@ -45,7 +48,7 @@ struct Options {
 
 static std::string default_dir() {
     for (const char* name : {"TEMP", "TMPDIR"})
-        if (const char* v = std::getenv(name); v && *v) return v;
+        if (const char* v = environment_value(name); v && *v) return v;
     return "/var/tmp";
 }
 
@@ -89,8 +92,9 @@ static void list_recovery(const Recovery& r) {
                 when(h.time).c_str(), h.pid, r.editor_running ? " (still running)" : "");
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
         const auto& rec = r.contents.buffers[i].record;
-        std::printf("  %2zu  %-20s %-40s %u line%s\n", i + 1, rec.buffer_name,
-                    rec.file_name[0] ? rec.file_name : "[No file]", rec.line_count,
+        std::printf("  %2zu  %-20s %-40s %llu line%s\n", i + 1, rec.buffer_name,
+                    rec.file_name[0] ? rec.file_name : "[No file]",
+                    static_cast<unsigned long long>(rec.line_count),
                     rec.line_count == 1 ? "" : "s");
     }
 }
@@ -99,7 +103,17 @@ static void list_recovery(const Recovery& r) {
 static bool text_of(const Recovery& r, std::size_t i, std::string& text) {
     const auto& rec = r.contents.buffers[i].record;
     std::string error;
-    if (buffer_text(r, i, rec.file_name[0] && file_uses_crlf(rec.file_name), text, error)) return true;
+    MissingLines missing;
+    if (buffer_text(r, i, rec.file_name[0] && file_uses_crlf(rec.file_name), text, error, missing)) {
+        if (missing.count > 0)
+            std::fprintf(stderr,
+                         "recover: %s: buffer %s: %zu unchanged line%s read from %s (between lines %zu and %zu) "
+                         "could not be recovered: that file is no longer as the editor read it; they are left "
+                         "empty\n",
+                         r.path.c_str(), rec.buffer_name, missing.count, missing.count == 1 ? "" : "s",
+                         missing.from.c_str(), missing.first, missing.last);
+        return true;
+    }
     std::fprintf(stderr, "recover: %s: buffer %s: %s\n", r.path.c_str(), rec.buffer_name, error.c_str());
     return false;
 }
@@ -130,7 +144,7 @@ static int write_every_buffer(const Recovery& r, const Options& o) {
     int failures = 0;
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
         std::string text;
-        const std::string path = o.all_into + "/" + output_name(r, i, taken);
+        const std::string path = path_in(o.all_into, output_name(r, i, taken));
         const std::string error = text_of(r, i, text) ? write_text(path, text, false) : "unreadable";
         if (!error.empty()) {
             std::fprintf(stderr, "recover: %s\n", error.c_str());

@@ -102,6 +102,15 @@ bool next_position(const State& st, const char* typed, Position& next) {
 
 End enter_state(int direction, const Position* at);
 
+// The match at point (ending there forward, starting there backward) and the others beside it.
+void show_current_match(const State& st) {
+    const int length = static_cast<int>(std::strlen(search_string));
+    if (st.failing || length == 0) return;
+    const int start = st.direction > 0 ? st.position.chr - length : st.position.chr;
+    if (start < 0) return;
+    show_found_text(st.position.line, start, start + length, search_string, MODE_LITERAL);
+}
+
 // Step 6: runs the next state and says how this one goes on: a value ends this state too.
 bool follow(State& st, bool found, const Position& next, End& end) {
     end = enter_state(st.direction, found ? &next : nullptr);
@@ -199,6 +208,7 @@ End enter_state(int direction, const Position* at) {
     for (;;) {
         move_to(st.position);
         show_prompt(st);
+        show_current_match(st);
         // A paste extends the string as if its characters were typed after ^Q.
         if (act_on_key(st, read_key_typing_pastes(MAX_STRING - search_length), end)) return end;
     }

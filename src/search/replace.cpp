@@ -47,6 +47,8 @@ struct Replace {
     DiskAddress undo_addr = 0;
     int undo_count = 0;
     int undo_end_chr = 0;
+    const char* text = nullptr; // the pattern as typed, and its mode, for the matches shown
+    int mode = 0;
 };
 
 void search_from(Replace& r, Line* line, int column) {
@@ -87,6 +89,7 @@ void replace_match(Replace& r) {
                         r.pattern.line_copy[match_end_column] == 0;
     substitute(r, false);
     move_to(r.line, match_end_column);
+    show_found_match(r.line);
     if (r.query) redisplay();
     if (empty_at_end) {
         next_line(r);
@@ -181,6 +184,7 @@ bool act_on_key(Replace& r, int key, const char*& prompt) {
 
 void ask_about_match(Replace& r) {
     const char* prompt = QUERY_PROMPT;
+    show_found_match(r.line, r.text, r.mode);
     for (;;) {
         set_message(prompt);
         redisplay();
@@ -249,6 +253,8 @@ void replace_command(bool query, bool region) {
     r.query = query;
     r.region = region;
     r.asking = query;
+    r.text = text.c_str();
+    r.mode = match_regular_expressions;
     replace_range(r, begin, end);
     report(r, started);
 }

@@ -30,6 +30,7 @@ void search_command(int direction, bool keep_default) {
     Position target = *found;
     push_point_if_far(target.line);
     move_to(target);
+    show_found_match(target.line);
 }
 
 } // namespace

@@ -88,6 +88,18 @@ int search_line(Line* line, int column, int direction, CompiledPattern& p, int t
     return search_backward(p, text, start, barrier_at) ? 1 : 0;
 }
 
+bool match_in_text(CompiledPattern& p, const char* text, int from, int* start, int* end) {
+    clear_group_registers();
+    const int length = static_cast<int>(std::strlen(text));
+    if (from > length) return false;
+    bool found = p.anchored ? from == 0 && try_alternatives(p, text, 0, nullptr)
+                            : search_forward(p, text, from, length, nullptr);
+    if (!found) return false;
+    *start = match_start_column;
+    *end = match_end_column;
+    return true;
+}
+
 int string_matches(const char* pattern, const char* text, int offset) {
     CompiledPattern p;
     compile_pattern(pattern, MODE_REGEX, p);

@@ -21,11 +21,14 @@ const char* current_directory() { return dir_stack.empty() ? "" : dir_stack.fron
 
 void slashes(char* s) { drive_slashes(s); }
 
-// "cd D:" changes the drive alone; "cd D:/x" the drive, then its directory.
+// "cd D:" changes the drive alone. Any other name goes to the system whole, which changes the
+// drive together with the directory, or neither when the directory cannot be entered: the
+// process never stays on another drive after a failed change, and "\\x" of "D:\\x" is never
+// taken on the current drive.
 int change_dir(const char* path) {
     const DriveChange change = split_drive_change(path);
-    if (change.drive >= 0 && change_drive(change.drive) != 0) return -1;
-    return change.path[0] ? change_directory(change.path) : 0;
+    if (change.drive >= 0 && !change.path[0]) return change_drive(change.drive);
+    return change_directory(path);
 }
 
 #else

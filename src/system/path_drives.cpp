@@ -121,3 +121,13 @@ DriveChange split_drive_change(const char* path) {
     if (drive == BAD_DRIVE) abort_command("invalid drive");
     return drive == NO_DRIVE ? DriveChange{-1, path} : DriveChange{drive, path + 2};
 }
+
+std::size_t directory_part_length(const char* typed, bool drives) {
+    const char* separator = std::strrchr(typed, '/');
+    if (drives) {
+        if (const char* backslash = std::strrchr(typed, '\\'); backslash > separator)
+            separator = backslash;
+        if (separator == nullptr) separator = std::strrchr(typed, ':');
+    }
+    return separator ? static_cast<std::size_t>(separator - typed) + 1 : 0;
+}

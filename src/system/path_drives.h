@@ -46,3 +46,9 @@ struct DriveChange {
     const char* path;
 };
 DriveChange split_drive_change(const char* path);
+
+// Where a file name being typed splits into its directory and the name still to complete: the
+// length of the directory part, its separator included, or 0 when there is none. With drives
+// the separator is the last '/', or a '\\' after it, or else the colon of "C:"; without, only
+// the last '/'.
+std::size_t directory_part_length(const char* typed, bool drives);

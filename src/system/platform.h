@@ -16,6 +16,9 @@ inline constexpr bool backup_replaces_extension = true;
 inline constexpr const char path_separators[] = "/\\";
 // Path names may start with a drive letter and a colon.
 inline constexpr bool path_drives = true;
+// A file the editor keeps open cannot be renamed over or removed by other programs, so a
+// visited file is copied into the line store rather than read from where it lies.
+inline constexpr bool files_replaceable_while_open = false;
 #else
 inline constexpr bool always_crlf = false;
 inline constexpr bool quote_shell_command = false;
@@ -23,4 +26,5 @@ inline constexpr const char recover_program[] = "recover";
 inline constexpr bool backup_replaces_extension = false;
 inline constexpr const char path_separators[] = "/";
 inline constexpr bool path_drives = false;
+inline constexpr bool files_replaceable_while_open = true;
 #endif

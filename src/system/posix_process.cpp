@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <initializer_list>
 #include <fcntl.h>
 #include <spawn.h>
@@ -90,3 +91,5 @@ int run_program(const ProgramRun& run, int* error) {
 long process_id() { return getpid(); }
 
 char** process_environment() { return environ; }
+
+const char* environment_value(const char* name) { return std::getenv(name); }

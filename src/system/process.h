@@ -29,5 +29,9 @@ bool editor_still_running(std::uint32_t pid, const char* path);
 
 // This process's number.
 long process_id();
-// The environment the editor was started with (the process's own table, ending in nullptr).
+// The environment the editor was started with (the process's own table, ending in nullptr),
+// in the editor's text bytes: on Windows the system's UTF-16 table, converted at the first call
+// in the code page of the text (entries the page cannot spell are left out).
 char** process_environment();
+// The value of the variable name in that table; null when it is not set.
+const char* environment_value(const char* name);

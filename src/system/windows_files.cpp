@@ -1,6 +1,6 @@
 // The Windows forms of the file-system services, on the C runtime's descriptors. Every file is
 // opened in binary mode (the editor writes its own line ends) and not inherited by the programs
-// it runs. Windows keeps no owners or permission bits a save could copy, and no file links the
+// it runs. Names go to the system in UTF-16 (windows_names.h). Windows keeps no owners or permission bits a save could copy, and no file links the
 // editor follows, so those parts of the contract do nothing here.
 #include "system/files.h"
 
@@ -14,6 +14,7 @@
 
 #include "base/chars.h"
 #include "system/windows_errors.h"
+#include "system/windows_names.h"
 
 void (*on_interrupted_call)() = nullptr;
 
@@ -41,11 +42,15 @@ FileStatus status_of(const struct _stat64& st) {
 
 constexpr int FLAGS = _O_BINARY | _O_NOINHERIT;
 
+int open_wide(const char* path, int flags) {
+    return _wopen(wide_name(path).c_str(), flags, _S_IREAD | _S_IWRITE);
+}
+
 } // namespace
 
 FileStatus file_status(const char* path) {
     struct _stat64 st;
-    return _stat64(path, &st) == 0 ? status_of(st) : FileStatus{};
+    return _wstat64(wide_name(path).c_str(), &st) == 0 ? status_of(st) : FileStatus{};
 }
 
 FileStatus link_status(const char* path) { return file_status(path); }
@@ -60,7 +65,7 @@ int open_regular_for_reading(const char* path) {
         errno = file_exists(path) ? EINVAL : ENOENT;
         return -1;
     }
-    return _open(path, _O_RDONLY | FLAGS);
+    return open_wide(path, _O_RDONLY | FLAGS);
 }
 
 void copy_file_identity(int, const FileStatus&) {}
@@ -73,7 +78,7 @@ bool directory_writable(const char* path) {
     const std::size_t n = base_name(path) - path;
     char dir[PATH_SIZE];
     copy_n(dir, path, n);
-    const DWORD attributes = GetFileAttributesA(n ? dir : ".");
+    const DWORD attributes = GetFileAttributesW(wide_name(n ? dir : ".").c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
 }
 
@@ -83,32 +88,39 @@ int fd_truncate(int fd) { return _chsize_s(fd, 0); }
 void fd_reserve(int, std::int64_t, std::int64_t) {}
 
 bool resolve_link(const char* path, char* result) {
-    const DWORD n = GetFullPathNameA(path, PATH_SIZE, result, nullptr);
-    return n > 0 && n < PATH_SIZE;
+    wchar_t full[MAX_PATH];
+    const DWORD n = GetFullPathNameW(wide_name(path).c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH && narrow_name(full, result, PATH_SIZE);
 }
 
 // A file system without hard links (FAT) gets a copy instead.
 int link_file(const char* existing, const char* name) {
-    if (CreateHardLinkA(name, existing, nullptr) || CopyFileA(existing, name, TRUE)) return 0;
+    const std::wstring from = wide_name(existing), to = wide_name(name);
+    if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr) || CopyFileW(from.c_str(), to.c_str(), TRUE))
+        return 0;
     return last_errno();
 }
 
 int rename_file(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 0 : last_errno();
+    return MoveFileExW(wide_name(from).c_str(), wide_name(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? 0
+               : last_errno();
 }
 
-void remove_file(const char* path) { DeleteFileA(path); }
+void remove_file(const char* path) { DeleteFileW(wide_name(path).c_str()); }
 
-int open_for_rewriting(const char* path) { return _open(path, _O_WRONLY | _O_TRUNC | FLAGS); }
+int open_for_rewriting(const char* path) { return open_wide(path, _O_WRONLY | _O_TRUNC | FLAGS); }
 
 std::uint32_t user_id() { return 0; }
 
 void file_size_limit_is_an_error() {}
 
-bool file_exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+bool file_exists(const char* path) {
+    return GetFileAttributesW(wide_name(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool file_may_be_written(const char* path) {
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return last_errno(), false;
     if (!(attributes & FILE_ATTRIBUTE_READONLY)) return true;
     errno = EACCES;
@@ -117,15 +129,12 @@ bool file_may_be_written(const char* path) {
 
 int fd_open(const char* path, OpenMode mode) {
     switch (mode) {
-    case OpenMode::read: return _open(path, _O_RDONLY | FLAGS);
+    case OpenMode::read: return open_wide(path, _O_RDONLY | FLAGS);
     case OpenMode::read_unlinked: return open_regular_for_reading(path);
-    case OpenMode::write_existing: return _open(path, _O_WRONLY | FLAGS);
-    case OpenMode::create:
-        return _open(path, _O_RDWR | _O_CREAT | _O_TRUNC | FLAGS, _S_IREAD | _S_IWRITE);
-    case OpenMode::write_new:
-        return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | FLAGS, _S_IREAD | _S_IWRITE);
-    case OpenMode::write_any:
-        return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | FLAGS, _S_IREAD | _S_IWRITE);
+    case OpenMode::write_existing: return open_wide(path, _O_WRONLY | FLAGS);
+    case OpenMode::create: return open_wide(path, _O_RDWR | _O_CREAT | _O_TRUNC | FLAGS);
+    case OpenMode::write_new: return open_wide(path, _O_WRONLY | _O_CREAT | _O_EXCL | FLAGS);
+    case OpenMode::write_any: return open_wide(path, _O_WRONLY | _O_CREAT | _O_TRUNC | FLAGS);
     }
     errno = EINVAL;
     return -1;

@@ -4,13 +4,17 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "system/windows_names.h"
 
 long program_path(char* buffer, std::size_t size) {
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size));
+    wchar_t wide[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, wide, MAX_PATH);
     if (n == 0) return 0;
-    if (n >= size) {
+    if (n >= MAX_PATH) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    return n;
+    return narrow_name(wide, buffer, size) ? static_cast<long>(std::strlen(buffer)) : -1;
 }

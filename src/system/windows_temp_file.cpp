@@ -1,5 +1,7 @@
 // Temporary files on Windows: a name made from the process, the time and a counter, created
-// with _O_EXCL, and another name tried when one already exists.
+// only when no file of that name exists, and another name tried when one does. The file is
+// opened shared for deletion, so that its owner can remove it while a descriptor (its own, or
+// one a program it ran inherited) is still open: the system drops it when the last one closes.
 #include "system/temp_file.h"
 
 #include <windows.h>
@@ -9,6 +11,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+
+#include "system/windows_errors.h"
+#include "system/windows_names.h"
 
 namespace {
 
@@ -33,14 +38,21 @@ int create_exclusive(char* path) {
         const unsigned long long seed = GetTickCount64() * 7919 + GetCurrentProcessId() * 104729ull +
                                         ++counter * 15485863ull;
         fill_unique(path + n - 6, seed);
-        const int fd = _open(path, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                             _S_IREAD | _S_IWRITE);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        const HANDLE h = CreateFileW(wide_name(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (last_errno() != EEXIST) return -1;
+            continue;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+        if (fd < 0) CloseHandle(h);
+        return fd;
     }
     return -1;
 }
 
 void TempPath::remove() {
-    if (path[0]) DeleteFileA(path);
+    if (path[0]) DeleteFileW(wide_name(path).c_str());
     path[0] = '\0';
 }

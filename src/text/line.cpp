@@ -78,6 +78,7 @@ void move_to(Line* line, int chr) {
 }
 
 void (*change_note_hook)(const Buffer* b, const Line* line) = nullptr;
+void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* last) = nullptr;
 
 static void note_change(const Buffer* b, const Line* line) {
     if (change_note_hook) change_note_hook(b, line);
@@ -96,13 +97,13 @@ static void note_modified(Buffer* b) {
 void mark_modified() {
     Buffer* b = current_buffer;
     note_modified(b);
-    if (b->kind != KIND_SCRATCH) note_change(b, nullptr);
+    note_change(b, nullptr);
 }
 
 void mark_modified_in_line() {
     Buffer* b = current_buffer;
     note_modified(b);
-    if (b->kind != KIND_SCRATCH) note_change(b, b->point_line);
+    note_change(b, b->point_line);
 }
 
 void clear_modified() {

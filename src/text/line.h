@@ -35,12 +35,19 @@ void to_first_line();
 void to_last_line();
 extern int modification_count; // changes since the last recovery sync
 
-// The change notes of the store, for the recovery file's refresh above it (files/recovery.h),
-// set at start-up: an edit that stays inside line, the point line of b; or, with line none,
-// anything else (mark_modified, a line made or released), which asks for a full rewrite.
+// The change notes of the store, for the colour states above it (display/colouring.h), set at
+// start-up: an edit that stays inside line, the point line of b; or, with line none, anything
+// else (mark_modified, a line made or released; b is none when released lines may be any
+// buffer's).
 extern void (*change_note_hook)(const Buffer* b, const Line* line);
 // mark_modified for an edit that changes only the text of the point line.
 void mark_modified_in_line();
+// The line primitives' notes, for the recovery refresh above it (files/recovery.h), set at
+// start-up: called before a line is linked after first (none: as the first line), before
+// first..last are unlinked, and when line first gets a new text; anything says that any
+// address of any line may have changed.
+enum class LineChange { linking, unlinking, text, anything };
+extern void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* last);
 
 // Records and lists. At most max-lines records are in use at once: beyond that an allocation,
 // or a reservation made before a change of many lines, fails with "[Out of lines] ". Until

@@ -135,7 +135,7 @@ Line* line_alloc() {
     // Not 0, so a collection before the caller stores a text cannot take the record; masked,
     // it is the address of the empty text at byte 0 of block 0.
     l->addr = ADDR_CHANGED;
-    if (change_note_hook) change_note_hook(nullptr, nullptr); // the recovery file's layout changes
+    if (change_note_hook) change_note_hook(nullptr, nullptr); // states kept of the lines go
     return l;
 }
 

@@ -8,9 +8,14 @@
 
 int line_gap = 0;
 
+static void note_change(LineChange kind, Buffer* b, Line* first, Line* last) {
+    if (line_change_hook) line_change_hook(kind, b, first, last);
+}
+
 Line* line_insert_after(Buffer* buffer, Line* after) {
     Line* l = line_alloc();
     undo_note_linking(buffer, after);
+    note_change(LineChange::linking, buffer, after, nullptr);
     if (after) {
         l->next = after->next;
         l->prev = after;
@@ -29,6 +34,7 @@ Line* line_insert_after(Buffer* buffer, Line* after) {
 
 Line* lines_unlink(Buffer* buffer, Line* first, Line* last) {
     undo_note_unlinking(buffer, first, last);
+    note_change(LineChange::unlinking, buffer, first, last);
     Line* before = first->prev;
     if (before)
         before->next = last->next;
@@ -45,6 +51,7 @@ Line* lines_unlink(Buffer* buffer, Line* first, Line* last) {
 
 void line_set_text(Buffer* buffer, Line* line, DiskAddress addr) {
     undo_note_text(buffer, line);
+    note_change(LineChange::text, buffer, line, nullptr);
     line->addr = addr;
 }
 

@@ -17,21 +17,24 @@
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "system/files.h"
+#include "text/buffer.h"
 #include "text/line.h"
 #include "base/memory.h"
 
 DiskAddress store_next = 1;
 int room = 0;
-long blocks_in_file = 0;
+std::int64_t blocks_in_file = 0;
 int store_fd = -1;
 bool store_file_pending = true;
 char* store_path = nullptr;
+LineSource line_sources[MAX_SOURCES];
+int line_source_count = 0;
 
 namespace {
 
 // No lookup asks for this label: a buffer whose read failed holds no block at all.
-constexpr int NO_BLOCK = -1;
-constexpr int REFUSED_BLOCK = 65535;
+constexpr std::int64_t NO_BLOCK = -1;
+constexpr std::int64_t REFUSED_BLOCK = 65535;
 
 Block blocks[NBUF];
 char block_pages[NBUF][JBUFSIZ];
@@ -40,8 +43,8 @@ Block* lru_tail = nullptr; // most recently used
 Block* buckets[BLOCK_HASH_SIZE];
 Block* last_block = nullptr;
 
-int bucket_of(int number) {
-    return number < 0 ? 0 : number % BLOCK_HASH_SIZE;
+int bucket_of(std::int64_t number) {
+    return number < 0 ? 0 : static_cast<int>(number % BLOCK_HASH_SIZE);
 }
 
 void lru_unlink(Block* b) {
@@ -98,14 +101,14 @@ void create_store_file() {
 }
 
 // Puts the file's offset at block number, creating the file first if need be.
-void seek_block(int number) {
+void seek_block(std::int64_t number) {
     if (store_file_pending) create_store_file();
-    const std::int64_t offset = static_cast<std::int64_t>(number) * JBUFSIZ;
+    const std::int64_t offset = number * JBUFSIZ;
     if (fd_seek(store_fd, offset) != offset) {
         const int error = errno;
         abort_command_reload(
             "[Tmp file seek error to %D: %d %s; to continue editing would be dangerous]",
-            static_cast<long>(offset), error, std::strerror(error));
+            offset, error, std::strerror(error));
     }
 }
 
@@ -124,14 +127,14 @@ constexpr int BLOCKS_PER_WRITE = 8;
 // its bookkeeping for every new block otherwise cost the writes of a big file's reading more
 // than the copying of their bytes.
 constexpr int RESERVE_BLOCKS = 256;
-int reserved_blocks = 0; // blocks below this have their room set aside
+std::int64_t reserved_blocks = 0; // blocks below this have their room set aside
 
 // Sets room aside for the blocks below end, and for the next RESERVE_BLOCKS beyond them.
-void reserve_blocks(int first, int end) {
+void reserve_blocks(std::int64_t first, std::int64_t end) {
     if (end <= reserved_blocks) return;
-    const int from = std::max(reserved_blocks, first);
+    const std::int64_t from = std::max(reserved_blocks, first);
     reserved_blocks = end + RESERVE_BLOCKS;
-    fd_reserve(store_fd, std::int64_t{from} * JBUFSIZ, std::int64_t{reserved_blocks - from} * JBUFSIZ);
+    fd_reserve(store_fd, from * JBUFSIZ, (reserved_blocks - from) * JBUFSIZ);
 }
 
 // A write that stopped short part bytes into block says nothing of why; writing the rest gives
@@ -163,22 +166,80 @@ void blocks_write(Block* const* run, int count) {
     }
 }
 
+// A checksum of a block's bytes, never 0. Four words at a time in four independent lanes, so
+// that the multiplications overlap and checking every block of a big file costs little beside
+// reading it.
+std::uint64_t block_checksum(const char* bytes, std::size_t n) {
+    constexpr std::uint64_t MULTIPLIER = 0xFF51AFD7ED558CCDu;
+    auto mix = [](std::uint64_t h, const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, 8);
+        h = (h ^ w) * MULTIPLIER;
+        return h ^ (h >> 29);
+    };
+    std::uint64_t a = 0x9E3779B97F4A7C15u ^ n, b = 0xC2B2AE3D27D4EB4Fu, c = 0x165667B19E3779F9u,
+                  d = 0x27D4EB2F165667C5u;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        a = mix(a, bytes + i);
+        b = mix(b, bytes + i + 8);
+        c = mix(c, bytes + i + 16);
+        d = mix(d, bytes + i + 24);
+    }
+    std::uint64_t h = a ^ (b * 3) ^ (c * 5) ^ (d * 7);
+    for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3u;
+    h = (h ^ (h >> 32)) * MULTIPLIER;
+    return h | 1;
+}
+
+bool is_source_block(std::int64_t number) {
+    return number >= 0 && is_file_text(static_cast<DiskAddress>(number) * JBUFSIZ);
+}
+
+// Reads block number of a source as its texts: the bytes as visited with every line feed, and
+// the carriage return before one, a NUL. Bytes that are no longer as visited (or cannot be
+// read) are no text at all: the block is all NULs and its source changed.
+void source_block_read(Block* b) {
+    const DiskAddress at = static_cast<DiskAddress>(b->number) * JBUFSIZ;
+    LineSource& s = line_sources[source_of(at)];
+    const std::int64_t offset = static_cast<std::int64_t>(at & SOURCE_OFFSET_MASK);
+    const std::size_t index = static_cast<std::size_t>(offset / JBUFSIZ);
+    const std::int64_t n = std::clamp<std::int64_t>(s.stamp.size - offset, 0, JBUFSIZ);
+    long got = -1;
+    if (index < s.sums.size() && s.sums[index] != 0 && fd_seek(s.fd, offset) == offset)
+        got = fd_read(s.fd, b->data, static_cast<std::size_t>(n));
+    if (got != n || block_checksum(b->data, static_cast<std::size_t>(n)) != s.sums[index]) {
+        if (index < s.sums.size()) s.sums[index] = 0;
+        s.changed = true;
+        std::memset(b->data, 0, JBUFSIZ);
+        return;
+    }
+    std::memset(b->data + n, 0, static_cast<std::size_t>(JBUFSIZ - n));
+    for (char* p = b->data; (p = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(b->data + n - p))));) {
+        *p = '\0';
+        if (p > b->data && p[-1] == '\r') p[-1] = '\0';
+        ++p;
+    }
+}
+
 // Takes the least recently used buffer for block and loads it; every dirty buffer is written
 // first, so the relabelling below can no longer fail half-way.
-Block* block_load(int block) {
+Block* block_load(std::int64_t block) {
     Block* victim = lru_head;
     if (victim->dirty) blocks_sync();
     if (!hash_unlink(victim)) {
         // The cache no longer knows its own blocks: nothing it holds can be trusted. The
         // abort signal takes the crash path, which keeps the store for the recovery program.
-        std::fprintf(stderr, "\rBlock %ld missing!\r\n", static_cast<long>(victim->number));
+        std::fprintf(stderr, "\rBlock %lld missing!\r\n", static_cast<long long>(victim->number));
         std::abort();
     }
     lru_unlink(victim);
     lru_push_tail(victim);
     victim->number = block;
     hash_push(victim);
-    if (block < blocks_in_file) {
+    if (is_source_block(block)) {
+        source_block_read(victim);
+    } else if (block < blocks_in_file) {
         try {
             block_read(victim);
         } catch (...) {
@@ -196,14 +257,14 @@ Block* block_load(int block) {
     return victim;
 }
 
-Block* block_find(int block) {
-    for (Block* b = buckets[block % BLOCK_HASH_SIZE]; b; b = b->hash_next) {
+Block* block_find(std::int64_t block) {
+    for (Block* b = buckets[bucket_of(block)]; b; b = b->hash_next) {
         if (b->number != block) continue;
         if (b != lru_tail) {
             lru_unlink(b);
             lru_push_tail(b);
         }
-        if (block >= blocks_in_file) blocks_in_file = block + 1;
+        if (block >= blocks_in_file && !is_source_block(block)) blocks_in_file = block + 1;
         return b;
     }
     return nullptr;
@@ -238,11 +299,14 @@ void line_store_init() {
 }
 
 char* block_lookup(DiskAddress addr, bool will_write) {
-    const int offset = static_cast<int>(addr & 0x7FFF);
-    const int block = static_cast<int>((addr >> 15) & 0xFFFF);
-    if (block == REFUSED_BLOCK)
+    addr &= ADDR_MASK;
+    const int offset = static_cast<int>(addr % JBUFSIZ);
+    const auto block = static_cast<std::int64_t>(addr / JBUFSIZ);
+    // Block numbers of 16 bits are the classic store's 2 GiB; huge-files lifts that bound to
+    // what the file system allows, which then refuses a write with an error of its own.
+    if (block >= REFUSED_BLOCK && !huge_files && !is_file_text(addr))
         abort_command_reload("Tmp file too large for line %D bno %D, max is %D.  Get help!",
-                             static_cast<long>(addr), REFUSED_BLOCK, REFUSED_BLOCK);
+                             static_cast<std::int64_t>(addr), REFUSED_BLOCK, REFUSED_BLOCK);
     room = JBUFSIZ - offset;
     Block* b = last_block;
     if (!b || b->number != block) {
@@ -297,7 +361,107 @@ void blocks_sync() {
     }
 }
 
+bool address_in_use(DiskAddress addr) {
+    addr &= ADDR_MASK;
+    if (!is_file_text(addr)) return addr < store_next;
+    const int source = source_of(addr);
+    return source < line_source_count &&
+           static_cast<std::int64_t>(addr & SOURCE_OFFSET_MASK) < line_sources[source].stamp.size;
+}
+
+int line_source_open(const char* path, const FileStamp& visited) {
+    if (line_source_count == MAX_SOURCES || visited.size <= 0) return -1;
+    UniqueFd fd(open_regular_for_reading(path)); // never waits on what took the file's place
+    if (fd.fd < 0) return -1;
+    const FileStatus now = descriptor_status(fd.fd);
+    if (now.kind != FileKind::regular || !(now.stamp == visited)) return -1; // not the file read
+    LineSource& s = line_sources[line_source_count];
+    s.path = copy_string(path);
+    s.fd = fd.release();
+    s.stamp = visited;
+    s.sums.assign(static_cast<std::size_t>((visited.size + JBUFSIZ - 1) / JBUFSIZ), 0);
+    s.changed = s.rescued = false;
+    return line_source_count++;
+}
+
+void line_source_note_block(int source, std::int64_t block, const char* bytes, std::size_t n) {
+    std::vector<std::uint64_t>& sums = line_sources[source].sums;
+    if (block >= 0 && static_cast<std::size_t>(block) < sums.size()) sums[static_cast<std::size_t>(block)] = block_checksum(bytes, n);
+}
+
+DiskAddress line_source_address(int source, std::int64_t offset) {
+    const std::vector<std::uint64_t>& sums = line_sources[source].sums;
+    const auto index = static_cast<std::size_t>(offset / JBUFSIZ);
+    if (index >= sums.size() || sums[index] == 0) return 0;
+    return FILE_TEXT | DiskAddress(source) << SOURCE_SHIFT | static_cast<DiskAddress>(offset);
+}
+
+int line_sources_check() {
+    for (int i = 0; i < line_source_count; ++i) {
+        LineSource& s = line_sources[i];
+        if (s.rescued) continue;
+        if (!s.changed) {
+            const FileStamp now = descriptor_status(s.fd).stamp;
+            s.changed = now.size != s.stamp.size || now.seconds != s.stamp.seconds ||
+                        now.nanoseconds != s.stamp.nanoseconds;
+        }
+        if (s.changed) return i;
+    }
+    return -1;
+}
+
+std::span<Line* const> (*kept_chains_hook)() = nullptr;
+
+long line_source_rescue(int source) {
+    static char text[LINEBUF_SIZE];
+    LineSource& s = line_sources[source];
+    s.changed = true;
+    long lost = 0;
+    // Gives every line of the chain from first that reads from source its text in the store.
+    auto rescue_chain = [&](Line* first, const Buffer* b) {
+        for (Line* l = first; l; l = l->next) {
+            if (!is_file_text(l->addr) || source_of(l->addr) != source) continue;
+            const DiskAddress kept = l->addr & ADDR_CHANGED;
+            if (b && b == current_buffer && l == b->point_line) {
+                l->addr = line_store(linebuf) | kept; // linebuf holds its text, edited or not
+                continue;
+            }
+            line_fetch(l->addr, text);
+            const auto index = static_cast<std::size_t>((l->addr & SOURCE_OFFSET_MASK) / JBUFSIZ);
+            if (s.sums[index] == 0) {
+                ++lost;
+                text[0] = '\0';
+            }
+            l->addr = line_store(text) | ADDR_CHANGED;
+        }
+    };
+    for (Buffer* b = buffer_list; b; b = b->next) rescue_chain(b->first, b);
+    if (kept_chains_hook)
+        for (Line* chain : kept_chains_hook()) rescue_chain(chain, nullptr);
+    s.rescued = true;
+    if (line_change_hook) line_change_hook(LineChange::anything, nullptr, nullptr, nullptr); // new addresses
+    return lost;
+}
+
+void line_sources_rescue_file(const FileStamp& file) {
+    for (int i = 0; i < line_source_count; ++i) {
+        const LineSource& s = line_sources[i];
+        if (!s.rescued && s.stamp.device == file.device && s.stamp.inode == file.inode) line_source_rescue(i);
+    }
+}
+
+void line_sources_close() {
+    for (int i = 0; i < line_source_count; ++i) {
+        LineSource& s = line_sources[i];
+        if (s.fd >= 0) fd_close(s.fd);
+        std::free(s.path);
+        s = LineSource{};
+    }
+    line_source_count = 0;
+}
+
 void line_store_close(bool keep) {
+    line_sources_close();
     if (store_fd >= 0) fd_close(store_fd);
     store_fd = -1;
     if (store_path && !keep) remove_file(store_path);

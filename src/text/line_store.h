@@ -1,10 +1,15 @@
 // The line store: every text of every line lives in one append-only temporary file of
 // 32768-byte blocks, seen through a static cache of 64 blocks. Storing a text gives a new
 // address and never changes an old one; the file is created only when a block must first be
-// written to it or read from it.
+// written to it or read from it. An address is the text's byte offset in the file, 63 bits
+// wide: block number above, offset in the block in the low 15 bits. With huge-files off the
+// block number keeps the classic 16 bits (2 GiB).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "base/types.h"
 #include "system/temp_file.h"
@@ -21,7 +26,7 @@ constexpr int BLOCK_HASH_SIZE = 7;
 // the pages of a block nobody has used yet are never touched and cost no memory.
 struct Block {
     bool dirty;
-    int number;
+    std::int64_t number;
     char* data; // JBUFSIZ bytes
     Block* lru_next;
     Block* lru_prev;
@@ -30,7 +35,7 @@ struct Block {
 
 extern DiskAddress store_next; // where the next text goes; starts at 1 and only grows
 extern int room;               // bytes left in the block after the last lookup's position
-extern long blocks_in_file;    // one more than the highest block number ever looked up
+extern std::int64_t blocks_in_file; // one more than the highest block number ever looked up
 extern int store_fd;           // -1 while the file does not exist
 extern bool store_file_pending;
 extern char* store_path; // owned copy of the file's full path, or none
@@ -46,6 +51,59 @@ char* block_lookup(DiskAddress addr, bool will_write);
 void blocks_sync();
 // Closes the file and deletes it unless keep.
 void line_store_close(bool keep);
+
+// A text may also lie where it is in a file a buffer visited: its address then has FILE_TEXT
+// set, the file's source number from SOURCE_SHIFT up and the text's offset in the file below.
+// A source's blocks come through the same cache with their line feeds (and the carriage return
+// before one) read as NULs. Each block is checked against the checksum of its bytes when the
+// file was visited; one that no longer matches (the file was cut or rewritten where it lies)
+// reads as empty texts, never as other text, and makes the source changed.
+constexpr DiskAddress FILE_TEXT = DiskAddress{1} << 61;
+constexpr int SOURCE_SHIFT = 48;
+constexpr DiskAddress SOURCE_OFFSET_MASK = (DiskAddress{1} << SOURCE_SHIFT) - 1;
+constexpr int MAX_SOURCES = 256;
+
+struct LineSource {
+    int fd = -1;
+    char* path = nullptr; // owned
+    FileStamp stamp;      // the file as visited
+    // Per block: 0 while its checksum is unknown or no longer holds, else the checksum.
+    std::vector<std::uint64_t> sums;
+    bool changed = false; // the file is no longer as visited
+    bool rescued = false; // and its texts that could still be read are in the store
+};
+extern LineSource line_sources[MAX_SOURCES];
+extern int line_source_count;
+
+inline bool is_file_text(DiskAddress addr) {
+    return (addr & FILE_TEXT) != 0;
+}
+inline int source_of(DiskAddress addr) {
+    return static_cast<int>((addr & ~FILE_TEXT & ADDR_MASK) >> SOURCE_SHIFT);
+}
+// Whether addr is where a text can be: in the store below store_next, or inside a source's file.
+bool address_in_use(DiskAddress addr);
+// A source for the file at path, which fd (whose status is visited) has open; -1 when none can
+// be had (every source in use, or the file at path is no longer that one).
+int line_source_open(const char* path, const FileStamp& visited);
+// Records the checksum of block number of source, whose bytes (up to the file's size) are given.
+void line_source_note_block(int source, std::int64_t block, const char* bytes, std::size_t n);
+// The address of the text at offset of source, whose block's checksum is known; 0 when it is not.
+DiskAddress line_source_address(int source, std::int64_t offset);
+// Marks changed every source whose file's size or time is no longer as visited; gives the
+// first changed source not yet rescued, or -1.
+int line_sources_check();
+// Takes every text of source in the buffers into the store, the ones that can no longer be read
+// as empty lines; gives how many could not.
+long line_source_rescue(int source);
+// The chains of lines outside every buffer that a rescue takes into the store as well: the kill
+// ring's, set at start-up (editing/kill_ring.h).
+extern std::span<Line* const> (*kept_chains_hook)();
+// Rescues every source that reads the file with this identity (device and inode): that file is
+// about to be written where it lies.
+void line_sources_rescue_file(const FileStamp& file);
+// Closes every source; at the end, or for a fresh start in tests.
+void line_sources_close();
 
 // "%s/%s" of dir and name into dst (capacity size); no slash is doubled; an empty dir gives
 // "/name".

@@ -84,7 +84,7 @@ UndoHistory* recording(Buffer* b) {
     return h;
 }
 
-void push(UndoSide& side, std::uint32_t word) {
+void push(UndoSide& side, UndoWord word) {
     side.words.push_back(word);
     ++side.groups.back().words;
 }
@@ -118,13 +118,13 @@ void UndoSide::clear() {
 }
 
 void UndoSide::drop_oldest() {
-    words.erase(words.begin(), words.begin() + static_cast<long>(groups.front().words));
+    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(groups.front().words));
     records -= groups.front().records;
     groups.pop_front();
 }
 
 void UndoSide::drop_newest() {
-    words.erase(words.end() - static_cast<long>(groups.back().words), words.end());
+    words.erase(words.end() - static_cast<std::ptrdiff_t>(groups.back().words), words.end());
     records -= groups.back().records;
     groups.pop_back();
 }
@@ -180,7 +180,7 @@ void undo_note_linking(Buffer* b, Line* after) {
     const std::size_t n = side.groups.back().words;
     const std::size_t end = side.words.size();
     if (n >= 2 && (side.words[end - 1] & (UNDO_TAG | UNDO_REMOVED)) == UNDO_TAG) {
-        std::uint32_t& last = side.words[end - 1];
+        UndoWord& last = side.words[end - 1];
         if (side.words[end - 2] + (last & UNDO_COUNT_MASK) == index &&
             (last & UNDO_COUNT_MASK) < UNDO_COUNT_MASK) {
             ++last; // the run of lines coming in grows by one

@@ -92,7 +92,7 @@ struct Applier {
     }
 
     // Puts lines with these addresses back at index.
-    void insert(std::uint32_t index, const std::deque<std::uint32_t>& words, std::size_t from,
+    void insert(std::uint32_t index, const std::deque<UndoWord>& words, std::size_t from,
                 std::uint32_t n) {
         Line* after = index > 0 ? line_at(index - 1) : nullptr;
         for (std::uint32_t k = 0; k < n; ++k) {
@@ -109,9 +109,9 @@ struct Applier {
         std::size_t end = from.words.size();
         const std::size_t start = end - g.words;
         while (end > start) {
-            const std::uint32_t last = from.words[end - 1];
-            const std::uint32_t index = from.words[end - 2];
-            const std::uint32_t n = last & UNDO_COUNT_MASK;
+            const UndoWord last = from.words[end - 1];
+            const auto index = static_cast<std::uint32_t>(from.words[end - 2]);
+            const auto n = static_cast<std::uint32_t>(last & UNDO_COUNT_MASK);
             if (last < UNDO_TAG) {
                 text(index, last);
                 end -= 2;

@@ -14,21 +14,23 @@
 //   text:    index, address               the line's address before the change (below TAG)
 //   linked:  index, TAG | n                lines index .. index + n - 1 came in
 //   removed: address * n, index, TAG | REMOVED | n   n lines with these addresses went out
-constexpr std::uint32_t UNDO_TAG = 0x80000000u;
-constexpr std::uint32_t UNDO_REMOVED = 0x40000000u;
-constexpr std::uint32_t UNDO_COUNT_MASK = 0x3FFFFFFFu;
+// Words are as wide as an address, whose top two bits are never set.
+using UndoWord = std::uint64_t;
+constexpr UndoWord UNDO_TAG = UndoWord{1} << 63;
+constexpr UndoWord UNDO_REMOVED = UndoWord{1} << 62;
+constexpr UndoWord UNDO_COUNT_MASK = 0x3FFFFFFFu; // n is a count of lines, below 2^30
 constexpr std::uint32_t NO_STATE = 0;
 
 struct UndoGroup {
     std::uint32_t id;     // the state the text is in once the group is applied
     std::uint32_t serial; // the change-group serial it was opened under
-    std::uint32_t words;  // a group holds less than the 2 GB of text the store can address
+    std::size_t words;
     std::uint32_t records;
 };
 
 // One direction: groups oldest first, their words back to back in the same order.
 struct UndoSide {
-    std::deque<std::uint32_t> words;
+    std::deque<UndoWord> words;
     std::deque<UndoGroup> groups;
     std::size_t records = 0;
 

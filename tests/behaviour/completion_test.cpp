@@ -192,8 +192,9 @@ TEST(AutoExecute, BadPatternIsRefusedAndFilesStillOpen) {
     // A mistyped pattern must not make every later visit fail on it.
     RunResult r = run_tarn("ESC xauto-execute-command\rc-mode\r\\\\(\r");
     EXPECT_EQ(r.message, "Unmatched \\(.");
-    r = run_tarn("ESC xauto-execute-command\rc-mode\r\\\\(\r^X^Fx.c\r");
-    EXPECT_EQ(r.buffer().name, "x.c");
+    // A name that the shared start-up file gives no mode.
+    r = run_tarn("ESC xauto-execute-command\rc-mode\r\\\\(\r^X^Fx.y\r");
+    EXPECT_EQ(r.buffer().name, "x.y");
     EXPECT_EQ(mode_line(r).find("(C)"), std::string::npos) << mode_line(r);
 }
 

@@ -224,6 +224,7 @@ TEST(Files, ALineStoreThatReachesTheFileSizeLimitFailsTheReadAndTheEditorGoesOn)
         SCOPED_TRACE(c.limit);
         RunOptions o = with_file("a", first);
         o.files.push_back({"b", text});
+        o.files.push_back({"tarn.rc", "set visit-in-place off\n"}); // every line read goes to the store
         o.file_size_limit = c.limit;
         o.timeout_seconds = 10;
         RunResult r = run_tarn("^XKa\r^X^Fb\r", o);

@@ -52,10 +52,12 @@ TEST(DescribeKey, NamesWhatTheSequenceRunsAndRunsNothing) {
         {"^X^Z", ": describe-key ^X ^Z is unbound."},
         {"^C", ": describe-key ^C is unbound."},
     };
+    // The buffers that start-up leaves (its prompts make "*minibuf*"), and no more.
+    const std::vector<std::string> at_start = run_tarn("").buffer_names();
     for (const auto& c : cases) {
         RunResult r = run_tarn(std::string("^X?") + c.keys);
         EXPECT_EQ(r.message, c.message) << c.keys;
-        EXPECT_EQ(r.buffer_names(), std::vector<std::string>{"Main"}) << c.keys;
+        EXPECT_EQ(r.buffer_names(), at_start) << c.keys;
     }
 }
 
@@ -153,9 +155,10 @@ TEST(ShippedDocumentation, EveryCommandAndVariableHasOneEntry) {
         else if (line.rfind(": ", 0) == 0 && line != ": keyboard-macro")
             wanted.insert(line.substr(2, line.find(' ', 2) - 2) + " Command");
     }
-    EXPECT_EQ(wanted.size(), 210u + 53u + 7u); // and the seven of the list below
+    EXPECT_EQ(wanted.size(), 210u + 53u + 9u + 15u); // the nine of the list below, and colour's 15
     for (const char* name : {"undo Command", "redo Command", "undo-limit Variable", "utf-8 Variable",
-                             "mouse Variable", "max-lines Variable", "sync-idle Variable"})
+                             "mouse Variable", "max-lines Variable", "sync-idle Variable",
+                             "huge-files Variable", "visit-in-place Variable"})
         EXPECT_EQ(wanted.count(name), 1u) << name;
 
     std::ifstream file(std::string(TARN_SOURCE_DIR) + "/doc/cmds.txt");

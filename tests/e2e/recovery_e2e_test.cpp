@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -251,6 +252,32 @@ TEST(RecoverProgram, WritesEveryBufferWithoutATerminal) {
     pty_close(s);
 }
 
+// Unchanged lines of a visited file are not in the line store: recover takes them from the file
+// while it is as the editor read it, and when it is not, recovers the changed lines, leaves the
+// others empty and says so.
+TEST(RecoverProgram, UnchangedLinesComeFromTheVisitedFileWhileItIsTheSame) {
+    for (const bool file_changed : {false, true}) {
+        SCOPED_TRACE(file_changed ? "file changed" : "file as visited");
+        PtySession s;
+        ASSERT_TRUE(start_and_edit(s, "one ", "two "));
+        kill(s.pid, SIGTERM);
+        ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+        if (file_changed) std::ofstream(s.root + "/home/b.txt", std::ios::binary) << "rewritten\nby another\n";
+        std::string out;
+        const std::string into = s.root + "/out";
+        ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+        EXPECT_EQ(run_recover("-d " + s.root + "/tmp --all " + into, out), 0) << out;
+        EXPECT_EQ(read_file(into + "/a.txt"), "one alpha\n");
+        // The second line of b.txt was never changed: it is read from b.txt.
+        EXPECT_EQ(read_file(into + "/b.txt"), file_changed ? "two beta\n\n" : "two beta\r\nline two\r\n");
+        EXPECT_EQ(out.find("1 unchanged line read from " + s.root +
+                           "/home/b.txt (between lines 2 and 2) could not be recovered") != std::string::npos,
+                  file_changed)
+            << out;
+        pty_close(s);
+    }
+}
+
 TEST(RecoverProgram, ExplainsItselfAndRefusesWhatItCannotTrust) {
     std::string out;
     EXPECT_EQ(run_recover("--help", out), 0);
@@ -273,6 +300,68 @@ TEST(RecoverProgram, ExplainsItselfAndRefusesWhatItCannotTrust) {
         EXPECT_NE(out.find("trOTHERS: belongs to another user"), std::string::npos) << out;
     }
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+namespace {
+
+// The bytes of a recovery file made by hand, as an editor of either layout wrote it: one buffer
+// "notes" of file /x/notes with lines at addresses 1 and 5 of store tvSTORE0.
+std::string hand_made_recovery(bool wide, std::uint32_t version) {
+    const std::size_t word = wide ? 8 : 4, header = wide ? 296 : 280;
+    std::string f(header + (wide ? 536 : 524) + 2 * word, '\0');
+    auto put = [&f](std::size_t at, std::uint64_t v, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put(0, 0x54284420u, 4);
+    put(4, version, 4);
+    put(8, 0x7ffffff0u, 4); // a process id nobody has
+    put(16, 1, 4);
+    put(wide ? 24 : 20, 11, word); // store_next
+    f.replace(wide ? 32 : 24, 8, "tvSTORE0");
+    f.replace(header, 5, "notes");
+    f.replace(header + 256, 8, "/x/notes");
+    put(header + 512, 2, word); // lines
+    put(header + 512 + 2 * word, 2, word); // point char
+    put(f.size() - 2 * word, 1, word);
+    put(f.size() - word, 5, word);
+    return f;
+}
+
+} // namespace
+
+// A recovery file of the first layout (from an editor before the wide one) is read as it always
+// was, the wide one the same, and a version recover does not know is named, not guessed at.
+TEST(RecoverProgram, ReadsBothLayoutsAndNamesAVersionItCannotRead) {
+    const struct {
+        const char* what;
+        bool wide;
+        std::uint32_t version;
+        const char* refusal;
+    } cases[] = {
+        {"first layout", false, 0, nullptr},
+        {"wide layout", true, 2, nullptr},
+        {"unknown version", true, 7,
+         "trSTORE0: the file is of format version 7, which this recover program cannot read"},
+    };
+    for (const auto& c : cases) {
+        char tmpl[] = "/tmp/tarn-recover-XXXXXX";
+        const std::string dir = mkdtemp(tmpl);
+        std::ofstream(dir + "/trSTORE0", std::ios::binary) << hand_made_recovery(c.wide, c.version);
+        std::ofstream(dir + "/tvSTORE0", std::ios::binary) << std::string("\0one\0two\0", 9) << std::string(32759, '\0');
+        std::string out;
+        const int status = run_recover("-d " + dir + " --list", out);
+        if (c.refusal) {
+            EXPECT_NE(out.find(c.refusal), std::string::npos) << c.what << ": " << out;
+            EXPECT_EQ(status, 1) << c.what;
+        } else {
+            EXPECT_NE(out.find("notes"), std::string::npos) << c.what << ": " << out;
+            EXPECT_NE(out.find("2 lines"), std::string::npos) << c.what << ": " << out;
+            ASSERT_EQ(system(("mkdir " + dir + "/out").c_str()), 0);
+            EXPECT_EQ(run_recover("-d " + dir + " --all " + dir + "/out", out), 0) << c.what << ": " << out;
+            EXPECT_EQ(read_file(dir + "/out/notes"), "one\ntwo") << c.what;
+        }
+        EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+    }
 }
 
 namespace {

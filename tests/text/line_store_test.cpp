@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "store_fixture.h"
 
 using namespace store_fixture;
@@ -81,14 +82,37 @@ TEST(LineStore, NoFileWhileAllFitsThenAllDirtyBlocksWrittenTogether) {
     });
 }
 
-TEST(LineStore, BlockNumber65535IsRefused) {
+// With huge-files off the store keeps 16-bit block numbers: block 65535 and beyond are refused.
+TEST(LineStore, BlockNumber65535IsRefusedWithoutHugeFiles) {
     in_fresh_store([] {
-        UnwindLevel level{};
-        const DiskAddress addr = (DiskAddress{65535} << 15) | 12;
-        EXPECT_EQ(unwind_message([&] { block_lookup(addr, false); }, &level),
-                  "Tmp file too large for line " + std::to_string(addr) +
-                      " bno 65535, max is 65535.  Get help!");
-        EXPECT_EQ(level, UnwindLevel::reload);
+        huge_files = 0;
+        for (const DiskAddress addr : {(DiskAddress{65535} << 15) | 12, DiskAddress{70000} << 15}) {
+            UnwindLevel level{};
+            EXPECT_EQ(unwind_message([&] { block_lookup(addr, false); }, &level),
+                      "Tmp file too large for line " + std::to_string(addr) +
+                          " bno 65535, max is 65535.  Get help!");
+            EXPECT_EQ(level, UnwindLevel::reload);
+        }
+        huge_files = 1;
+        EXPECT_EQ(unwind_message([] { block_lookup(DiskAddress{65535} << 15, false); }), "");
+    });
+}
+
+// Addresses past 4 GiB: the store is made to begin there (the file stays sparse), its blocks
+// are evicted to the file and read back, and the texts before and after come back whole.
+TEST(LineStore, AddressesBeyondFourGiBGoToTheFileAndBack) {
+    in_fresh_store([] {
+        const DiskAddress low = line_store("below the wall");
+        store_next = (DiskAddress{5} << 32) + JBUFSIZ - 3; // the next text cannot fit here
+        const DiskAddress far = line_store("beyond four GiB");
+        EXPECT_EQ(far, (DiskAddress{5} << 32) + JBUFSIZ);
+        const std::int64_t far_block = static_cast<std::int64_t>(far / JBUFSIZ);
+        const std::vector<DiskAddress> after = fill_blocks(static_cast<int>(far_block + NBUF + 1));
+        EXPECT_GT(file_size(), static_cast<long>(far + JBUFSIZ)); // written out at its offset
+        EXPECT_EQ(fetch(far | ADDR_CHANGED), "beyond four GiB");
+        EXPECT_EQ(fetch(low), "below the wall");
+        EXPECT_EQ(fetch(after.front()), std::string(999, 'a'));
+        EXPECT_EQ(fetch(after.back()), std::string(999, 'a'));
     });
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "display/consistency.h"
+#include "text/line_store.h"
 #include "text_fixture.h"
 
 namespace {
@@ -22,6 +23,8 @@ TEST(ConsistencyCheck, BrokenLineListsAbortNamingTheFault) {
         {[] { line_n(3)->prev = line_n(1); }, "does not lead back"},
         {[] { current_buffer->last = line_n(2); }, "the last line has a line after it"},
         {[] { line_n(2)->addr = 0; }, "a line is a free record"},
+        {[] { line_n(2)->addr = store_next + 1; }, "a line's text lies outside the store and every visited file"},
+        {[] { line_n(2)->addr = FILE_TEXT | 12; }, "a line's text lies outside the store and every visited file"},
         {[] { current_buffer->point_line = line_alloc(); }, "point is not on a line of the buffer"},
         {[] { mark_new(line_alloc(), 0); }, "a mark is not on a line of the buffer"},
         {[] { current_buffer->point_char = 4; }, "point is outside its line"},

@@ -110,4 +110,28 @@ TEST(DrivePaths, DirectorySettingsAbsoluteWithAndWithoutDrives) {
     }
 }
 
+// A file name being completed splits after its directory: with drives after the last '/',
+// a later '\\', or else the drive's colon; without drives only '/' separates.
+TEST(DrivePaths, TypedNamesSplitBeforeTheNameToComplete) {
+    const struct {
+        const char* typed;
+        std::size_t with_drives, without;
+    } cases[] = {
+        {"C:\\users\\ro", 9, 0},
+        {"C:\\users\\", 9, 0},
+        {"Z:/work/src\\wi", 12, 8},
+        {"dir\\su", 4, 0},
+        {"a\\b/c", 4, 4},
+        {"C:no", 2, 0},
+        {"C:", 2, 0},
+        {"src/ma", 4, 4},
+        {"readme", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(directory_part_length(c.typed, true), c.with_drives) << c.typed;
+        EXPECT_EQ(directory_part_length(c.typed, false), c.without) << c.typed;
+    }
+}
+
 } // namespace

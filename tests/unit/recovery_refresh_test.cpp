@@ -7,12 +7,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/settings.h"
 #include "files/recovery.h"
 #include "files/recovery_format.h"
+#include "files/visit.h"
+#include "display/consistency.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -72,15 +75,15 @@ void expect_file_is_the_buffer() {
     std::string error;
     ASSERT_TRUE(rf::parse(bytes, c, error)) << error;
     ASSERT_EQ(c.buffers.size(), 1u);
-    std::vector<std::uint32_t> want;
-    std::uint32_t point_at = 0;
+    std::vector<std::uint64_t> want;
+    std::uint64_t point_at = 0;
     for (Line* l = current_buffer->first; l; l = l->next) {
-        if (l == current_buffer->point_line) point_at = static_cast<std::uint32_t>(want.size());
+        if (l == current_buffer->point_line) point_at = want.size();
         want.push_back(l->addr & ADDR_MASK);
     }
     EXPECT_EQ(c.buffers[0].addresses, want);
     EXPECT_EQ(c.buffers[0].record.point_line, point_at);
-    EXPECT_EQ(c.buffers[0].record.point_char, static_cast<std::uint32_t>(current_buffer->point_char));
+    EXPECT_EQ(c.buffers[0].record.point_char, static_cast<std::uint64_t>(current_buffer->point_char));
 }
 
 void new_line_after_point() {
@@ -92,7 +95,7 @@ void new_line_after_point() {
 
 void type_in_point_line(const char* text) {
     std::strcat(linebuf, text);
-    mark_modified_in_line();
+    mark_modified();
 }
 
 TEST(RecoveryRefresh, ChildWritesTheWholeFileAndLaterPatchesFollowIt) {
@@ -101,9 +104,12 @@ TEST(RecoveryRefresh, ChildWritesTheWholeFileAndLaterPatchesFollowIt) {
         recovery_sync();   // the whole file, by a child
         EXPECT_TRUE(holds_open(recovery_file())); // before the child's rename and after it
         new_line_after_point();
-        recovery_sync();   // waits for that child; a new line: another child
+        recovery_sync();   // waits for that child, then logs the new line in the file it left
+        recovery_changes.full = true;
+        recovery_sync();   // another child
         type_in_point_line("typed");
-        recovery_sync();   // waits for it, then patches the file it renamed into place
+        new_line_after_point();
+        recovery_sync();   // waits for it, then logs both in the file it renamed into place
         EXPECT_TRUE(holds_open(recovery_file()));
         expect_file_is_the_buffer();
         recovery_close(true);
@@ -122,6 +128,7 @@ TEST(RecoveryRefresh, ChildThatCannotWriteStopsLaterRefreshes) {
         ASSERT_EQ(unlink(path.c_str()), 0);
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
         new_line_after_point();
+        recovery_changes.full = true;
         recovery_sync(); // this child fails
         type_in_point_line("lost");
         EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }).rfind("[I/O error(Is a directory); file = " + path, 0), 0u)
@@ -132,6 +139,161 @@ TEST(RecoveryRefresh, ChildThatCannotWriteStopsLaterRefreshes) {
         EXPECT_EQ(text_fixture::unwind_message([] { recovery_sync(); }), ""); // and nothing more is tried
         EXPECT_NE(stat((path + "+").c_str(), &left), 0);
         rmdir(path.c_str());
+    });
+}
+
+std::vector<std::uint8_t> recovery_bytes() {
+    std::ifstream in(recovery_file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Random edits of every kind (lines typed into, split, joined, killed and yanked, near point
+// and far from it) of a visited file, whose lines come from the file and from the store mixed,
+// with refreshes in between: each refresh after the first only appends to the log, which costs
+// what changed, the file read back is the buffer exactly, and the store stays consistent.
+TEST(RecoveryRefresh, LoggedRefreshesFollowRandomEditsExactly) {
+    text_fixture::in_fresh_editor([] {
+        recovery_background_lines = 1L << 40;
+        Buffer* b = current_buffer;
+        const std::string path = temp_dir + "/visited.txt";
+        std::string text;
+        for (int i = 0; i < 2000; ++i) text += "visited line " + std::to_string(i) + std::string(i % 40, '.') + "\n";
+        std::ofstream(path, std::ios::binary) << text;
+        buffer_set_file(b, path.c_str());
+        read_file(path.c_str(), false);
+        std::vector<DiskAddress> texts;
+        for (int i = 0; i < 10; ++i) texts.push_back(line_store(("text " + std::to_string(i)).c_str()));
+        auto lines_in_place = [b] {
+            int n = 0;
+            for (Line* l = b->first; l; l = l->next) n += is_file_text(l->addr);
+            return n;
+        };
+        ASSERT_GT(lines_in_place(), 1900);
+        move_to(lines_forward(b->first, 1000), 0);
+        mark_modified();
+        recovery_sync();
+        std::mt19937 random(20270102);
+        auto somewhere = [&] {
+            const int jump = random() % 8 == 0 ? 900 : 20;
+            return lines_forward(b->point_line, static_cast<int>(random() % (2 * jump + 1)) - jump);
+        };
+        std::uint32_t log_length = 0;
+        int appended = 0;
+        for (int round = 0; round < 200; ++round) {
+            for (int edit = random() % 6; edit >= 0; --edit) {
+                switch (random() % 4) {
+                case 0: // a line typed into
+                    move_to(somewhere(), 0);
+                    type_in_point_line("x");
+                    break;
+                case 1: // a new line, or a run of them
+                    move_to(somewhere(), 0);
+                    for (int n = 1 + random() % 3; n > 0; --n) new_line_after_point();
+                    break;
+                case 2: { // a run of lines taken out
+                    Line* first = somewhere();
+                    Line* last = lines_forward(first, static_cast<int>(random() % 4));
+                    if (first == b->first && !last->next) break;
+                    move_to(first->prev ? first->prev : last->next, 0);
+                    lines_release(lines_unlink(b, first, last));
+                    mark_modified();
+                    break;
+                }
+                default: // a line given another line's text
+                    line_set_text(b, somewhere(), texts[random() % texts.size()]);
+                    mark_modified();
+                }
+            }
+            recovery_sync();
+            const std::vector<std::uint8_t> bytes = recovery_bytes();
+            rf::Contents c;
+            std::string error;
+            ASSERT_TRUE(rf::parse(bytes, c, error)) << error << " after round " << round;
+            // Each refresh appends, unless the span grew over most of the buffer (an edit far
+            // from the others) or the log was full: then a full rewrite begins a new log.
+            if (c.header.log_length > log_length) ++appended;
+            log_length = c.header.log_length;
+            expect_file_is_the_buffer();
+            check_consistency(); // ends the process at the first fault
+        }
+        EXPECT_GT(appended, 150);
+        EXPECT_GT(lines_in_place(), 1000); // still mixed
+    });
+}
+
+// A change far from the last one is not looked for line by line: the next refresh is a full
+// rewrite instead, still exact.
+TEST(RecoveryRefresh, AChangeFarFromTheLastOneAsksForAFullRewrite) {
+    text_fixture::in_fresh_editor([] {
+        recovery_background_lines = 1L << 40;
+        Buffer* b = current_buffer;
+        b->kind = KIND_FILE;
+        Line* line = b->first;
+        for (int i = 1; i < 300000; ++i) {
+            line = line_insert_after(b, line);
+            line->addr = b->first->addr;
+        }
+        mark_modified();
+        recovery_sync();
+        type_in_point_line("near");
+        EXPECT_FALSE(recovery_changes.full);
+        // A third of the way down: the span would not cover most of the buffer, but the walk
+        // to the line would be long.
+        line_set_text(b, lines_forward(b->first, 100000), b->first->addr);
+        EXPECT_TRUE(recovery_changes.full);
+        recovery_sync();
+        expect_file_is_the_buffer();
+    });
+}
+
+// A refresh cut short after its changes went out but before its header did leaves the file as
+// the refresh before it left it.
+TEST(RecoveryRefresh, ChangesWithoutTheirHeaderAreNotRead) {
+    text_fixture::in_fresh_editor([] {
+        current_buffer->kind = KIND_FILE;
+        for (int i = 0; i < 100; ++i) new_line_after_point();
+        recovery_sync();
+        type_in_point_line("before");
+        recovery_sync();
+        const std::vector<std::uint8_t> before = recovery_bytes();
+        new_line_after_point();
+        type_in_point_line("after");
+        recovery_sync();
+        std::vector<std::uint8_t> cut = recovery_bytes();
+        ASSERT_GT(cut.size(), before.size());
+        std::copy(before.begin(), before.begin() + rf::WIDE.header_size, cut.begin());
+        rf::Contents was, now;
+        std::string error;
+        ASSERT_TRUE(rf::parse(before, was, error)) << error;
+        ASSERT_TRUE(rf::parse(cut, now, error)) << error;
+        EXPECT_EQ(now.buffers[0].addresses, was.buffers[0].addresses);
+        EXPECT_EQ(now.buffers[0].record.point_line, was.buffers[0].record.point_line);
+    });
+}
+
+// A store grown past 4 GiB: the refresh lists its addresses whole in the wide layout, and does
+// so even with huge-files switched off since, where the classic words would cut them.
+TEST(RecoveryRefresh, AddressesBeyondFourGiBAreListedWhole) {
+    text_fixture::in_fresh_editor([] {
+        current_buffer->kind = KIND_FILE;
+        store_next = DiskAddress{5} << 32;
+        Line* far = line_insert_after(current_buffer, current_buffer->first);
+        far->addr = line_store("far");
+        move_to(far, 1);
+        mark_modified();
+        for (const int huge : {1, 0}) {
+            huge_files = huge;
+            recovery_changes.full = true;
+            recovery_sync();
+            std::ifstream in(recovery_file(), std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            rf::Contents c;
+            std::string error;
+            ASSERT_TRUE(rf::parse(bytes, c, error)) << error;
+            EXPECT_EQ(c.header.version, rf::VERSION_WIDE);
+            EXPECT_EQ(c.header.store_next, store_next);
+            expect_file_is_the_buffer();
+        }
     });
 }
 
@@ -147,6 +309,7 @@ TEST(RecoveryRefresh, ALinkPlantedWhereTheChildWritesIsNeverFollowed) {
         ASSERT_EQ(symlink(victim.c_str(), (recovery_file() + "+").c_str()), 0);
         recovery_background_lines = 0;
         new_line_after_point();
+        recovery_changes.full = true;
         recovery_sync(); // a child
         type_in_point_line("typed");
         recovery_sync(); // waits for it

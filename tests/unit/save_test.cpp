@@ -17,6 +17,7 @@
 #include "base/chars.h"
 #include "base/settings.h"
 #include "base/unwind.h"
+#include "console/virtual_terminal.h"
 #include "display/message.h"
 #include "editing/delete.h"
 #include "editing/insert.h"
@@ -60,6 +61,9 @@ struct InEditor : ::testing::Test {
         ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
         saved_backups = make_backup_files;
         saved_newline = files_should_end_with_newline;
+        // These tests rewrite visited files behind the buffers' backs and read the store's file:
+        // every line they read is copied (visiting in place has tests of its own).
+        visit_in_place = 0;
         char tmp[] = "/tmp/tarn-save-store-XXXXXX";
         copystr_checked(tmp_file_pathname, mkdtemp(tmp), sizeof tmp_file_pathname);
         copystr_checked(store_dir, tmp_file_pathname, sizeof store_dir);
@@ -70,6 +74,7 @@ struct InEditor : ::testing::Test {
         copystr_checked(tmp_file_pathname, saved_tmp, sizeof tmp_file_pathname);
         make_backup_files = saved_backups;
         files_should_end_with_newline = saved_newline;
+        visit_in_place = 1;
         EXPECT_EQ(chdir(saved_cwd), 0);
         cwd_refresh();
         // The line store and recovery files stay open and usable after their names are gone.
@@ -326,6 +331,8 @@ TEST_F(InEditor, TheDebugLogReplacesAnOldOneAndKeepsItsMode) {
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"log"}));
 }
 
+// Both layouts describe the same buffers: the classic one of 32-bit words while huge-files is
+// off, the wide one of 64-bit words while it is on.
 TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
     put(dir + "/ten", "1\n2\n3\n4\n5\n6\n7\n8\n9\n"); // ten lines, the last one empty
     put(dir + "/three", "x\ny\n");
@@ -340,44 +347,56 @@ TEST_F(InEditor, RecoveryRefreshDescribesEveryModifiedFileBuffer) {
     scratch->kind = KIND_SCRATCH;
     scratch->modified = true; // scratch buffers never count
     set_current_buffer(home);
-    recovery_sync();
-
-    std::string recovery;
-    DIR* d = opendir(tmp_file_pathname);
-    while (const dirent* e = readdir(d))
-        if (std::strncmp(e->d_name, "tr", 2) == 0) recovery = std::string(tmp_file_pathname) + "/" + e->d_name;
-    closedir(d);
-    ASSERT_FALSE(recovery.empty());
-    struct stat st;
-    ASSERT_EQ(lstat(recovery.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    const std::string bytes = slurp(recovery);
-    const std::string store = slurp(store_path);
     namespace rf = recovery_format;
-    rf::Contents c;
-    std::string error;
-    ASSERT_TRUE(rf::parse({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, c, error)) << error;
-    EXPECT_EQ(c.header.pid, static_cast<std::uint32_t>(getpid()));
-    EXPECT_STREQ(c.header.store_name, base_name(store_path));
-    std::size_t words = 0;
-    std::string texts;
-    for (const rf::Buffer& b : c.buffers) {
-        words += b.addresses.size();
-        if (std::strcmp(b.record.buffer_name, "ten") && std::strcmp(b.record.buffer_name, "three")) continue;
-        for (std::uint32_t a : b.addresses) {
-            std::string line;
-            ASSERT_TRUE(rf::fetch_text({reinterpret_cast<const std::uint8_t*>(store.data()), store.size()}, a,
-                                       line, error)) << error;
-            texts += line + "|";
+    const struct {
+        int huge_files;
+        std::uint32_t version;
+        std::size_t size;
+    } layouts[] = {{0, rf::VERSION_CLASSIC, 280u + 2 * 524 + 13 * 4}, {1, rf::VERSION_WIDE, 296u + 2 * 536 + 13 * 8}};
+    for (const auto& l : layouts) {
+        huge_files = l.huge_files;
+        recovery_changes.full = true;
+        recovery_sync();
+
+        std::string recovery;
+        DIR* d = opendir(tmp_file_pathname);
+        while (const dirent* e = readdir(d))
+            if (std::strncmp(e->d_name, "tr", 2) == 0) recovery = std::string(tmp_file_pathname) + "/" + e->d_name;
+        closedir(d);
+        ASSERT_FALSE(recovery.empty());
+        struct stat st;
+        ASSERT_EQ(lstat(recovery.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        const std::string bytes = slurp(recovery);
+        const std::string store = slurp(store_path);
+        rf::Contents c;
+        std::string error;
+        ASSERT_TRUE(rf::parse({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, c, error)) << error;
+        EXPECT_EQ(c.header.version, l.version);
+        EXPECT_EQ(c.header.pid, static_cast<std::uint32_t>(getpid()));
+        EXPECT_STREQ(c.header.store_name, base_name(store_path));
+        std::size_t words = 0;
+        std::string texts;
+        for (const rf::Buffer& b : c.buffers) {
+            words += b.addresses.size();
+            if (std::strcmp(b.record.buffer_name, "ten") && std::strcmp(b.record.buffer_name, "three")) continue;
+            for (std::uint64_t a : b.addresses) {
+                std::string line;
+                ASSERT_TRUE(rf::fetch_text({reinterpret_cast<const std::uint8_t*>(store.data()), store.size()}, a,
+                                           line, error)) << error;
+                texts += line + "|";
+            }
+            texts += "/";
         }
-        texts += "/";
+        EXPECT_EQ(texts, "1|2|3|4|5|6|7|8|9||/x|y||/");
+        // The file is rewritten from the start and never truncated: the counts say where data ends.
+        const rf::Layout& layout = rf::layout_of(l.version);
+        const std::size_t data_end =
+            layout.header_size + c.buffers.size() * layout.record_size + words * layout.word_size;
+        EXPECT_GE(bytes.size(), data_end);
+        EXPECT_EQ(c.buffers.size(), 2u);
+        EXPECT_EQ(data_end, l.size);
     }
-    EXPECT_EQ(texts, "1|2|3|4|5|6|7|8|9||/x|y||/");
-    // The file is rewritten from the start and never truncated: the counts say where data ends.
-    const std::size_t data_end = rf::HEADER_SIZE + c.buffers.size() * rf::RECORD_SIZE + words * 4;
-    EXPECT_GE(bytes.size(), data_end);
-    EXPECT_EQ(c.buffers.size(), 2u);
-    EXPECT_EQ(data_end, 280u + 2 * 524 + 13 * 4);
     for (Buffer* b : {other, scratch}) b->modified = false;
     current_buffer->modified = false;
 }
@@ -397,9 +416,10 @@ std::string recovery_file_now() {
 
 } // namespace
 
-// Typing rewrites only the words of the lines typed into; the file must then hold exactly what a
-// full rewrite would write, and anything but an edit inside a line must lay it out anew.
+// In the first layout typing rewrites only the words of the lines typed into; the file must then
+// hold exactly what a full rewrite would write, and lines coming or going must lay it out anew.
 TEST_F(InEditor, RefreshAfterTypingPatchesTheFileAsAFullRewriteWould) {
+    huge_files = 0;
     put(dir + "/ten", "1\n2\n3\n4\n5\n6\n7\n8\n9\n");
     for (Buffer* b = buffer_list; b; b = b->next) b->modified = false;
     visit(dir + "/ten");
@@ -423,11 +443,40 @@ TEST_F(InEditor, RefreshAfterTypingPatchesTheFileAsAFullRewriteWould) {
 
     // A new line cannot be patched in: the refresh after it is a full one, and still exact.
     split_lines(1);
-    EXPECT_TRUE(recovery_changes.full);
+    EXPECT_TRUE(recovery_span_of(b)->structural);
     recovery_sync();
     const std::string rewritten = recovery_file_now();
     recovery_changes.full = true;
     recovery_sync();
     EXPECT_EQ(rewritten, recovery_file_now());
     b->modified = false;
+    huge_files = 1;
+}
+
+// A closing console offers exactly the modified file buffers, each by its file name in a box
+// of its own; a Yes saves, a No or a buffer without a file (no save-as box here) saves nothing,
+// and the buffer that was current is current again.
+TEST_F(InEditor, AClosingConsoleOffersTheModifiedFileBuffersInItsBoxes) {
+    Buffer* first = current_buffer;
+    put(dir + "/a", "old a\n");
+    visit(dir + "/a");
+    insert_chars('x', 1);
+    Buffer* scratch = buffer_new();
+    scratch->kind = KIND_SCRATCH;
+    scratch->modified = true;
+    Buffer* unnamed = buffer_new();
+    unnamed->modified = true;
+    for (const char* answer : {"n", "y"}) {
+        vterm.yes_no_box = answer;
+        testing::internal::CaptureStderr();
+        offer_saves_on_close();
+        const std::string asked = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(asked, "yes-no box: " + dir + "/a\n") << answer;
+        EXPECT_EQ(slurp(dir + "/a"), answer[0] == 'y' ? "xold a\n" : "old a\n") << answer;
+        EXPECT_EQ(first->modified, answer[0] != 'y') << answer;
+        EXPECT_EQ(current_buffer, first);
+    }
+    EXPECT_TRUE(scratch->modified);
+    EXPECT_TRUE(unnamed->modified);
+    vterm.yes_no_box = nullptr;
 }

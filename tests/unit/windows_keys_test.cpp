@@ -12,15 +12,32 @@ constexpr std::uint32_t SHIFT = KEY_STATE_SHIFT, LCTRL = KEY_STATE_LEFT_CTRL,
                         RCTRL = KEY_STATE_RIGHT_CTRL, LALT = KEY_STATE_LEFT_ALT,
                         RALT = KEY_STATE_RIGHT_ALT;
 
-KeyEventRecord down(std::uint16_t vk, std::uint16_t scan, std::uint8_t c, std::uint32_t state = 0,
+KeyEventRecord down(std::uint16_t vk, std::uint16_t scan, std::uint16_t c, std::uint32_t state = 0,
                     std::uint16_t repeat = 1) {
     return {true, repeat, vk, scan, c, state};
 }
 
-std::vector<int> codes_of(const KeyEventRecord& key) {
-    unsigned char out[2];
-    const int n = translate_key(key, out);
+// A few characters of code page 437.
+int cp437_byte(std::uint32_t code) {
+    switch (code) {
+    case 0xE9: return 0x82; // é
+    case 0xFC: return 0x81; // ü
+    default: return -1;
+    }
+}
+
+TypedText single_byte() { return {false, cp437_byte, 0, 0}; }
+TypedText utf8() { return {true, cp437_byte, 0, 0}; }
+
+std::vector<int> codes_of(const KeyEventRecord& key, TypedText& text) {
+    unsigned char out[4];
+    const int n = translate_key(key, text, out);
     return std::vector<int>(out, out + n);
+}
+
+std::vector<int> codes_of(const KeyEventRecord& key) {
+    TypedText text = single_byte();
+    return codes_of(key, text);
 }
 
 struct Case {
@@ -108,6 +125,42 @@ TEST(WindowsKeys, RecordsGiveThePcCodes) {
         EXPECT_EQ(codes_of(c.key), c.codes) << c.what;
 }
 
+// Characters beyond ASCII come as UTF-16 and leave as the mode's bytes: UTF-8, or the one byte
+// of the single-byte page, the key refused (counted, no other character) when the page has none.
+// AltGr's characters are text in both.
+TEST(WindowsKeys, CharactersBeyondAsciiInEitherMode) {
+    const struct {
+        const char* what;
+        KeyEventRecord key;
+        std::vector<int> in_utf8, in_437;
+    } cases[] = {
+        {"e acute", down(0, 0, 0xE9), {0xC3, 0xA9}, {0x82}},
+        {"euro", down(0, 0, 0x20AC), {0xE2, 0x82, 0xAC}, {}},
+        {"han", down(0, 0, 0x6F22), {0xE6, 0xBC, 0xA2}, {}},
+        {"AltGr+E (euro)", down(0x45, 0x12, 0x20AC, RALT | LCTRL), {0xE2, 0x82, 0xAC}, {}},
+        {"AltGr+2 (superscript two)", down(0x32, 0x03, 0xB2, RALT | LCTRL), {0xC2, 0xB2}, {}},
+        {"AltGr+u umlaut", down(0x55, 0x16, 0xFC, RALT | LCTRL), {0xC3, 0xBC}, {0x81}},
+        {"Alt+e acute is Alt", down(0x45, 0x12, 0xE9, LALT), {255, 0x12}, {255, 0x12}},
+    };
+    for (const auto& c : cases) {
+        TypedText on = utf8(), off = single_byte();
+        EXPECT_EQ(codes_of(c.key, on), c.in_utf8) << c.what;
+        EXPECT_EQ(codes_of(c.key, off), c.in_437) << c.what;
+        EXPECT_EQ(off.refused, c.in_437.empty() ? 1 : 0) << c.what;
+    }
+}
+
+TEST(WindowsKeys, SurrogateHalvesMakeOneCharacter) {
+    TypedText text = utf8();
+    EXPECT_EQ(codes_of(down(0, 0, 0xD83D), text), std::vector<int>{});
+    EXPECT_EQ(codes_of(down(0, 0, 0xDE00), text), (std::vector<int>{0xF0, 0x9F, 0x98, 0x80}));
+    // A lone half is no character, and a pending one does not join a later key.
+    EXPECT_EQ(codes_of(down(0, 0, 0xDE00), text), std::vector<int>{});
+    EXPECT_EQ(codes_of(down(0, 0, 0xD83D), text), std::vector<int>{});
+    EXPECT_EQ(codes_of(down(0x41, 0x1E, 'a'), text), std::vector<int>{'a'});
+    EXPECT_EQ(codes_of(down(0, 0, 0xDE00), text), std::vector<int>{});
+}
+
 InputEvent key_event(KeyEventRecord key) {
     return {InputKind::key, key, 0, 0};
 }
@@ -126,7 +179,8 @@ TEST(WindowsKeys, RepeatCountsSizeEventsAndRecordsWithoutKeys) {
     };
     std::size_t position = 0;
     unsigned char buffer[20];
-    KeyBatch batch = take_key_codes(events, position, buffer, sizeof buffer);
+    TypedText text = single_byte();
+    KeyBatch batch = take_key_codes(events, position, text, buffer, sizeof buffer);
     EXPECT_EQ(std::vector<int>(buffer, buffer + batch.stored),
               (std::vector<int>{'a', 'a', 'a', 255, 72}));
     EXPECT_EQ(position, events.size());
@@ -138,7 +192,7 @@ TEST(WindowsKeys, RepeatCountsSizeEventsAndRecordsWithoutKeys) {
     std::vector<InputEvent> quiet = {other(InputKind::other),
                                      key_event({false, 1, 0x41, 0x1E, 'a', 0})};
     position = 0;
-    EXPECT_EQ(take_key_codes(quiet, position, buffer, sizeof buffer).stored, 0);
+    EXPECT_EQ(take_key_codes(quiet, position, text, buffer, sizeof buffer).stored, 0);
     EXPECT_EQ(position, quiet.size());
 }
 
@@ -147,12 +201,13 @@ TEST(WindowsKeys, ABatchStopsBeforeItCouldOverflowAndTheRecordStaysCurrent) {
                                       key_event(down(0x41, 0x1E, 'b'))};
     std::size_t position = 0;
     unsigned char buffer[20];
+    TypedText text = single_byte();
     // Codes are stored while fewer than 20 - 5 are: eight presses of Up, 16 codes.
-    KeyBatch first = take_key_codes(events, position, buffer, sizeof buffer);
+    KeyBatch first = take_key_codes(events, position, text, buffer, sizeof buffer);
     EXPECT_EQ(first.stored, 16);
     EXPECT_EQ(position, 0u);
     EXPECT_EQ(events[0].key.repeat_count, 4);
-    KeyBatch second = take_key_codes(events, position, buffer, sizeof buffer);
+    KeyBatch second = take_key_codes(events, position, text, buffer, sizeof buffer);
     EXPECT_EQ(second.stored, 9);
     EXPECT_EQ(buffer[8], 'b');
     EXPECT_EQ(position, events.size());

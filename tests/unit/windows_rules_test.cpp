@@ -1,11 +1,11 @@
 // The console layer's decisions: the rows a scroll leaves over, the cut of the screen buffer
-// to the window, the control handler's answers and walk, and the texts of its boxes.
+// to the window, the control handler's answers, the texts of its boxes, and the code pages.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "base/code_page.h"
 #include "console/windows_rules.h"
 #include "base/types.h"
 
@@ -61,54 +61,21 @@ TEST(WindowsRules, TheScreenIsTheWindowAndTheBufferIsCutToIt) {
 TEST(WindowsRules, ControlEvents) {
     const struct {
         unsigned event;
-        bool walk_running;
         ControlAction action;
         bool handled;
     } cases[] = {
-        {CONTROL_C, false, ControlAction::interrupt, true},
-        {CONTROL_BREAK, false, ControlAction::nothing, false},
-        {CONTROL_CLOSE, false, ControlAction::offer_saves, false},
-        {CONTROL_LOGOFF, false, ControlAction::offer_saves, false},
-        {CONTROL_SHUTDOWN, false, ControlAction::offer_saves, false},
-        // A second close is not offered again, and waits for the first to end the editor.
-        {CONTROL_CLOSE, true, ControlAction::wait_for_walk, false},
-        {CONTROL_SHUTDOWN, true, ControlAction::wait_for_walk, false},
-        {3, false, ControlAction::nothing, false},
+        {CONTROL_C, ControlAction::interrupt, true},
+        {CONTROL_BREAK, ControlAction::nothing, false},
+        {CONTROL_CLOSE, ControlAction::close, false},
+        {CONTROL_LOGOFF, ControlAction::close, false},
+        {CONTROL_SHUTDOWN, ControlAction::close, false},
+        {3, ControlAction::nothing, false},
     };
     for (const auto& c : cases) {
-        ControlDecision d = decide_control_event(c.event, c.walk_running);
-        EXPECT_EQ(d.action, c.action) << c.event << " " << c.walk_running;
-        EXPECT_EQ(d.handled, c.handled) << c.event << " " << c.walk_running;
+        ControlDecision d = decide_control_event(c.event);
+        EXPECT_EQ(d.action, c.action) << c.event;
+        EXPECT_EQ(d.handled, c.handled) << c.event;
     }
-}
-
-std::vector<std::string> offered;
-void record_offer(Buffer* b) {
-    EXPECT_EQ(handler_walk, b);
-    offered.push_back(b->name);
-}
-
-TEST(WindowsRules, TheHandlerWalkOffersOnlyModifiedFileBuffers) {
-    const struct {
-        const char* name;
-        int kind;
-        bool modified;
-    } list[] = {{"Main", KIND_FILE, true},
-                {"clean.c", KIND_FILE, false},
-                {"scratch", KIND_SCRATCH, true},
-                {"Shell output", KIND_PROCESS, true},
-                {"notes", KIND_FILE, true}};
-    std::vector<Buffer> buffers(std::size(list)); // value-initialised: no file, no lines
-    for (std::size_t i = 0; i < buffers.size(); i++) {
-        buffers[i].name = const_cast<char*>(list[i].name);
-        buffers[i].kind = list[i].kind;
-        buffers[i].modified = list[i].modified;
-        buffers[i].next = i + 1 < buffers.size() ? &buffers[i + 1] : nullptr;
-    }
-    offered.clear();
-    walk_buffers_to_save(&buffers[0], record_offer);
-    EXPECT_EQ(offered, (std::vector<std::string>{"Main", "notes"}));
-    EXPECT_EQ(handler_walk, nullptr);
 }
 
 TEST(WindowsRules, TextsOfTheBoxes) {
@@ -133,12 +100,6 @@ TEST(WindowsRules, TextsOfTheBoxes) {
         cut_system_text(buf);
         EXPECT_STREQ(buf, t.cut);
     }
-
-    char save[64];
-    format_save_caption(save, sizeof save, "a.c", true);
-    EXPECT_STREQ(save, "Save Tarn buffer `a.c'?");
-    format_save_caption(save, sizeof save, "Main", false);
-    EXPECT_STREQ(save, "Save Tarn buffer `Main' as:");
 }
 
 TEST(WindowsRules, MessageBoxesOnlyWhereTheConsoleIsSeen) {
@@ -158,3 +119,28 @@ TEST(WindowsRules, MessageBoxesOnlyWhereTheConsoleIsSeen) {
 }
 
 } // namespace
+
+// The byte model's code page keeps the console's single-byte page, falls back to the OEM page
+// and then to 437, and gives itself again once the console is pinned to it.
+TEST(WindowsCodePages, ThePinnedSingleBytePage) {
+    const struct {
+        unsigned console;
+        bool console_single;
+        unsigned oem;
+        bool oem_single;
+        unsigned expected;
+    } cases[] = {
+        {437, true, 437, true, 437},      {850, true, 437, true, 850},
+        {1252, true, 850, true, 1252},    {65001, false, 850, true, 850},
+        {932, false, 932, false, 437},    {65001, false, 936, false, 437},
+    };
+    for (const auto& c : cases) {
+        const unsigned page = single_byte_code_page(c.console, c.console_single, c.oem, c.oem_single);
+        EXPECT_EQ(page, c.expected) << c.console << " " << c.oem;
+        EXPECT_EQ(single_byte_code_page(page, true, c.oem, c.oem_single), page);
+    }
+    EXPECT_TRUE(utf8_by_default(65001, false));
+    EXPECT_TRUE(utf8_by_default(437, true));
+    EXPECT_FALSE(utf8_by_default(437, false));
+    EXPECT_FALSE(utf8_by_default(1252, false));
+}

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/types.h"
+#include "base/unwind.h"
 #include "console/terminal.h"
 #include "console/windows_console.h"
-#include "console/windows_core.h"
 
 // probe_core.cpp: the way out, which logs its code; a non-zero one ends the probe with 3.
 [[noreturn]] void leave_editor(int code);
+void set_mode_line_layer(int on);
 
 namespace {
 
@@ -102,11 +104,20 @@ void close_console() {
         CloseHandle(thread);
 }
 
-// As if the editor ran a program for a long time: the close must not wait for it to end.
+void termination() {
+    if (const int sig = term_termination_pending()) leave_editor(sig);
+}
+
+// As if the editor ran a program for a long time: its wait looks for a termination now and
+// then, as the system layer's does, and the close is answered there without waiting for the
+// program to end.
 void close_while_waiting_for_a_program() {
     term_child_interruptible(true);
     close_console();
-    Sleep(10000);
+    for (int i = 0; i < 100; i++) {
+        Sleep(100);
+        termination();
+    }
     term_child_interruptible(false);
 }
 
@@ -155,10 +166,6 @@ void show_event(const TermInput& in) {
     } else if (in.event == TermEvent::hang_up) {
         leave_editor(in.code);
     }
-}
-
-void termination() {
-    if (const int sig = term_termination_pending()) leave_editor(sig);
 }
 
 } // namespace

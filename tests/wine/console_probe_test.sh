@@ -44,14 +44,14 @@ wine_start "$build/console-probe.exe"
 wine_wait_for "mode line" >/dev/null
 wine_keys c
 check "close: crash path" equals "$(wine_wait_exit)" 3
-check "close: the modified buffer was offered, then the crash path" logged "leave_editor 15"
+check "close: reported to the editor's thread, which takes the crash path" logged "leave_editor 15"
 
 rm -f "$log"
 wine_start "$build/console-probe.exe"
 wine_wait_for "mode line" >/dev/null
 wine_keys w
 check "close while a program runs: crash path" equals "$(wine_wait_exit)" 3
-check "close while a program runs: offered, then left" logged "leave_editor 15"
+check "close while a program runs: answered by the wait" logged "leave_editor 15"
 
 echo "wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,13 +1,14 @@
-// Stand-ins for what the console layer takes from the editor's core, so that the layer can be
-// run under Wine before the core builds for Windows. Each one shows on the screen or in the
-// log file (TARN_PROBE_LOG) that it was called, which is what the Wine tests look for.
+// What the console probe has in place of the editor's core: the unwinding of a failed read
+// (the one core name the console layer takes) and the way out, which gives the console back.
+// Each one shows in the log file (TARN_PROBE_LOG) that it was called, which is what the Wine
+// tests look for.
 #include <cstdio>
 #include <cstdlib>
 #include <windows.h>
 
 #include "console/terminal.h"
 #include "console/windows_console.h"
-#include "console/windows_core.h"
+#include "base/unwind.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ void log_line(const char* what, const char* detail) {
         std::fclose(f);
     }
 }
-
-char probe_name[] = "probe.txt";
-char probe_file[] = "C:/probe.txt";
-Buffer probe_buffer = [] {
-    Buffer b{};
-    b.name = probe_name;
-    b.file_name = probe_file;
-    b.kind = KIND_FILE;
-    b.modified = true;
-    return b;
-}();
 
 // What the console showed before the layer took it over, to compare after console_close.
 struct ConsoleState {
@@ -51,9 +41,6 @@ ConsoleState before_open = console_state(); // taken before main runs console_op
 
 } // namespace
 
-Buffer* buffer_list = &probe_buffer;
-Buffer* current_buffer = &probe_buffer;
-
 [[noreturn]] void leave_editor(int code) {
     char detail[16];
     std::snprintf(detail, sizeof detail, "%d", code);
@@ -70,16 +57,6 @@ Buffer* current_buffer = &probe_buffer;
 
 void set_mode_line_layer(int on) {
     term_set_attribute(on ? 0x70 : 0x07, 0x07);
-}
-
-void set_current_buffer(Buffer* b) {
-    current_buffer = b;
-}
-void buffer_set_file(Buffer*, const char* name) {
-    log_line("buffer_set_file", name);
-}
-void cmd_save_file() {
-    log_line("save-file", current_buffer->name);
 }
 
 [[noreturn]] void abort_command_v(UnwindLevel level, const char* format, FormatArgs) {

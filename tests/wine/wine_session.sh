@@ -63,8 +63,9 @@ wine_literal() {
     sleep 0.1
 }
 
-# Wine paints a blank with a background colour as a no-break space.
-wine_screen() { $WINE_TMUX capture-pane -t w -p | sed 's/\xc2\xa0/ /g'; }
+# Wine paints a blank with a background colour as a no-break space, and the cell after a wide
+# character as a zero-width space (the editor's pad for a console that gives it one cell).
+wine_screen() { $WINE_TMUX capture-pane -t w -p | sed 's/\xc2\xa0/ /g; s/\xe2\x80\x8b//g'; }
 wine_row() { wine_screen | sed -n "$(($1 + 1))p"; }
 wine_colours() { $WINE_TMUX capture-pane -t w -p -e | sed -n "$(($1 + 1))p"; }
 
