@@ -4,7 +4,9 @@
 // visit is also timed after memory has lain free for a few seconds, as it has when a person
 // opens a file: where free memory goes back to a virtual machine's host, the pages touched
 // first then cost most (the fastest of a few runs in a row hides that, since each finds the
-// pages the one before gave back).
+// pages the one before gave back). Last, with the utf-8 mode on, a 20 MB file of UTF-8 text
+// (Thai, Greek, CJK, letters with combining marks) is visited beside a 20 MB file of ASCII:
+// nothing is decoded when a file is read.
 //   file_bench [lines]     (default 1000000)
 #include <algorithm>
 #include <chrono>
@@ -25,6 +27,16 @@ std::string make_file(const std::string& dir, long lines) {
     FILE* f = std::fopen(path.c_str(), "w");
     for (long i = 0; i < lines; ++i)
         std::fprintf(f, "%08ld the quick brown fox jumps over the lazy dog, again and again\n", i);
+    std::fclose(f);
+    return path;
+}
+
+// About 20 MB of lines of the same length in bytes, of ASCII or of UTF-8 text.
+std::string make_text_file(const std::string& dir, const char* name, const std::string& line) {
+    const std::string path = dir + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "w");
+    for (long written = 0; written < 20000000; written += static_cast<long>(line.size()) + 1)
+        std::fprintf(f, "%s\n", line.c_str());
     std::fclose(f);
     return path;
 }
@@ -104,6 +116,18 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.3f s  (%.1fx cat)%s\n", "tarn: save (beyond the visit)",
                 save.seconds - visit.seconds, (save.seconds - visit.seconds) / cat_copy.seconds,
                 save.status ? "  FAILED" : "");
+    const std::string utf8_line = "\u0e1b\u0e48\u0e32\u0e44\u0e21\u0e49 \u03b1\u03b2\u03b3 \u6f22\u5b57 e\u0301e\u0302\u0323 "
+                                  "\u0915\u094d\u0937\u093f \u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd";
+    const std::string ascii_file = make_text_file(dir, "ascii.txt", std::string(utf8_line.size(), 'a'));
+    const std::string utf8_file = make_text_file(dir, "utf8.txt", utf8_line);
+    std::vector<std::string> utf8_env = with_keys("^X^C");
+    utf8_env.push_back("LANG=C.UTF-8");
+    const Outcome ascii_visit = best_of(5, {TARN_HEADLESS, ascii_file}, utf8_env);
+    const Outcome utf8_visit = best_of(5, {TARN_HEADLESS, utf8_file}, utf8_env);
+    std::printf("%-34s %8.3f s\n", "utf-8 mode: visit 20 MB of ASCII", ascii_visit.seconds);
+    std::printf("%-34s %8.3f s  (%.2fx ASCII)%s\n", "utf-8 mode: visit 20 MB of UTF-8", utf8_visit.seconds,
+                utf8_visit.seconds / ascii_visit.seconds, ascii_visit.status || utf8_visit.status ? "  FAILED" : "");
     std::system(("rm -rf " + dir).c_str());
-    return visit.status || visit_only.status || rested.status || save.status;
+    return visit.status || visit_only.status || rested.status || save.status || ascii_visit.status ||
+           utf8_visit.status;
 }

@@ -3,7 +3,7 @@
 # asking apt only for the ones that are missing. Works as root without a terminal.
 set -euo pipefail
 
-need=(cmake ninja-build g++ libncurses-dev)
+need=(cmake ninja-build g++ libncurses-dev unicode-data)
 if [ "${1:-}" = test ]; then
   need+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev pkg-config tmux clang libclang-rt-14-dev python3 mandoc dpkg-dev file lintian)
   # The Windows console programs: cross-built with MinGW-w64, run under Wine in tmux.

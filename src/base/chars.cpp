@@ -86,7 +86,7 @@ constexpr CharTable make_mode_word_class() {
 
 } // namespace
 
-constexpr CharTable char_class = make_char_class();
-constexpr CharTable lower_case_map = make_case_map(true);
-constexpr CharTable upper_case_map = make_case_map(false);
-constexpr CharTable mode_word_class = make_mode_word_class();
+CharTable char_class = make_char_class();
+CharTable lower_case_map = make_case_map(true);
+CharTable upper_case_map = make_case_map(false);
+CharTable mode_word_class = make_mode_word_class();

@@ -21,10 +21,12 @@ enum CharClass {
 };
 
 using CharTable = std::array<unsigned char, NCHARS>;
-extern const CharTable char_class;
-extern const CharTable lower_case_map;
-extern const CharTable upper_case_map;
-extern const CharTable mode_word_class; // bit m: a word character in major mode m
+// Code page 437's tables; for the bytes beyond ASCII a single-byte locale may put its own
+// character set's in their place at start-up (base/charset.h).
+extern CharTable char_class;
+extern CharTable lower_case_map;
+extern CharTable upper_case_map;
+extern CharTable mode_word_class; // bit m: a word character in major mode m
 
 inline int char_class_of(int c) {
     return char_class[c & 0xFF];

@@ -1,46 +1,17 @@
-// UTF-8 decoding, widths and cases. The decoder accepts exactly the well-formed sequences of
-// Unicode (table 3-7 of the standard), so overlong forms, surrogates and truncated sequences
-// are lone bytes; widths and cases come from the C library in the locale the start-up chose.
+// UTF-8 decoding, cases and the boundaries of characters. The decoder accepts exactly the
+// well-formed sequences of Unicode (table 3-7 of the standard), so overlong forms, surrogates
+// and truncated sequences are lone bytes. Cluster boundaries are found forward from a known
+// boundary; going back, the scan starts at the nearest place where a boundary is certain, so
+// no step looks further than the cluster it crosses.
 #include "base/utf8.h"
 
-#include <cwchar>
-#include <cwctype>
-#include <iterator>
-
 #include "base/settings.h"
+#include "base/unicode.h"
 
 namespace {
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-#ifdef _WIN32
-// The C library of Windows has no wcwidth (and its wchar_t stops at 16 bits): the widths come
-// from the ranges of combining marks and of wide East Asian characters instead.
-struct Range {
-    int first, last;
-};
-constexpr Range zero_width[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD},
-                                {0x0610, 0x061A}, {0x064B, 0x065F}, {0x1AB0, 0x1AFF},
-                                {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF},
-                                {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}};
-constexpr Range double_width[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
-                                  {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
-                                  {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
-                                  {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-                                  {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
-
-bool in(const Range* first, const Range* last, int code) {
-    for (; first != last; ++first)
-        if (code >= first->first && code <= first->last) return true;
-    return false;
-}
-
-int wcwidth(int code) {
-    if (code < 0xA0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return -1;
-    if (in(std::begin(zero_width), std::end(zero_width), code)) return 0;
-    return in(std::begin(double_width), std::end(double_width), code) ? 2 : 1;
-}
-#endif
 
 // The range the second byte must lie in after lead; the others are plain continuations.
 bool second_byte_fits(unsigned char lead, unsigned char second) {
@@ -93,68 +64,111 @@ int utf8_encode(int code, char* out) {
     return length;
 }
 
-int utf8_code_width(int code) {
-    if (code < 0) return -1;
-    if (code < 0x80) return code >= 32 && code < 127 ? 1 : -1;
-    // Every redisplay asks for every character shown: the answers for the Basic Multilingual
-    // Plane are kept (as the width plus 2, 0 for not asked yet), in pages touched only when used.
-    static signed char known[0x10000];
-    if (code < 0x10000 && known[code] != 0) return known[code] - 2;
-#ifdef _WIN32
-    int w = wcwidth(code);
-#else
-    int w = wcwidth(static_cast<wchar_t>(code));
-#endif
-    w = w > 2 ? -1 : w;
-    if (code < 0x10000) known[code] = static_cast<signed char>(w + 2);
-    return w;
-}
-
 namespace {
 
-// The other case only when its UTF-8 form is as long, so an edit in place never changes
-// the length of a line (and so never the positions of marks).
-int same_length_case(int code, int other) {
+// The other case only when it is one character of the same UTF-8 length, so an edit in place
+// never changes the length of a line (and so never the positions of marks).
+int same_length_case(int code, CaseKind kind) {
     char a[UTF8_MAX], b[UTF8_MAX];
-    return other > 0 && utf8_encode(code, a) == utf8_encode(other, b) ? other : code;
+    int other[UNICODE_CASE_MAX];
+    if (unicode_case(code, kind, other) != 1) return code;
+    return utf8_encode(code, a) == utf8_encode(other[0], b) ? other[0] : code;
+}
+
+// The code point at i, NOT_A_CHAR for a lone byte; its length goes to length.
+int code_at(const char* text, int i, int* length) {
+    int code;
+    *length = utf8_decode(text + i, &code);
+    return code;
+}
+
+// Between two ASCII characters (or one and the end) a cluster always ends, except between a
+// carriage return and a line feed: nothing ASCII joins a character before it otherwise.
+bool ascii_boundary(unsigned char before, unsigned char after) {
+    return before < 0x80 && after < 0x80 && !(before == '\r' && after == '\n');
+}
+
+// The length of the cluster that starts at i (text[i] is not the NUL).
+int cluster_length(const char* text, int i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (ascii_boundary(p[i], p[i + 1])) return 1;
+    ClusterScanner scan;
+    int length;
+    scan.breaks_before(code_at(text, i, &length));
+    int end = i + length;
+    while (text[end]) {
+        int code = code_at(text, end, &length);
+        if (scan.breaks_before(code)) break;
+        end += length;
+    }
+    return end - i;
+}
+
+// A place at or before the code point at j where a cluster certainly begins.
+int certain_boundary(const char* text, int j) {
+    int dummy;
+    while (j > 0) {
+        int before = code_point_start(text, j - 1);
+        if (unicode_break_certain(code_at(text, before, &dummy), code_at(text, j, &dummy))) break;
+        j = before;
+    }
+    return j;
 }
 
 } // namespace
 
-int utf8_to_upper(int code) {
-    if (code < 0) return code;
-    return same_length_case(code, static_cast<int>(std::towupper(static_cast<wint_t>(code))));
-}
-
-int utf8_to_lower(int code) {
-    if (code < 0) return code;
-    return same_length_case(code, static_cast<int>(std::towlower(static_cast<wint_t>(code))));
-}
+int utf8_to_upper(int code) { return code < 0 ? code : same_length_case(code, CaseKind::upper); }
+int utf8_to_lower(int code) { return code < 0 ? code : same_length_case(code, CaseKind::lower); }
 
 bool utf8_same_folded(int a, int b) {
     if (a == b) return true;
-    return a >= 0 && b >= 0 && (utf8_to_upper(a) == utf8_to_upper(b) || utf8_to_lower(a) == utf8_to_lower(b));
+    return a >= 0 && b >= 0 && unicode_fold(a) == unicode_fold(b);
 }
 
-bool utf8_is_word(int code) { return code >= 0x80 && std::iswalnum(static_cast<wint_t>(code)); }
+bool utf8_is_word(int code) { return code >= 0x80 && unicode_word(code); }
 
-int char_length(const char* text, int i) {
+int code_point_length(const char* text, int i) {
     if (text[i] == '\0') return 0;
     if (!utf_8) return 1;
     int code;
     return utf8_decode(text + i, &code);
 }
 
-int char_start(const char* text, int i) {
+int code_point_start(const char* text, int i) {
     if (!utf_8 || !continuation(static_cast<unsigned char>(text[i]))) return i;
     // A character is at most 4 bytes: its start is at most 3 bytes back.
     for (int back = 1; back < UTF8_MAX && back <= i; back++) {
         int start = i - back;
         if (!continuation(static_cast<unsigned char>(text[start]))) {
-            return start + char_length(text, start) > i ? start : i;
+            return start + code_point_length(text, start) > i ? start : i;
         }
     }
     return i;
+}
+
+int previous_code_point(const char* text, int i) { return i <= 0 ? 0 : code_point_start(text, i - 1); }
+
+int char_length(const char* text, int i) {
+    if (text[i] == '\0') return 0;
+    return utf_8 ? cluster_length(text, i) : 1;
+}
+
+int char_start(const char* text, int i) {
+    if (!utf_8 || i == 0) return i;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (ascii_boundary(p[i - 1], p[i])) return i;
+    int at = certain_boundary(text, code_point_start(text, i));
+    while (at < i) {
+        int next = at + cluster_length(text, at);
+        if (next > i) break;
+        at = next;
+    }
+    return at;
+}
+
+int previous_char(const char* text, int i) {
+    if (i <= 0) return 0;
+    return char_start(text, i - 1);
 }
 
 int char_count(const char* text, int n) {
@@ -163,7 +177,9 @@ int char_count(const char* text, int n) {
     return count;
 }
 
-int previous_char(const char* text, int i) {
-    if (i <= 0) return 0;
-    return char_start(text, i - 1);
+long text_char_count(const char* bytes, long n) {
+    if (!utf_8) return n;
+    long count = 0;
+    for (long i = 0; i < n; i++) count += !continuation(static_cast<unsigned char>(bytes[i]));
+    return count;
 }

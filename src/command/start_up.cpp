@@ -13,6 +13,7 @@
 #include "command/hooks.h"
 
 #include "base/chars.h"
+#include "base/charset.h"
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "command/commands.h"
@@ -164,6 +165,8 @@ void build_editor() {
 void start_up() {
     // First: the names and settings read from here on are in the text's encoding.
     utf_8 = term_locale_utf8();
+    term_set_text_mode(utf_8 != 0);
+    if (int codes[128]; term_locale_charset(codes)) use_single_byte_charset(codes);
     if (environment_value("METAKEY")) meta_key = 1;
     // Sized here rather than where it is stored, which asks nothing of the system; a start-up
     // file may set it again.

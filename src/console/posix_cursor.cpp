@@ -97,8 +97,9 @@ Path steps(const char* one, const char* counted, int count) {
 }
 
 // Cells from..to - 1 of the row sent again as they are: only plain ASCII characters and whole
-// UTF-8 characters (a wide one with its covered half) in the attribute the terminal now has;
-// the codes a layer maps to other glyphs and cells the display no longer knows never qualify.
+// clusters held in the cell (a wide one with its covered half) in the attribute the terminal
+// now has; the codes a layer maps to other glyphs, glyphs whose width terminals disagree on and
+// cells the display no longer knows never qualify.
 Path rewrite(const Cell* shown, int from, int to, int attribute) {
     Path p;
     if (shown == nullptr) p.ok = false;
@@ -106,7 +107,8 @@ Path rewrite(const Cell* shown, int from, int to, int attribute) {
         const Cell& cell = shown[c];
         const unsigned char first = static_cast<unsigned char>(cell.bytes[0]);
         const bool plain = cell.length == 1 && first >= 32 && first < 127;
-        const bool glyph = cell.length > 1 && cell.length <= UTF8_MAX && first >= 0xC0;
+        const bool glyph = cell.length > 1 && cell.length <= CELL_BYTES && first >= 0x20 &&
+                           !glyph_width_uncertain(cell.bytes.data(), static_cast<int>(cell.length), cell.width);
         if (cell.attribute != attribute || c + cell.width > to || !(plain || glyph)) {
             p.ok = false;
             break;

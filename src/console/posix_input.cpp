@@ -18,7 +18,6 @@
 #include "console/key_decoder.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
-#include "base/settings.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ void drop_bytes(std::size_t n) {
 // On a UTF-8 terminal a pasted character becomes the code that shows it, as a typed one does;
 // with the utf-8 mode on it stays its own bytes.
 std::string_view pasted_codes(std::string& text) {
-    if (!utf8_glyphs || utf_8) return text;
+    if (!utf8_glyphs || utf8_text) return text;
     std::size_t out = 0;
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
@@ -137,7 +136,7 @@ bool take_event(const DecodedKey& d) {
 bool decode_bytes(bool at_end) {
     while (byte_count > 0 && code_end + 4 <= codes.size() && !in_paste && !event_ready) {
         // With the utf-8 mode on, typed characters reach the editor as their own bytes.
-        bool utf8 = utf8_glyphs && !utf_8 && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
+        bool utf8 = utf8_glyphs && !utf8_text && bytes[0] >= 0xC2 && bytes[0] <= 0xF4;
         DecodedKey d = utf8 ? decode_utf8(at_end) : decode_key(std::span(bytes.data(), byte_count), at_end);
         if (d.incomplete) return false;
         std::memcpy(codes.data() + code_end, d.codes.data(), static_cast<std::size_t>(d.count));

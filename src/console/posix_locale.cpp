@@ -3,7 +3,9 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "console/terminal.h"
 
@@ -14,10 +16,17 @@ int locale_utf8 = -1; // the answer, once asked: the locale is changed by asking
 bool term_locale_utf8() {
     if (locale_utf8 >= 0) return locale_utf8 != 0;
     const char* chosen = std::setlocale(LC_CTYPE, "");
-    bool utf8 = chosen != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    // Widths and cases of UTF-8 text come from the character type, so a start-up file that
-    // turns the mode on in another locale still gets them.
-    if (!utf8 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C");
-    locale_utf8 = utf8;
-    return utf8;
+    locale_utf8 = chosen != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    return locale_utf8 != 0;
+}
+
+bool term_locale_charset(int* codes) {
+    if (term_locale_utf8() || MB_CUR_MAX != 1) return false;
+    const char* set = nl_langinfo(CODESET);
+    if (set == nullptr || std::strcmp(set, "ANSI_X3.4-1968") == 0 || std::strcmp(set, "ASCII") == 0) return false;
+    for (int b = 128; b < 256; b++) {
+        const wint_t wide = std::btowc(b);
+        codes[b - 128] = wide == WEOF ? -1 : static_cast<int>(wide);
+    }
+    return true;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "base/types.h"
+#include "base/unicode.h"
 #include "console/posix_terminal.h"
 #include "console/terminal.h"
 
@@ -238,10 +239,46 @@ void term_put_char(int c) {
     if (track_row != row && c != 10) forget_terminal_cursor();
 }
 
-void term_put_glyph(const char* bytes, int length, int width) {
+namespace {
+
+// The columns a terminal that adds up the widths of the parts gives the glyph.
+int width_of_parts(const char* bytes, int length) {
+    int sum = 0;
+    for (int i = 0; i < length;) {
+        int code;
+        i += utf8_decode(bytes + i, &code);
+        sum += unicode_width(code);
+    }
+    return sum;
+}
+
+} // namespace
+
+bool glyph_width_uncertain(const char* bytes, int length, int width) {
+    int parts = 0;
+    bool emoji = false;
+    for (int i = 0; i < length; parts++) {
+        int code;
+        i += utf8_decode(bytes + i, &code);
+        emoji = emoji || unicode_pictographic(code) || unicode_break(code) == GraphemeBreak::regional_indicator;
+    }
+    return emoji && (width == 2 || parts > 1);
+}
+
+// Such a glyph is drawn over blanks of its width, and then the cursor is put where the display
+// counted: a terminal that draws it narrower leaves no stale half, and the next cell lands in
+// its place either way.
+int term_put_glyph(const char* bytes, int length, int width) {
+    const bool settle = raw_mode && track_row >= 0 && glyph_width_uncertain(bytes, length, width);
+    if (settle) {
+        for (int i = 0; i < width; i++) out_bytes(" ", 1);
+        out_cap2(caps.cup, track_row, track_col);
+    }
     out_bytes(bytes, static_cast<std::size_t>(length));
     track_col += width;
     if (track_col >= columns_in_use) forget_terminal_cursor();
+    else if (settle) out_cap2(caps.cup, track_row, track_col);
+    return settle ? std::max(0, width_of_parts(bytes, length) - width) : 0;
 }
 
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.

@@ -24,6 +24,9 @@ int tty_out = 1;
 bool raw_mode;
 bool terminal_gone;
 bool utf8_glyphs;
+bool utf8_text;
+
+void term_set_text_mode(bool utf8) { utf8_text = utf8; }
 
 namespace {
 

@@ -70,6 +70,7 @@ extern int tty_in;  // standard input
 extern int tty_out; // standard output
 extern bool raw_mode;
 extern bool terminal_gone; // the terminal hung up: nothing is drawn any more
+extern bool utf8_text;     // the core's text mode is UTF-8 (term_set_text_mode)
 extern bool utf8_glyphs;   // the locale is UTF-8: high bytes are shown as code page 437 glyphs
 
 // What the signal handlers leave for the key reader (set with a byte on the wake pipe).
@@ -99,6 +100,9 @@ void hold_first_screen();
 void send_held_output();
 // The code page 437 code shown with these UTF-8 bytes, or -1.
 int code_of_glyph(const unsigned char* s, std::size_t n);
+// Whether terminals may draw the glyph in another width than Unicode gives it: their tables of
+// emoji lag the standard, and many add up the parts of an emoji sequence or a flag.
+bool glyph_width_uncertain(const char* bytes, int length, int width);
 
 // Set-up pieces the signal side uses: raw mode again after a stop, the async-safe restore.
 void enter_raw_mode();

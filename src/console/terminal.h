@@ -31,23 +31,31 @@ inline void advance_cursor(int c, int& row, int& col, int width) {
 
 // Output. Bytes are buffered (1024) and the layer tracks where the terminal cursor goes.
 void term_put_char(int c);
-// One character of a UTF-8 terminal (its bytes, combining marks included) that takes width
-// columns; the cursor moves on by width.
-void term_put_glyph(const char* bytes, int length, int width);
+// One character of a UTF-8 terminal (a whole grapheme cluster, of any length) that takes width
+// columns; the cursor moves on by width. Gives how many columns after those the terminal may
+// have drawn over (a terminal that adds up the parts of an emoji sequence): the display then
+// draws them again.
+int term_put_glyph(const char* bytes, int length, int width);
 void term_flush();
 
-// What the terminal shows in one cell: the character's bytes (a joined combining mark
-// included), the columns it takes and the attribute word it was drawn with. The column after
-// a wide character is a cell of width 0 without bytes; a cell whose contents the terminal may
+// What the terminal shows in one cell: the character's bytes (a whole grapheme cluster), the
+// columns it takes and the attribute word it was drawn with. A cluster longer than CELL_BYTES
+// keeps in bytes the key its text has in the display's cluster pool, which only the display
+// reads; a layer sees such a cell's text only when the display sends it. The column after a
+// wide character is a cell of width 0 without bytes; a cell whose contents the terminal may
 // have changed behind the display's back has length UNKNOWN_CELL and never equals what is
 // drawn. The display's screen image is made of these.
-struct Cell {
-    std::array<char, UTF8_MAX> bytes;
-    std::uint8_t length;
+// Sixteen bytes in all, aligned so that the image is filled and compared by whole words; the
+// bytes a cell's cluster leaves unused are 0, so two cells compare as wholes.
+constexpr int CELL_BYTES = 10;
+struct alignas(8) Cell {
+    std::array<char, CELL_BYTES> bytes;
+    std::uint16_t length; // a pool cluster's is at most LONG_CELL
     std::uint8_t width;
     std::uint16_t attribute;
 };
-constexpr std::uint8_t UNKNOWN_CELL = 0xFF;
+constexpr std::uint16_t UNKNOWN_CELL = 0xFFFF;
+constexpr std::uint16_t LONG_CELL = 0xFFFE;
 
 // Places the cursor at (row, col). shown is what the terminal shows on that row (or null): a
 // layer may go there by the cheapest way it has, rewriting some of those cells on the way.
@@ -117,10 +125,18 @@ const char* term_yes_no_box(const char* question, const char* caption = nullptr)
 // when it is cancelled or the layer has none.
 bool term_save_as_box(const char* title, char* path, int size);
 
+// The text mode of the core (the `utf-8` mode): on, typed and pasted characters reach the core
+// as their own UTF-8 bytes; off, a layer on a UTF-8 terminal turns them into the codes whose
+// glyphs it shows. The core tells the layer at start-up and whenever the mode may change.
+void term_set_text_mode(bool utf8);
+
 // Whether the locale's character set is UTF-8 (which the `utf-8` mode starts from); the first
-// call makes the process's character type a UTF-8 one in any case, later calls give the same
-// answer.
+// call takes the character type from the environment, later calls give the same answer.
 bool term_locale_utf8();
+// When the locale's character set has one byte a character and is neither UTF-8 nor the C
+// locale's ASCII: writes the code point of each byte 128 to 255 to codes[b - 128] (-1 for a
+// byte it leaves undefined) and gives true.
+bool term_locale_charset(int* codes);
 
 // Console set-up and restoration around the editor's run and around subprocesses.
 void term_setup();   // raw mode, alternate screen; refuses terminals it cannot drive

@@ -19,12 +19,12 @@ VirtualTerminal vterm;
 
 namespace {
 
-// One byte, or one glyph when length is more than 0.
+// One byte, or one glyph when it has one.
 struct Pending {
     unsigned char c;
     std::uint16_t attr;
-    std::uint8_t length, width;
-    std::array<char, UTF8_MAX> glyph;
+    std::uint8_t width;
+    std::string glyph;
 };
 std::array<Pending, 1024> out_buffer;
 int out_count;
@@ -80,12 +80,12 @@ void break_wide_neighbours(int row, int col, int width) {
 
 void put_cell(const Pending& p) {
     VirtualTerminal& t = vterm;
-    int width = p.length > 0 ? std::min<int>(p.width, t.cols - t.cursor_col) : 1;
+    int width = !p.glyph.empty() ? std::min<int>(p.width, t.cols - t.cursor_col) : 1;
     break_wide_neighbours(t.cursor_row, t.cursor_col, width);
     std::size_t cell = static_cast<std::size_t>(t.cursor_row) * t.cols + t.cursor_col;
     t.cells[cell] = p.c;
     t.attrs[cell] = p.attr;
-    t.glyphs[cell].assign(p.glyph.data(), p.length);
+    t.glyphs[cell] = p.glyph;
     for (int i = 1; i < width; i++) {
         t.cells[cell + i] = 0;
         t.attrs[cell + i] = p.attr;
@@ -94,7 +94,7 @@ void put_cell(const Pending& p) {
     t.cursor_col += width - 1;
 }
 
-void apply_byte(Pending p) {
+void apply_byte(const Pending& p) {
     VirtualTerminal& t = vterm;
     switch (p.c) {
     case 8: if (t.cursor_col > 0) t.cursor_col--; return;
@@ -162,20 +162,22 @@ void term_flush() {
 void term_put_char(int c) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();
-    out_buffer[out_count++] = {static_cast<unsigned char>(c), current_attr, 0, 0, {}};
+    out_buffer[out_count++] = {static_cast<unsigned char>(c), current_attr, 0, {}};
     vterm.counts[Count::bytes]++;
     advance_cursor(c, track_row, track_col, columns_in_use());
 }
 
-void term_put_glyph(const char* bytes, int length, int width) {
+// Keys come from the script as the bytes it gives, in either mode.
+void term_set_text_mode(bool) {}
+
+int term_put_glyph(const char* bytes, int length, int width) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();
-    Pending p{static_cast<unsigned char>(bytes[0]), current_attr, static_cast<std::uint8_t>(length),
-              static_cast<std::uint8_t>(width), {}};
-    std::copy_n(bytes, std::min(length, UTF8_MAX), p.glyph.begin());
-    out_buffer[out_count++] = p;
+    out_buffer[out_count++] = {static_cast<unsigned char>(bytes[0]), current_attr,
+                               static_cast<std::uint8_t>(width), std::string(bytes, length)};
     vterm.counts[Count::bytes] += length;
     track_col += width;
+    return 0;
 }
 
 std::string virtual_row_text(int r) {

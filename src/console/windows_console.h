@@ -27,6 +27,8 @@ void console_close();
 // The single-byte code page of the run (base/code_page.h), from the console's page at the first
 // call; and the console's pages set for the text mode as it is now, when it changed.
 unsigned pinned_code_page();
+// The core's text mode as term_set_text_mode last told it: the utf-8 mode.
+extern bool text_utf8;
 void apply_text_mode();
 // The editor's text (a file name in a box) in UTF-16 and back, in the code page of the text
 // mode; narrow_text is false when the text does not fit in size bytes or the page cannot

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <span>
 
-#include "base/settings.h"
 #include "console/terminal.h"
 #include "console/windows_console.h"
 #include "base/unwind.h"
@@ -87,7 +86,7 @@ TermInput term_read_keys(unsigned char* buffer, int size) {
         if (event_position == event_count) read_records();
         // The handler wakes the read with a record of its own.
         if (const TermInput e = take_console_event(); e.event != TermEvent::keys) return e;
-        typed_text.utf8 = utf_8 != 0;
+        typed_text.utf8 = text_utf8;
         KeyBatch batch = take_key_codes(std::span(events.data(), event_count), event_position,
                                         typed_text, codes.data(), KEY_BATCH);
         if (typed_text.refused > 0) term_beep(1); // the page has no byte for what was typed

@@ -7,6 +7,7 @@
 // which already counts the pending bytes, so clearing to the end of a line needs no flush.
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "console/terminal.h"
 #include "console/windows_console.h"
@@ -80,12 +81,24 @@ void learn_wide_cells(int column_before) {
 // character beyond U+FFFF) is placed by each console's rules of its own, so after it the
 // cursor is put where the display counts it, and the next character lands in its column
 // whatever the console made of this one.
-void term_put_glyph(const char* bytes, int length, int width) {
-    wchar_t decoded[64], wide[64];
-    int n = std::max(0, MultiByteToWideChar(CP_UTF8, 0, bytes, length, decoded, 64));
+int term_put_glyph(const char* bytes, int length, int width) {
+    // A cluster may be of any length: the common short ones stay on the stack.
+    wchar_t short_decoded[64], short_wide[64];
+    std::vector<wchar_t> long_decoded, long_wide;
+    const int units = std::max(0, MultiByteToWideChar(CP_UTF8, 0, bytes, length, nullptr, 0));
+    wchar_t* decoded = short_decoded;
+    wchar_t* wide = short_wide;
+    if (units > 64) {
+        long_decoded.resize(static_cast<std::size_t>(units));
+        long_wide.resize(static_cast<std::size_t>(units));
+        decoded = long_decoded.data();
+        wide = long_wide.data();
+    }
+    const int room = std::max(units, 64);
+    int n = std::max(0, MultiByteToWideChar(CP_UTF8, 0, bytes, length, decoded, room));
     // A letter and its marks become one character where one exists (e and U+0301 are é):
-    // consoles give each unit a cell of its own.
-    if (const int composed = FoldStringW(MAP_PRECOMPOSED, decoded, n, wide, 64); composed > 0)
+    // consoles give each unit a cell of its own. Composing never lengthens the text.
+    if (const int composed = FoldStringW(MAP_PRECOMPOSED, decoded, n, wide, room); composed > 0)
         n = composed;
     else
         std::copy(decoded, decoded + n, wide);
@@ -101,9 +114,10 @@ void term_put_glyph(const char* bytes, int length, int width) {
     }
     if (n == 1 && width <= 2) {
         curpos = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
-        return;
+        return 0;
     }
     term_move_cursor(row, col);
+    return 0; // the cursor is put back, and the console draws nothing beyond the glyph's columns
 }
 
 void term_put_char(int c) {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "base/code_page.h"
-#include "base/settings.h"
 #include "console/terminal.h"
 #include "console/windows_console.h"
 
@@ -23,7 +22,7 @@ WORD old_attribute = 7;
 DWORD old_input_mode;
 bool old_input_mode_known;
 UINT old_output_page, old_input_page; // 0 until the first set-up took them
-int applied_mode = -1;                // the utf_8 the pages were set for; -1 none
+int applied_mode = -1;                // the text mode the pages were set for; -1 none
 
 bool is_single_byte(UINT page) {
     CPINFO info;
@@ -92,17 +91,21 @@ unsigned pinned_code_page() {
     return page;
 }
 
+bool text_utf8;
+
+void term_set_text_mode(bool utf8) { text_utf8 = utf8; }
+
 void apply_text_mode() {
-    if (console_input == nullptr || applied_mode == (utf_8 != 0)) return;
-    applied_mode = utf_8 != 0;
-    const UINT page = utf_8 ? UTF8_CODE_PAGE : pinned_code_page();
+    if (console_input == nullptr || applied_mode == (text_utf8 ? 1 : 0)) return;
+    applied_mode = text_utf8 ? 1 : 0;
+    const UINT page = text_utf8 ? UTF8_CODE_PAGE : pinned_code_page();
     SetConsoleOutputCP(page);
     SetConsoleCP(page);
 }
 
 namespace {
 
-UINT text_page() { return utf_8 ? UTF8_CODE_PAGE : pinned_code_page(); }
+UINT text_page() { return text_utf8 ? UTF8_CODE_PAGE : pinned_code_page(); }
 
 } // namespace
 
@@ -151,6 +154,8 @@ bool term_locale_utf8() {
     static const bool utf8 = utf8_by_default(GetConsoleOutputCP(), std::getenv("WT_SESSION"));
     return utf8;
 }
+// The console's code page is what the character tables already describe.
+bool term_locale_charset(int*) { return false; }
 
 void term_setup() {
     console_open();

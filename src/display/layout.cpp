@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/chars.h"
+#include "base/cells.h"
 #include "base/settings.h"
 #include "base/utf8.h"
 #include "base/unwind.h"
@@ -149,33 +149,38 @@ void lay_out_window(Window* w, int top_row) {
 namespace {
 
 // A line's cells as they are put into a row: columns skipped for the horizontal scroll, then
-// cells up to the column before the last, where "!" says that more follows. cluster is the
-// length of the character last put when combining marks may join it, else 0.
+// cells up to the column before the last, where "!" says that more follows.
 struct Expansion {
     char* o;
+    char* end; // where the row's bytes end
     int col;
     int columns;
     int skip;
-    int cluster;
     bool full;
+    CellSpan* spans; // or none
+    int span_count;
     int* sources; // or none
     int source;   // the character being put
 
+    void note(int bytes, int width) {
+        if (spans) spans[span_count++] = CellSpan{static_cast<std::uint16_t>(bytes), static_cast<std::uint8_t>(width)};
+    }
     void note_cells(int n) {
         if (!sources) return;
         for (int k = 0; k < n && col - n + k < columns; k++) sources[col - n + k] = source;
     }
 
     void put_cell(char c) {
-        cluster = 0;
         if (skip > 0) {
             skip--;
         } else if (col >= columns - 1) {
             *o++ = '!';
+            note(1, 1);
             full = true;
             if (sources) sources[col] = source;
         } else {
             *o++ = c;
+            note(1, 1);
             col++;
             note_cells(1);
         }
@@ -189,67 +194,67 @@ struct Expansion {
             for (int i = hidden; i < width && !full; i++) put_cell(' ');
             return;
         }
-        if (col + width > columns - 1) {
+        if (col + width > columns - 1 || length > end - o) {
             put_cell('!');
+            full = true;
             return;
         }
         std::copy_n(bytes, length, o);
         o += length;
+        note(length, width);
         col += width;
         note_cells(width);
-        cluster = length;
-    }
-    // A screen cell holds at most UTF8_MAX bytes: marks beyond them are not shown.
-    void join_mark(const char* bytes, int length) {
-        if (cluster == 0 || cluster + length > UTF8_MAX) return;
-        std::copy_n(bytes, length, o);
-        o += length;
-        cluster += length;
     }
     void put_cells(const char* cells, int n) {
         for (int i = 0; i < n && !full; i++) put_cell(cells[i]);
     }
 };
 
-// Puts the character at text[i], of length bytes, which takes `columns` columns at e's column.
+// Puts the character at text[i], shown as `shown` says.
 void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool visible_spaces) {
     char cells[MAXCOLS];
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int length = shown.length, columns = shown.columns;
-    if (c == '\t' && tab_width > 0) {
-        int n = std::min(columns, MAXCOLS);
+    switch (shown.shape) {
+    case CharShape::tab: {
+        int n = std::min(shown.columns, MAXCOLS);
         std::fill_n(cells, n, ' ');
         if (visible_spaces) cells[0] = '>';
         e.put_cells(cells, n);
-    } else if (c == ' ' && visible_spaces) {
-        e.put_cells("_", 1);
-    } else if (utf_8 && columns == 0) {
-        e.join_mark(text + i, length);
-    } else if (utf_8 && (length > 1 || (char_class_of(c) & C_PRINT && c < 128))) {
-        if (columns == 4 * length) { // no printable form on the terminal: its bytes in octal
-            for (int k = 0; k < length; k++) e.put_cells(cells, printable_form(static_cast<unsigned char>(text[i + k]), cells));
-        } else {
-            e.put_glyph(text + i, length, columns);
+        break;
+    }
+    case CharShape::glyph:
+        if (c == ' ' && visible_spaces) e.put_cells("_", 1); // its marks are not shown
+        else e.put_glyph(text + i, shown.length, shown.columns);
+        break;
+    case CharShape::code_forms:
+        each_code_form(text + i, shown.length, [&e](const char* form, int n) { e.put_cells(form, n); });
+        break;
+    case CharShape::byte:
+        if (c == ' ' && visible_spaces) {
+            e.put_cells("_", 1);
+            break;
         }
-    } else {
-        e.put_cells(cells, printable_form(c, cells));
+        for (int k = i; k < i + shown.length; k++)
+            e.put_cells(cells, printable_form(static_cast<unsigned char>(text[k]), cells));
+        break;
+    case CharShape::invalid: e.put_cells(cells, printable_form(c, cells)); break;
     }
 }
 
 } // namespace
 
-int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces, int* sources) {
-    Expansion e{out, 0, columns, skip, 0, false, sources, 0};
-    int produced = 0;
-    bool joinable = false;
-    for (int i = 0; text[i] && !e.full;) {
-        CharCells shown = char_cells(text, i, produced, joinable);
-        e.source = i;
-        expand_char(e, text, i, shown, visible_spaces);
-        produced = add_columns(produced, shown.columns);
-        i += shown.length;
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces, int* sources,
+                CellSpan* spans, int* span_count) {
+    Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, skip, false, spans, 0, sources, 0};
+    CellWalk walk{text};
+    for (CharCells shown; !e.full;) {
+        const int at = walk.at;
+        if (!walk.next(shown)) break;
+        e.source = at;
+        expand_char(e, text, at, shown, visible_spaces);
     }
     *e.o = '\0';
+    if (span_count) *span_count += e.span_count;
     return e.col + (e.full ? 1 : 0);
 }
 

@@ -38,14 +38,16 @@ struct ModeLine {
     const Window* window;
 
     bool full() const { return columns >= limit; }
+    void put_cells(const char* cells, int n) {
+        for (int i = 0; i < n && !full(); i++, columns++) text[length++] = cells[i];
+    }
     void put(unsigned char c) {
         char cells[4] = {};
-        int n = printable_form(c, cells);
-        for (int i = 0; i < n && !full(); i++, columns++) text[length++] = cells[i];
+        put_cells(cells, printable_form(c, cells));
     }
     // A character of several bytes shown as itself, when it fits whole.
     void put_glyph(const char* s, int bytes, int width) {
-        if (columns + width > limit) {
+        if (columns + width > limit || length + bytes > ROW_BUFFER_SIZE - ROW_BUFFER_SLACK) {
             columns = limit;
             return;
         }
@@ -54,12 +56,15 @@ struct ModeLine {
         columns += width;
     }
     void put(const char* s) {
-        bool joinable = false;
         for (int i = 0; s[i] && !full();) {
-            CharCells c = char_cells(s, i, columns, joinable);
-            if (c.length > 1 && c.columns < 4 * c.length) put_glyph(s + i, c.length, c.columns);
-            else
+            CharCells c = char_cells(s, i, columns);
+            if (c.shape == CharShape::glyph) {
+                put_glyph(s + i, c.length, c.columns);
+            } else if (c.shape == CharShape::code_forms) {
+                each_code_form(s + i, c.length, [this](const char* form, int n) { put_cells(form, n); });
+            } else {
                 for (int k = 0; k < c.length; k++) put(static_cast<unsigned char>(s[i + k]));
+            }
             i += c.length;
         }
     }
@@ -199,12 +204,12 @@ void fit_mode_line(ModeLine& m) {
 
 // The scroll-bar thumb shows its blanks as "-", so that it shows on any terminal.
 void mark_thumb(ModeLine& m, const Highlight& thumb) {
-    bool joinable = false;
-    for (int i = 0, column = 0; m.text[i];) {
-        if (column >= thumb.start && column < thumb.start + thumb.width && m.text[i] == ' ') m.text[i] = '-';
-        CharCells c = char_cells(m.text, i, column, joinable);
-        column = add_columns(column, c.columns);
-        i += c.length;
+    CellWalk walk{m.text};
+    for (CharCells c; m.text[walk.at];) {
+        const int column = walk.column;
+        if (column >= thumb.start && column < thumb.start + thumb.width && m.text[walk.at] == ' ')
+            m.text[walk.at] = '-';
+        walk.next(c);
     }
 }
 

@@ -170,13 +170,17 @@ void draw_text_row(int row) {
         b = 8;
     }
     if (d.offset != 0) text[b++] = '!';
+    // The prefix is one cell a byte; the expansion gives its own cells.
+    CellSpan spans[MAXCOLS + 16];
+    int span_count = 0;
+    while (span_count < b) spans[span_count++] = CellSpan{1, 1};
     const char* source = line_text(d.line);
     const int length = static_cast<int>(std::strlen(source));
     static std::uint16_t byte_colours[LINEBUF_SIZE];
     const bool coloured = line_attributes(w, row - window_top_row(w), d.line, source, length, byte_colours);
     int sources[MAXCOLS];
     int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0,
-                              coloured ? sources : nullptr);
+                              coloured ? sources : nullptr, spans + b, &span_count);
     std::uint16_t colours[MAXCOLS + 1];
     if (coloured) {
         const auto plain = static_cast<std::uint16_t>(text_attribute);
@@ -189,9 +193,12 @@ void draw_text_row(int row) {
         style.start = b + display_width(source, mark->chr) - d.offset;
         style.width = 1;
         style.inside = set_highlight_layer;
-        if (style.start == end) std::strcat(text, " ");
+        if (style.start == end) {
+            std::strcat(text, " ");
+            spans[span_count++] = CellSpan{1, 1};
+        }
     }
-    if (!write_string(text, show_mark ? &style : nullptr, true, coloured ? colours : nullptr)) {
+    if (!write_cells(text, spans, show_mark ? &style : nullptr, true, coloured ? colours : nullptr)) {
         physical_screen[row].identity = ID_INVALID;
         return;
     }

@@ -4,6 +4,8 @@
 // between rows and inside long writes; what it leaves undone the next call finishes.
 #pragma once
 
+#include "display/screen.h"
+
 #include <cstdint>
 
 #include "base/types.h"
@@ -38,7 +40,10 @@ extern bool display_frozen;     // while set redisplay returns at once
 
 // Longest row text: a full row of the longest characters, the line-number prefix, the scroll
 // mark and a NUL.
-constexpr int ROW_BUFFER_SIZE = UTF8_MAX * MAXCOLS + 10;
+// The bytes of one row: room for clusters of many code points in every cell. A cluster that
+// no longer fits the bytes left ends the row as "!" does.
+constexpr int ROW_BUFFER_SIZE = 16 * MAXCOLS + 32;
+constexpr int ROW_BUFFER_SLACK = 24; // kept free for a prefix, a "!", a blank and the NUL
 
 void redisplay();
 // Clears the terminal and its image and draws every row again, point's line centred.
@@ -48,9 +53,11 @@ void lay_out_windows();
 // Writes into out (ROW_BUFFER_SIZE bytes) the cells shown for text, starting skip display
 // columns in and filling fewer than `columns` columns; a cell landing at the last column
 // becomes "!" and ends the expansion. NUL-ended; gives the columns filled.
-// With sources, sources[c] is the index in text of the character that cell c shows.
+// With sources, sources[c] is the index in text of the character that cell c shows. With spans
+// given, it also writes there the span of each cell it made (at most columns + 1) and adds
+// their number to *span_count.
 int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces,
-                int* sources = nullptr);
+                int* sources = nullptr, CellSpan* spans = nullptr, int* span_count = nullptr);
 void update_row(int row);
 // The mode-line branch of update_row (mode_line.cpp).
 void draw_mode_line(int row);

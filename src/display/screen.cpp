@@ -2,21 +2,24 @@
 // image holds the character and attribute the terminal shows there, and a row's highlight record
 // is the highlight it was last written with, so an unchanged cell drawn with unchanged colours
 // is never sent again. A wide character covers its cell and the next; writing over either half
-// of one makes the terminal blank the other, so the image forgets that half.
+// of one makes the terminal blank the other, so the image forgets that half. A cell holds a
+// whole grapheme cluster: a long one through the cluster pool.
 #include "display/screen.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-#include "base/chars.h"
+#include "base/cells.h"
+#include "base/memory.h"
 #include "base/settings.h"
-#include "base/utf8.h"
 #include "base/unwind.h"
 #include "console/terminal.h"
 #include "display/message.h"
 #include "display/redisplay.h"
-#include "base/memory.h"
 
 int screen_lines;
 int CO;
@@ -70,10 +73,60 @@ void release_highlight(ScreenLine& row) {
 // Cleared cells take the attribute the clearing was done with.
 Cell blank_cell() { return Cell{{' '}, 1, 1, c_attr}; }
 
+// The bytes identify what a cell shows: the cluster, or the key of a long one.
 bool same_cell(const Cell& a, const Cell& b) {
     if (a.length == UNKNOWN_CELL || b.length == UNKNOWN_CELL) return false;
     return a.length == b.length && a.width == b.width && a.attribute == b.attribute &&
-           std::memcmp(a.bytes.data(), b.bytes.data(), a.length) == 0;
+           std::memcmp(a.bytes.data(), b.bytes.data(), CELL_BYTES) == 0;
+}
+
+// Clusters longer than a cell holds, each kept once under its key, so that two cells showing
+// the same cluster compare equal by key. When the pool is full it is emptied, and the cells
+// that refer to it are forgotten (they are drawn again), so it never grows without bound.
+struct ClusterPool {
+    std::vector<std::string> texts;
+    std::unordered_map<std::string, std::uint32_t> keys;
+};
+constexpr std::size_t CLUSTER_POOL_LIMIT = 4096;
+
+ClusterPool& cluster_pool() {
+    static auto* pool = new ClusterPool; // never destroyed: the crash path may draw at exit
+    return *pool;
+}
+
+void empty_cluster_pool() {
+    for (int r = 0; r < allocated_rows; r++)
+        for (Cell* c = screen_rows[r].cells; c < screen_rows[r].cells + CO; c++)
+            if (c->length != UNKNOWN_CELL && c->length > CELL_BYTES) c->length = UNKNOWN_CELL;
+    cluster_pool().texts.clear();
+    cluster_pool().keys.clear();
+}
+
+std::uint32_t cluster_key(const char* bytes, std::size_t length) {
+    ClusterPool& pool = cluster_pool();
+    std::string text(bytes, length);
+    if (auto it = pool.keys.find(text); it != pool.keys.end()) return it->second;
+    if (pool.texts.size() >= CLUSTER_POOL_LIMIT) empty_cluster_pool();
+    auto key = static_cast<std::uint32_t>(pool.texts.size());
+    pool.texts.push_back(text);
+    pool.keys.emplace(std::move(text), key);
+    return key;
+}
+
+// A cell of one byte; 255, which begins a key code, shows as 1 does.
+Cell byte_cell(char byte) { return Cell{{byte == '\xFF' ? '\x01' : byte}, 1, 1, 0}; }
+
+Cell cluster_cell(const char* bytes, int length, int width) {
+    Cell c{};
+    c.length = static_cast<std::uint16_t>(std::min<int>(length, LONG_CELL));
+    c.width = static_cast<std::uint8_t>(width);
+    if (length <= CELL_BYTES) {
+        std::memcpy(c.bytes.data(), bytes, static_cast<std::size_t>(length));
+    } else {
+        std::uint32_t key = cluster_key(bytes, static_cast<std::size_t>(length));
+        std::memcpy(c.bytes.data(), &key, sizeof key);
+    }
+    return c;
 }
 
 void blank_row_record(ScreenLine* row) {
@@ -135,11 +188,17 @@ void forget_broken_halves(ScreenLine& row, int col, int width) {
     if (covered(col + width)) row.cells[col + width].length = UNKNOWN_CELL;
 }
 
-void send_cell(const Cell& c) {
-    if (c.length == 1 && (!utf_8 || static_cast<unsigned char>(c.bytes[0]) < 0x80))
+// Gives the columns after the cell the terminal may have drawn over.
+int send_cell(const Cell& c) {
+    if (c.length == 1) {
         term_put_char(static_cast<unsigned char>(c.bytes[0]));
-    else
-        term_put_glyph(c.bytes.data(), c.length, c.width);
+        return 0;
+    }
+    if (c.length <= CELL_BYTES) return term_put_glyph(c.bytes.data(), static_cast<int>(c.length), c.width);
+    std::uint32_t key;
+    std::memcpy(&key, c.bytes.data(), sizeof key);
+    const std::string& text = cluster_pool().texts[key];
+    return term_put_glyph(text.data(), static_cast<int>(text.size()), c.width);
 }
 
 // How one write colours its cells: the style, the attributes its two switches give, and the
@@ -188,41 +247,29 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
         forget_broken_halves(row, write_col, want.width);
         *cell = want;
         if (want.width == 2) cell[1] = covered;
-        send_cell(want);
+        // What the terminal drew over beyond the cell is drawn again (or cleared).
+        for (int over = send_cell(want), c = write_col + want.width; over > 0 && c < CO; over--, c++) {
+            row.cells[c].length = UNKNOWN_CELL;
+            row.used_end = std::max(row.used_end, row.cells + c + 1);
+        }
         output_countdown--;
         physical_col += want.width;
     }
     write_col += want.width;
 }
 
-// The next cell of text at p: one byte with the mode off (255 shown as 1), else one character
-// with the combining marks after it; advances p.
+// The next cell of text at p, which is what expand_line made or a text of the same kind: one
+// byte, or a whole cluster; advances p.
 Cell next_cell(const unsigned char*& p) {
-    Cell c{{static_cast<char>(*p)}, 1, 1, 0};
-    if (!utf_8) {
-        if (*p++ == 255) c.bytes[0] = 1;
-        return c;
+    const char* text = reinterpret_cast<const char*>(p);
+    const CharCells shown = char_cells(text, 0, 0);
+    if (shown.shape == CharShape::glyph || shown.shape == CharShape::code_forms) {
+        p += shown.length;
+        // expand_line never leaves a character without a glyph; a safe mark if anything does
+        return shown.shape == CharShape::glyph ? cluster_cell(text, shown.length, shown.columns) : byte_cell('?');
     }
-    int code;
-    int length = utf8_decode(reinterpret_cast<const char*>(p), &code);
-    int width = utf8_code_width(code);
-    if (width <= 0) { // expand_line never gives these; a safe mark if anything does
-        c.bytes[0] = '?';
-        p += length;
-        return c;
-    }
-    std::memcpy(c.bytes.data(), p, static_cast<std::size_t>(length));
-    c.length = static_cast<std::uint8_t>(length);
-    c.width = static_cast<std::uint8_t>(width);
-    p += length;
-    for (int mark; *p; p += length) {
-        length = utf8_decode(reinterpret_cast<const char*>(p), &mark);
-        if (utf8_code_width(mark) != 0) break;
-        if (c.length + length > UTF8_MAX) continue;
-        std::memcpy(c.bytes.data() + c.length, p, static_cast<std::size_t>(length));
-        c.length = static_cast<std::uint8_t>(c.length + length);
-    }
-    return c;
+    p++; // every byte a cell of its own
+    return byte_cell(shown.shape == CharShape::invalid ? '?' : text[0]);
 }
 
 // No flush first: the terminal layer keeps an attribute change in order with the bytes it
@@ -286,7 +333,17 @@ void set_write_position(int row, int col) {
     write_col = col;
 }
 
-int write_string(const char* text, const Highlight* style, bool abortable, const std::uint16_t* colours) {
+namespace {
+
+// The next cell of text at p whose span is known; advances p.
+Cell span_cell(const unsigned char*& p, CellSpan span) {
+    const char* text = reinterpret_cast<const char*>(p);
+    p += span.bytes;
+    return span.bytes > 1 ? cluster_cell(text, span.bytes, span.columns) : byte_cell(text[0]);
+}
+
+int write_text(const char* text, const CellSpan* spans, const Highlight* style, bool abortable,
+               const std::uint16_t* colours) {
     ScreenLine& row = screen_rows[write_row];
     int room = CO - 1 - write_col;
     int must_draw = must_draw_column(row, style);
@@ -303,7 +360,7 @@ int write_string(const char* text, const Highlight* style, bool abortable, const
             stopped = true;
             break;
         }
-        Cell c = next_cell(p);
+        Cell c = spans ? span_cell(p, *spans++) : next_cell(p);
         // The last usable column takes a character only when it is the last one; what does
         // not fit becomes "!", so a wide character is never split.
         int end = write_col - start + c.width;
@@ -320,6 +377,17 @@ int write_string(const char* text, const Highlight* style, bool abortable, const
     if (style) *row.highlight = *style;
     else release_highlight(row);
     return stopped ? 0 : 1;
+}
+
+} // namespace
+
+int write_string(const char* text, const Highlight* style, bool abortable, const std::uint16_t* colours) {
+    return write_text(text, nullptr, style, abortable, colours);
+}
+
+int write_cells(const char* text, const CellSpan* spans, const Highlight* style, bool abortable,
+                const std::uint16_t* colours) {
+    return write_text(text, spans, style, abortable, colours);
 }
 
 void clear_to_eol() {

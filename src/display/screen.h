@@ -70,6 +70,15 @@ void set_write_position(int row, int col);
 // attribute (the highlight layer still combined into it inside the style's range).
 int write_string(const char* text, const Highlight* style, bool abortable,
                  const std::uint16_t* colours = nullptr);
+// The cells of a text as the maker of the text already knows them: each one's bytes and
+// columns in turn, so the write need not walk the text again (expand_line gives them).
+struct CellSpan {
+    std::uint16_t bytes;
+    std::uint8_t columns;
+};
+// write_string of a text whose cells are given.
+int write_cells(const char* text, const CellSpan* spans, const Highlight* style, bool abortable,
+                const std::uint16_t* colours = nullptr);
 // Blanks the row from the write position to its end.
 void clear_to_eol();
 void insert_screen_lines(int count, int top, int bottom);

@@ -4,6 +4,7 @@
 // only one that moves line texts, transpose-lines, exchanges stored addresses without storing
 // any text anew.
 #include <cstring>
+#include <string>
 
 #include "base/argument.h"
 #include "base/chars.h"
@@ -47,9 +48,9 @@ int literal_length(const char* text, int at) {
             int digits = 0;
             while (digits < 3 && (char_class_of(static_cast<unsigned char>(text[at])) & C_DIGIT))
                 ++at, ++digits;
-            if (digits == 0) ++at;
+            if (digits == 0) at = next_code_point(text, at);
         } else {
-            ++at;
+            at = next_code_point(text, at);
         }
         ++count;
     }
@@ -98,11 +99,11 @@ void cmd_transpose_characters() {
         b->point_char = before;
     }
     int start = previous_char(linebuf, b->point_char);
-    char moved[UTF8_MAX + 1] = {};
-    copy_n(moved, linebuf + start, b->point_char - start);
+    // A character is a whole cluster in the mode, of any length.
+    const std::string moved(linebuf + start, static_cast<std::size_t>(b->point_char - start));
     delete_chars(-1, 1, false);
     forward_chars(1);
-    insert_char_bytes(moved, 1);
+    insert_char_bytes(moved.c_str(), 1);
 }
 
 void cmd_transpose_lines() {

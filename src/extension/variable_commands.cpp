@@ -84,7 +84,10 @@ void set_file_name(Variable* v, const char* prompt) {
 
 void show_redrawing(int type) {
     if (type & VAR_MODE_LINES) mode_lines_changed = true;
-    if (type & VAR_REDRAW) clear_screen_image(true);
+    if (type & VAR_REDRAW) {
+        clear_screen_image(true);
+        term_set_text_mode(utf_8 != 0); // the utf-8 mode is one of these
+    }
     // The terminal layer's set-up is safe to run again: it only applies the modes anew.
     if (type & VAR_CONSOLE) term_setup();
 }

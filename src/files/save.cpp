@@ -1,6 +1,7 @@
 // Writing buffers to files and the checks made before a write. A whole buffer replaces its file
 // through replace_file, so a failed save leaves the old file and the buffer still modified.
 #include <cstring>
+#include <string>
 
 #include "base/handlers.h"
 #include "base/format.h"
@@ -19,6 +20,7 @@
 #include "minibuffer/prompt.h"
 #include "text/buffer.h"
 #include "base/chars.h"
+#include "base/utf8.h"
 #include "system/platform.h"
 #include "text/line.h"
 #include "text/line_store.h"
@@ -31,7 +33,7 @@ void write_range(FileStream* s, Position p1, Position p2, bool order) {
         const int from = line == p1.line ? p1.chr : 0;
         const int to = line == p2.line ? p2.chr : line_length(line);
         stream_write(line_text(line) + from, to - from, s);
-        io_chars += to - from;
+        io_chars += text_char_count(line_text(line) + from, to - from);
         if (line == p2.line) break;
         if (crlf) stream_putc(s, '\r');
         stream_putc(s, '\n');
@@ -77,6 +79,17 @@ static void end_with_newline(Buffer* b) {
     move_to(point);
 }
 
+// A question wider than the screen is hidden from its left, which would hide the name: a long
+// name keeps only its end, where the file's own name is, so the question fits 80 columns.
+static std::string name_for_question(const char* name) {
+    constexpr std::size_t LONGEST = 20;
+    const std::size_t length = std::strlen(name);
+    if (length <= LONGEST) return name;
+    const char* end = name + length - (LONGEST - 3);
+    while ((static_cast<unsigned char>(*end) & 0xC0) == 0x80) ++end; // not inside a character
+    return std::string("...") + end;
+}
+
 void write_buffer_to_file(const char* name, bool append) {
     Buffer* b = current_buffer;
     // Lines a visited file no longer gives are empty now: say so before writing them anywhere.
@@ -92,7 +105,7 @@ void write_buffer_to_file(const char* name, bool append) {
     } else {
         if (b->read_lossily)
             confirm_or_abort("Saving \"%s\" drops NULs or mixed line ends; save anyway? ",
-                             display_name(name, true));
+                             name_for_question(display_name(name, true)).c_str());
         b->read_lossily = false;
         end_with_newline(b);
         const SavedRange whole{Position{b->first, 0}, Position{b->last, line_length(b->last)}, false};

@@ -13,6 +13,7 @@
 #include "base/format.h"
 #include "base/scope.h"
 #include "base/unwind.h"
+#include "base/utf8.h"
 #include "display/message.h"
 #include "system/files.h"
 #include "base/memory.h"
@@ -85,7 +86,7 @@ int stream_fill(FileStream* s) {
         s->flags |= STREAM_EOF;
         return -1;
     }
-    io_chars += n;
+    io_chars += text_char_count(s->base, n);
     s->count = static_cast<int>(n) - 1;
     s->ptr = s->base + 1;
     return static_cast<unsigned char>(s->base[0]);

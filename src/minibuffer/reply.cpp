@@ -146,14 +146,10 @@ int layout_columns(const char* text, int bytes) { return utf_8 ? display_width(t
 // The start of the first character of text at or after column col.
 int byte_at_column(const char* text, int col) {
     if (!utf_8) return col;
-    int i = 0, column = 0;
-    bool joinable = false;
-    while (text[i] != '\0' && column < col) {
-        const CharCells c = char_cells(text, i, column, joinable);
-        column += c.columns;
-        i += c.length;
+    CellWalk walk{text};
+    for (CharCells c; walk.column < col && walk.next(c);) {
     }
-    return i;
+    return walk.at;
 }
 
 void show_prompt(const ReplyState& s) {

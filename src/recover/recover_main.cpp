@@ -87,12 +87,13 @@ static std::string when(std::uint32_t t) {
 
 static void list_recovery(const Recovery& r) {
     const auto& h = r.contents.header;
-    std::printf("%s: %zu buffer%s, last refreshed %s by process %u%s\n", r.path.c_str(),
+    // The path on a line of its own: a long temporary directory would wrap the rest.
+    std::printf("%s:\n  %zu buffer%s, last refreshed %s by process %u%s\n", r.path.c_str(),
                 r.contents.buffers.size(), r.contents.buffers.size() == 1 ? "" : "s",
                 when(h.time).c_str(), h.pid, r.editor_running ? " (still running)" : "");
     for (std::size_t i = 0; i < r.contents.buffers.size(); ++i) {
         const auto& rec = r.contents.buffers[i].record;
-        std::printf("  %2zu  %-20s %-40s %llu line%s\n", i + 1, rec.buffer_name,
+        std::printf("  %2zu  %-20s %-36s %llu line%s\n", i + 1, rec.buffer_name,
                     rec.file_name[0] ? rec.file_name : "[No file]",
                     static_cast<unsigned long long>(rec.line_count),
                     rec.line_count == 1 ? "" : "s");

@@ -17,7 +17,7 @@ namespace {
 
 // With the utf-8 mode on a match begins only where a character does.
 bool try_alternatives(CompiledPattern& p, const char* text, int column, const char* barrier) {
-    if (char_start(text, column) != column) return false;
+    if (code_point_start(text, column) != column) return false;
     for (int a = 0; p.alternatives[a] != nullptr; ++a) {
         if (match_alternative(p.alternatives[a], text, text + column, barrier)) {
             match_start = text + column;
@@ -151,7 +151,7 @@ void substitute_match(CompiledPattern& p, char* out, bool delete_only) {
     if (!delete_only) expand_replacement(p, out, at);
     match_end_column = at;
     replacement_delta = at - old_end;
-    if (empty && !at_line_end) match_end_column += char_length(text, old_end);
+    if (empty && !at_line_end) match_end_column += code_point_length(text, old_end);
     put_text(out, at, text + old_end, static_cast<int>(std::strlen(text + old_end)));
     out[at] = 0;
 }

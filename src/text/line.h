@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/cells.h"
 #include "base/types.h"
 
 extern char linebuf[LINEBUF_SIZE];
@@ -100,19 +101,7 @@ bool within_indent();
 bool blank_lines_follow();
 void skip_to_word(int direction);
 
-// Columns.
-// Columns add up in a wider type and stop at half the largest int, far past any screen and with
-// room left for the display's own sums: with a tab-width as large as an int they would
-// overflow after two tabs.
-int add_columns(int column, int more);
-// How the character at text[i] (not its NUL) is shown when it begins at column `column`: the
-// bytes it takes and its columns. joinable says whether a combining mark there joins the
-// character before it (0 columns), and is updated.
-struct CharCells {
-    int length;
-    int columns;
-};
-CharCells char_cells(const char* text, int i, int column, bool& joinable);
+// Columns, by the cell walk of base/cells.h.
 int display_width(const char* text, int n);
 int char_at_column(Line* line, int col);
 

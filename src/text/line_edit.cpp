@@ -2,7 +2,6 @@
 // check the whole length before they move anything, so a line that would grow past LINE_MAX
 // is left exactly as it was.
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "base/chars.h"
@@ -16,12 +15,14 @@ bool is_mode_word_char(int c) {
     return (mode_word_class[c & 0xFF] >> current_buffer->major_mode) & 1;
 }
 
-// With the utf-8 mode on, whether the non-ASCII character that byte i belongs to is a letter
-// or a digit: 1 or 0, or -1 when the byte is ASCII or the mode is off.
+// With the utf-8 mode on, whether the non-ASCII code point that byte i belongs to is a letter,
+// a mark or a digit: 1 or 0, or -1 when the byte is ASCII or the mode is off. By code point,
+// since the marks of a letter belong to its word as it does, and the word commands ask of
+// every byte: no question looks further back than three bytes.
 static int utf8_word_at(const char* text, int i) {
     if (!utf_8 || static_cast<unsigned char>(text[i]) < 0x80) return -1;
     int code;
-    utf8_decode(text + char_start(text, i), &code);
+    utf8_decode(text + code_point_start(text, i), &code);
     return utf8_is_word(code) ? 1 : 0;
 }
 
@@ -69,54 +70,22 @@ void skip_to_word(int direction) {
     }
 }
 
-static int byte_columns(unsigned char c, int column) {
-    if (c == '\t' && tab_width != 0) return tab_width - column % tab_width;
-    if (char_class[c] & C_PRINT) return 1;
-    return c < 128 ? 2 : 4;
-}
-
-CharCells char_cells(const char* text, int i, int column, bool& joinable) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (!utf_8 || lead < 0x80) {
-        joinable = lead >= 32 && lead < 127;
-        return {1, byte_columns(lead, column)};
-    }
-    int code;
-    const int length = utf8_decode(text + i, &code);
-    const int width = utf8_code_width(code);
-    if (width == 0 && joinable) return {length, 0};
-    joinable = width > 0;
-    return {length, width > 0 ? width : 4 * length};
-}
-
-int add_columns(int column, int more) {
-    constexpr long long COLUMN_LIMIT = INT_MAX / 2;
-    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + more));
-}
-
 int display_width(const char* text, int n) {
-    int column = 0;
-    bool joinable = false;
-    for (int i = 0; i < n && text[i];) {
-        CharCells c = char_cells(text, i, column, joinable);
-        column = add_columns(column, c.columns);
-        i += c.length;
+    CellWalk walk{text};
+    CharCells c;
+    while (walk.at < n && walk.next(c)) {
     }
-    return column;
+    return walk.column;
 }
 
 int char_at_column(Line* line, int col) {
-    const char* text = line_text(line);
-    int column = 0;
-    bool joinable = false;
-    int i = 0;
-    while (text[i]) {
-        CharCells c = char_cells(text, i, column, joinable);
-        column = add_columns(column, c.columns);
-        if (column > col) break;
-        i += c.length;
+    CellWalk walk{line_text(line)};
+    for (CharCells c; walk.text[walk.at];) {
+        const int at = walk.at;
+        walk.next(c);
+        if (walk.column > col) return at;
     }
-    return i;
+    return walk.at;
 }
 
 void chars_insert(int c, char* buf, int at, int n, int max) {

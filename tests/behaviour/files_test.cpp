@@ -59,6 +59,10 @@ TEST(Files, SavingWhatWasReadLossilyAsksOnce) {
     for (const auto& c : cases) {
         RunResult asked = run_tarn("x^H^X^Sye", with_file("notes/todo.txt", c.bytes));
         EXPECT_EQ(asked.row(23), question + "ye") << asked.message;
+        // a long name keeps its end, so the question still shows what is dropped
+        RunResult long_name = run_tarn("x^H^X^Sy", with_file("project-notes-for-january-meeting.txt", c.bytes));
+        EXPECT_EQ(long_name.row(23), "Saving \"...nuary-meeting.txt\" drops NULs or mixed line ends; save anyway? y")
+            << long_name.message;
         RunResult refused = run_tarn("x^H^X^Sno\r", with_file("f", c.bytes));
         EXPECT_EQ(saved(refused, "f"), c.bytes);
         RunResult twice = run_tarn("x^H^X^Syes\rx^H^X^S", with_file("f", c.bytes));

@@ -54,6 +54,22 @@ TEST(Mouse, AClickInTextMovesPointByDisplayColumnAndSelectsTheWindow) {
     }
 }
 
+// In the utf-8 mode a click lands on a whole cluster: a letter with its marks, a wide one.
+TEST(Mouse, AClickTakesAWholeCluster) {
+    const std::string text = "e\u0302\u0323\u6f22\u0e1b\u0e48x\n"; // columns 0, 1-2, 3, 4
+    struct Case {
+        int col, chr;
+    } cases[] = {{0, 0}, {1, 5}, {2, 5}, {3, 8}, {4, 14}};
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.env = {{"LANG", "C.UTF-8"}};
+        o.files = {{"u.txt", text}};
+        o.args = {"u.txt"};
+        RunResult r = run_tarn(MOUSE_ON + click(0, c.col), o);
+        EXPECT_EQ(r.buffer().point_char, c.chr) << c.col;
+    }
+}
+
 TEST(Mouse, AClickOnAShiftedRowCountsTheColumnsShiftedOut) {
     RunOptions o;
     o.files = {{"long.txt", std::string(100, 'x') + "\n"}};

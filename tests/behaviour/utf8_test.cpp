@@ -32,7 +32,14 @@ TEST(Utf8Display, CharactersTakeTheirColumns) {
         {"\u6f22\u5b57x", 80, "\u6f22\u5b57x", 5},                  // wide characters
         {"\U0001F600!", 80, "\U0001F600!", 3},                      // an emoji is wide too
         {"e\u0301t", 80, "e\u0301t", 2},                            // a combining mark joins the e
-        {"\u0301a", 80, "\\314\\201a", 9},                          // with nothing to join it shows its bytes
+        {"\u0e1b\u0e48\u0e32\u0e44\u0e21\u0e49", 80, "\u0e1b\u0e48\u0e32\u0e44\u0e21\u0e49", 4}, // Thai
+        {"\u0915\u094d\u0937\u093f", 80, "\u0915\u094d\u0937\u093f", 3},       // Devanagari
+        {"\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd", 80, "\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd", 4},
+        {"e\u0302\u0323!", 80, "e\u0302\u0323!", 2},               // two marks on one letter
+        {"\U0001FAE8\U0001F6DC!", 80, "\U0001FAE8\U0001F6DC!", 5},  // emoji of Unicode 15
+        {"\U0001F468\u200d\U0001F469\u200d\U0001F467!", 80, "\U0001F468\u200d\U0001F469\u200d\U0001F467!", 3},
+        {"\u0301a", 80, "<U+0301>a", 9},                            // with nothing to join it
+        {"a\u0085\uffffb", 80, "a<U+0085><U+FFFF>b", 18},          // valid, but without a glyph
         {"a\xff" "b", 80, "a\\377b", 6},                            // a byte that begins nothing
         {"\xe6\xbc" "z", 80, "\\346\\274z", 9},                     // a truncated sequence
         {"\xc0\xaf\xed\xa0\x80", 80, "\\300\\257\\355\\240\\200", 20}, // overlong, surrogate
@@ -154,7 +161,18 @@ TEST(Utf8Editing, MotionAndDeletionTakeWholeCharacters) {
         {ja + ji, "^E^H", ja, 0, 3},
         {ja + ji, "^E^?", ja, 0, 3},
         {"\U0001F600x", "^F^F^B", "\U0001F600x", 0, 4},
-        {"e\u0301x", "^F^D", "ex", 0, 1},       // a combining mark is a character of its own
+        {"e\u0301x", "^F^D", "e\u0301", 0, 3},  // a letter and its mark are one character
+        {"e\u0301x", "^D", "x", 0, 0},
+        {"xe\u0301", "^E^H", "x", 0, 1},
+        {"e\u0302\u0323x", "^E^B^B", "e\u0302\u0323x", 0, 0},
+        {"\u0e1b\u0e48\u0e32", "^D", "\u0e32", 0, 0},
+        {"\u05e9\u05b8\u05c1\u05dcx", "^F^D", "\u05e9\u05b8\u05c1x", 0, 6},
+        {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EAx", "^F^D", "\U0001F1EB\U0001F1F7x", 0, 8}, // flags
+        {"\U0001F44D\U0001F3FDx", "^F", "\U0001F44D\U0001F3FDx", 0, 8},
+        {"e\u0301x", "^F^F^T", "xe\u0301", 0, 4},
+        {"ae\u0301", "^F^T", "e\u0301a", 0, 4},
+        {"\u0e1b\u0e48\u0e32x", "^F^T", "\u0e32\u0e1b\u0e48x", 0, 9}, // ^T moves the Thai cluster whole
+        {"\U0001F468\u200d\U0001F469\u200d\U0001F467x", "^F^T", "x\U0001F468\u200d\U0001F469\u200d\U0001F467", 0, 19},
         {"a\xff" "b", "^F^D", "ab", 0, 1},       // an invalid byte is one character
         {"\xe6\xbc" "z", "^F^F", "\xe6\xbc" "z", 0, 2},
         {"a\u00e9", "^E^T", "\u00e9a", 0, 3},
@@ -186,17 +204,39 @@ TEST(Utf8Editing, OverwriteReplacesWholeCharacters) {
         {ja + "b", over + "x", "xb", 0, 1},
         {"ab", over + "\u00e9", "\u00e9b", 0, 2},
         {ja + ji, over + "^F^H", "  " + ji, 0, 0}, // a wide character rubbed out is two blanks
+        {"e\u0302\u0323b", over + "x", "xb", 0, 1}, // a letter goes with its marks
+        {"\u0e1b\u0e48\u0e32", over + "^F^H", " \u0e32", 0, 0},
     }, utf8_locale());
 }
 
-TEST(Utf8Editing, CaseChangesLettersWithAnOtherCaseOfTheSameLength) {
+// Full case mappings, which may change the length of the text (marks move with it), and
+// title case for capitalising.
+TEST(Utf8Editing, CaseChangesTakeTheFullMappings) {
     expect_cases({
         {"\u00e9lan \u00f1u", "ESC uESC u", "\u00c9LAN \u00d1U"},
         {"\u00c0\u00c9", "ESC l", "\u00e0\u00e9"},
         {"\u00e9COLE", "ESC c", "\u00c9cole"},
-        {"\u0131x", "ESC u", "\u0131X"}, // dotless i's capital is one byte: left alone
+        {"stra\u00dfe x", "ESC u", "STRASSE x", 0, 7},
+        {"\u01c6ungla", "ESC c", "\u01c5ungla", 0, 7},
+        {"\u0130x", "ESC l", "i\u0307x", 0, 4},
+        {"\u0131x", "ESC u", "IX"},
+        {"\ufb03x", "ESC xcase-character-capitalize\r", "Ffix", 0, 3},
+        {"e\u0301t\u00e9", "ESC u", "E\u0301T\u00c9", 0, 6},
         {ja + "a", "ESC u", ja + "A"},
+        {"a\xff" "b", "ESC 2ESC u", "A\xff" "B"},
+        {"\u00df\u00df\n", "^@^EESC xcase-region-upper\r", "SSSS\n", 0, 4}, // point stays at the end
+        {"\u00df\u00dfx", "^F^F^@^AESC xcase-region-upper\r^X^X", "SSSSx", 0, 4}, // the mark moves too
     }, utf8_locale());
+}
+
+// A case that would make the line longer than a line may be is refused as any insertion is,
+// and the line stays as it was.
+TEST(Utf8Editing, CaseGrowingPastTheLineLimitIsRefused) {
+    const std::string full = "\u0149" + std::string(32765, '.'); // 32767 bytes; ŉ upper-cases to ʼN
+    RunResult r = edit(full, "ESC u", utf8_locale());
+    EXPECT_EQ(r.message, "[line too long]");
+    EXPECT_EQ(r.buffer().text(), full);
+    EXPECT_EQ(edit(full, "^FESC xset\rutf-8\roff\r^AESC u", utf8_locale()).buffer().text(), full);
 }
 
 TEST(Utf8Editing, SearchesMatchWholeCharacters) {
@@ -211,6 +251,10 @@ TEST(Utf8Editing, SearchesMatchWholeCharacters) {
         {"x \u00e9t\u00e9 y", "^S\u00e9t^H\r", "x \u00e9t\u00e9 y", 0, 4},
         {"x \u00e9t\u00e9 y", fold + "^S\u00c9T\u00c9\r", "x \u00e9t\u00e9 y", 0, 7},
         {"x \u00e9t\u00e9 y", "^E^R\u00e9\r", "x \u00e9t\u00e9 y", 0, 5},
+        // folding by character, but never in a set, as the help text says
+        {"x \u03c3\u03c4\u03b1 y", fold + "^S\u03a3\u03a4\u0391\r", "x \u03c3\u03c4\u03b1 y", 0, 8},
+        {"caf CAF", fold + regex + "^S[A-F]AF\r", "caf CAF", 0, 7},
+        {"caf\u00e9 CAF\u00c9", fold + regex + "^Scaf[\u00c9]\r", "caf\u00e9 CAF\u00c9", 0, 11},
     }, utf8_locale());
 }
 
@@ -221,6 +265,20 @@ TEST(Utf8Editing, FillCountsColumns) {
         {words, "ESC xset\rright-margin\r12\rESC j", words},
         {words, "ESC xset\rright-margin\r6\rESC j", "\u00e9\u00e9\u00e9\u00e9\n\u00e9\u00e9\u00e9\u00e9"},
     }, utf8_locale());
+}
+
+// Messages count characters as code points in the mode, bytes with it off.
+TEST(Utf8Files, MessagesCountCharacters) {
+    const std::string text = "caf\u00e9 \u6f22\n"; // 10 bytes, 7 code points
+    RunOptions o = utf8_locale();
+    o.files = {{"f", text}};
+    o.args = {"f"};
+    EXPECT_EQ(run_tarn("", o).message, "\"f\" 1 lines, 7 characters.");
+    EXPECT_NE(run_tarn("x^X^S", o).message.find(" 1 lines, 8 characters."), std::string::npos);
+    RunOptions off = o;
+    off.env = {};
+    EXPECT_EQ(run_tarn("", off).message, "\"f\" 1 lines, 10 characters.");
+    EXPECT_EQ(edit("\"e\u0301\u00e9\\n\"", "^FESC xstring-length\r", utf8_locale()).message, "4 characters");
 }
 
 std::string data_file(const std::string& name) {

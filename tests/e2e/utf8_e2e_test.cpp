@@ -80,4 +80,51 @@ TEST(Utf8Terminal, DisplayCasesLandWhereTheEditorCounted) {
     EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 13));
 }
 
+// Scripts whose letters carry marks, and emoji of Unicode 15, each cluster in the cell the
+// editor counted: a cell of the terminal holds the letter with its marks.
+TEST(Utf8Terminal, ClustersLandWholeInTheirCells) {
+    const std::string thai = "\u0e1b\u0e48\u0e32\u0e44\u0e21\u0e49", hindi = "\u0915\u094d\u0937\u093f",
+                      hebrew = "\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd", viet = "e\u0302\u0323";
+    Session t(thai + "|\n" + hindi + "|\n" + hebrew + "|\n" + viet + "|\n\U0001FAE8|\n", "|");
+    EXPECT_EQ(pty_row(t.s, 0), thai + "|");
+    EXPECT_EQ(pty_cell(t.s, 0, 0).text, "\u0e1b\u0e48");
+    EXPECT_EQ(pty_cell(t.s, 0, 3).text, "\u0e21\u0e49");
+    EXPECT_EQ(pty_cell(t.s, 0, 4).text, "|");
+    EXPECT_EQ(pty_cell(t.s, 1, 0).text, "\u0915\u094d");
+    EXPECT_EQ(pty_cell(t.s, 1, 3).text, "|");
+    EXPECT_EQ(pty_cell(t.s, 2, 0).text, "\u05e9\u05b8\u05c1");
+    EXPECT_EQ(pty_cell(t.s, 2, 2).text, "\u05d5\u05b9");
+    EXPECT_EQ(pty_cell(t.s, 2, 4).text, "|");
+    EXPECT_EQ(pty_cell(t.s, 3, 0).text, viet);
+    EXPECT_EQ(pty_cell(t.s, 3, 1).text, "|");
+    EXPECT_EQ(pty_cell(t.s, 4, 0).text, "\U0001FAE8");
+    EXPECT_EQ(pty_cell(t.s, 4, 2).text, "|");
+    t.keys("\x04"); // ^D takes the Thai cluster whole
+    EXPECT_EQ(pty_cell(t.s, 0, 0).text, "\u0e32");
+    EXPECT_EQ(pty_cell(t.s, 0, 3).text, "|");
+}
+
+// A terminal that draws an emoji sequence as its parts (libvterm gives this family six columns)
+// still shows what follows it where the editor counted: the sequence takes its two columns and
+// whatever it drew over beyond them is drawn again.
+TEST(Utf8Terminal, EmojiSequencesKeepTheRestOfTheRowInPlace) {
+    const std::string family = "\U0001F468\u200d\U0001F469\u200d\U0001F467";
+    Session t(family + "|ab\n", "|ab");
+    EXPECT_EQ(pty_cell(t.s, 0, 2).text, "|") << pty_dump(t.s);
+    EXPECT_EQ(pty_cell(t.s, 0, 3).text, "a");
+    EXPECT_EQ(pty_cell(t.s, 0, 4).text, "b");
+    EXPECT_EQ(pty_cell(t.s, 0, 5).text, " ");
+    EXPECT_EQ(pty_cell(t.s, 0, 7).text, " ");
+    t.keys("\x06x"); // ^F x: after the whole sequence
+    pty_settle(t.s);
+    EXPECT_EQ(pty_cell(t.s, 0, 2).text, "x");
+    EXPECT_EQ(pty_cell(t.s, 0, 3).text, "|");
+    EXPECT_EQ(pty_cursor(t.s), std::make_pair(0, 3));
+    t.keys("\x01y"); // ^A y: the sequence is drawn again one column on
+    pty_settle(t.s);
+    EXPECT_EQ(pty_cell(t.s, 0, 3).text, "x");
+    EXPECT_EQ(pty_cell(t.s, 0, 4).text, "|");
+    EXPECT_EQ(pty_cell(t.s, 0, 7).text, " ");
+}
+
 } // namespace

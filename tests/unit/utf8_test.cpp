@@ -25,6 +25,8 @@ TEST_F(Utf8, DecodesOnlyWellFormedSequences) {
         {"a", 1, 'a'},
         {"\xc3\xa9", 2, 0xe9},
         {"\xe2\x82\xac", 3, 0x20ac},
+        {"\xe0\xb8\x9b", 3, 0xe1b},
+        {"\xed\x9f\xbf", 3, 0xd7ff},
         {"\xf0\x9f\x98\x80", 4, 0x1f600},
         {"\xf4\x8f\xbf\xbf", 4, 0x10ffff},
         {"\xc0\xaf", 1, NOT_A_CHAR},         // overlong forms
@@ -42,6 +44,9 @@ TEST_F(Utf8, DecodesOnlyWellFormedSequences) {
         int code = 0;
         EXPECT_EQ(utf8_decode(c.bytes, &code), c.length) << c.bytes;
         EXPECT_EQ(code, c.code) << c.bytes;
+        code = 0;
+        EXPECT_EQ(utf8_decode_inline(c.bytes, &code), c.length) << c.bytes;
+        EXPECT_EQ(code, c.code) << c.bytes;
         if (c.code > 0x7f) {
             char out[UTF8_MAX];
             EXPECT_EQ(std::string(out, utf8_encode(c.code, out)), c.bytes);
@@ -49,20 +54,17 @@ TEST_F(Utf8, DecodesOnlyWellFormedSequences) {
     }
 }
 
-TEST_F(Utf8, WidthsAndCases) {
-    EXPECT_EQ(utf8_code_width('a'), 1);
-    EXPECT_EQ(utf8_code_width(0xe9), 1);
-    EXPECT_EQ(utf8_code_width(0x6f22), 2);
-    EXPECT_EQ(utf8_code_width(0x1f600), 2);
-    EXPECT_EQ(utf8_code_width(0x301), 0);
-    EXPECT_EQ(utf8_code_width(0x85), -1); // a C1 control has no printable form
-    EXPECT_EQ(utf8_code_width(NOT_A_CHAR), -1);
+TEST_F(Utf8, CasesInPlaceAndWords) {
     EXPECT_EQ(utf8_to_upper(0xe9), 0xc9);
     EXPECT_EQ(utf8_to_lower(0x3a3), 0x3c3);
     EXPECT_EQ(utf8_to_upper(0x131), 0x131); // its capital I is one byte, not two
+    EXPECT_EQ(utf8_to_upper(0xdf), 0xdf);   // SS is two characters
     EXPECT_EQ(utf8_to_upper(0x6f22), 0x6f22);
+    EXPECT_TRUE(utf8_same_folded(0x3c2, 0x3a3)); // final sigma folds as sigma
+    EXPECT_TRUE(utf8_same_folded(0x1e9e, 0xdf));
     EXPECT_TRUE(utf8_is_word(0xe9));
     EXPECT_TRUE(utf8_is_word(0x6f22));
+    EXPECT_TRUE(utf8_is_word(0xe48)); // a Thai tone mark belongs to its word
     EXPECT_FALSE(utf8_is_word(0x20ac));
 }
 

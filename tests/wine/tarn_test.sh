@@ -166,8 +166,8 @@ unset WINE_ENV
 wine "$build/recover.exe" -l -d "$(winepath -w "$temp")" </dev/null >recover.out 2>&1
 check "recover exit status" equals "$?" 0
 listed() { tr -d '\r' <recover.out | grep -qE -- "$1" || { cat recover.out >&2; false; }; }
-check "recover: one recovery file with one buffer" listed ': 1 buffer, last refreshed'
-check "recover: the recovery file in the directory's own separators" listed '^[A-Z]:(\\[^/\\]+)+\\tr[a-z0-9]{6}: '
+check "recover: one recovery file with one buffer" listed '  1 buffer, last refreshed'
+check "recover: the recovery file in the directory's own separators" listed '^[A-Z]:(\\[^/\\]+)+\\tr[a-z0-9]{6}:$'
 check "recover: the kept buffer" listed '^ +1  notes.txt +Z:.*/notes.txt 3 lines$'
 
 echo "wine tarn: $passed passed, $failed failed"

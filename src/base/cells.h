@@ -1,0 +1,81 @@
+// The walk over the characters of a text and the columns each is shown in: the one place that
+// knows how the mode (`utf-8`) and the tab width turn bytes into cells, used by the layout of
+// text rows, the mode line, the message line, the minibuffer, and every count of columns.
+// Columns are capped (add_columns), so no walk over a long line can overflow.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "base/chars.h"
+#include "base/settings.h"
+#include "base/utf8.h"
+
+// How a character is shown.
+enum class CharShape : std::uint8_t {
+    byte,       // bytes as the character tables show each: itself, ^X or \ooo
+    tab,        // spaces up to the next tab stop
+    glyph,      // a character the terminal draws itself (a whole grapheme cluster)
+    invalid,    // a byte that begins no UTF-8 character, in the mode: \ooo
+    code_forms, // a valid character without a glyph: <U+XXXX> for each of its code points
+};
+
+// The character at some byte: its length in bytes, the columns it is shown in, its shape.
+struct CharCells {
+    int length;
+    int columns;
+    CharShape shape;
+};
+
+// The character at text[i], which begins at display column `column` (the tab stop depends on
+// it); length 0 at the NUL. Inline for the bytes the character tables show, which every walk
+// over a long line meets at each step; a character of the mode beyond them is walked apart.
+CharCells cluster_char_cells(const char* text, int i, int column);
+inline int byte_columns(unsigned char c, int column) {
+    if (c == '\t' && tab_width != 0) return tab_width - column % tab_width;
+    if (char_class[c] & C_PRINT) return 1;
+    return c < 128 ? 2 : 4;
+}
+inline CharCells char_cells(const char* text, int i, int column) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const bool byte = lead != '\0' && (!utf_8 || (lead < 0x80 && static_cast<unsigned char>(text[i + 1]) < 0x80 &&
+                                                    !(lead == '\r' && text[i + 1] == '\n')));
+    if (!byte) return cluster_char_cells(text, i, column);
+    return {1, byte_columns(lead, column), lead == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
+}
+// column + more, held below a limit no count of columns reaches.
+inline int add_columns(int column, int more) {
+    constexpr long long COLUMN_LIMIT = INT_MAX / 2;
+    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + more));
+}
+
+// A walk over text from its start: next gives each character in turn with the column it
+// begins at, and false at the NUL.
+struct CellWalk {
+    const char* text;
+    int at = 0;     // the byte the next character begins at
+    int column = 0; // the column it begins at
+    bool next(CharCells& c) {
+        c = char_cells(text, at, column);
+        if (c.length == 0) return false;
+        at += c.length;
+        column = add_columns(column, c.columns);
+        return true;
+    }
+};
+
+// The visible form of a code point that has no glyph ("<U+0085>"), without a NUL: gives its
+// length, at most CODE_FORM_MAX.
+constexpr int CODE_FORM_MAX = 10;
+int code_form(int code, char* out);
+// Calls put(form, length) with the visible form of each code point of the character of length
+// bytes at text, in turn: how a character of shape code_forms is shown.
+template <typename Put> void each_code_form(const char* text, int length, Put put) {
+    for (int k = 0; k < length;) {
+        int code;
+        char form[CODE_FORM_MAX];
+        k += utf8_decode(text + k, &code);
+        put(form, code_form(code, form));
+    }
+}
