@@ -30,6 +30,7 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
   cmake --build "$dir" -j "$jobs"
+  bash "$top/scripts/check_layers.sh" "$dir" # the Windows layers and system services as linked
   if command -v wine >/dev/null; then
     bash "$top/tests/wine/console_probe_test.sh" "$dir"
     bash "$top/tests/wine/tarn_test.sh" "$dir"

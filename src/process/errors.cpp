@@ -102,10 +102,10 @@ void size_error_window() {
 
 // Makes sure both buffers have a window, popping up what is missing as the user would. The
 // current window may still show the buffer that was current before the last switch: it is
-// brought up to date first (selecting it again does that), or the buffer found in it would
-// lose it at the next window selected.
+// brought up to date first, its top line with it, or the buffer found in it would lose it at
+// the next window selected.
 static void show_both(Buffer* file) {
-    select_window(current_window);
+    window_show_buffer(current_window, current_buffer);
     Window* file_window = window_for_buffer(file);
     if (!window_for_buffer(error_buffer)) {
         if (file_window) select_window(file_window);

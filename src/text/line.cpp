@@ -90,7 +90,8 @@ static void note_modified(Buffer* b) {
         mode_lines_changed = true;
     }
     linebuf_dirty = true;
-    if (b->kind != KIND_SCRATCH) ++modification_count;
+    // Saturated: a save can set it to sync-frequency, which may be the largest count there is.
+    if (b->kind != KIND_SCRATCH && modification_count < INT_MAX) ++modification_count;
 }
 
 void mark_modified() {

@@ -1,5 +1,6 @@
 // Lines and linebuf: the write-back rule, moving point, the modification count, record reuse,
 // positions across lists, display columns and the length limit.
+#include <cstdint>
 #include <string>
 
 #include "store_fixture.h"
@@ -57,6 +58,14 @@ TEST(Line, ModificationCountDrivesTheRecoverySync) {
         clear_modified();
         EXPECT_FALSE(current_buffer->modified);
         EXPECT_EQ(modification_count, sync_frequency);
+        // At the largest sync-frequency a change before the refresh stays at the largest count.
+        const std::int32_t frequency = sync_frequency;
+        sync_frequency = INT32_MAX;
+        mark_modified();
+        clear_modified();
+        mark_modified();
+        EXPECT_EQ(modification_count, INT32_MAX);
+        sync_frequency = frequency;
         current_buffer->kind = KIND_SCRATCH;
         modification_count = 0;
         mark_modified();
