@@ -120,11 +120,19 @@ class Run:
                     self.editor_pid = int(f.read().split()[0])
             except (OSError, IndexError, ValueError):
                 return None
+        # Every thread's: micro (Go) does its work on threads other than the first.
+        total, tasks = 0, "/proc/%d/task" % self.editor_pid
         try:
-            with open("/proc/%d/schedstat" % self.editor_pid) as f:
-                return int(f.read().split()[0]) / 1e9
-        except (OSError, IndexError, ValueError):
+            names = os.listdir(tasks)
+        except OSError:
             return None
+        for task in names:
+            try:
+                with open("%s/%s/schedstat" % (tasks, task)) as f:
+                    total += int(f.read().split()[0])
+            except (OSError, IndexError, ValueError):  # a thread that has just ended
+                pass
+        return total / 1e9
 
     # ---- input, phase by phase ----
 
