@@ -17,12 +17,14 @@ for kind in release asan; do
 done
 
 # The whole tree builds with clang too, and there the fuzz targets are libFuzzer programs that
-# fuzz for a bounded time.
+# replay their seed corpus. Their bounded fuzzing runs (the fuzz_*_run tests) find new inputs
+# by chance, so they are run by hand, never by the test command: its verdict must not change
+# from one run to the next.
 if command -v clang++ >/dev/null; then
   dir="$top/build-test-clang"
   CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_TESTS=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" -R '^fuzz_')
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" -R '^fuzz_.*_replay$')
 fi
 
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
