@@ -155,7 +155,9 @@ TEST(VisitInPlace, AFileChangedUnderTheBufferNeverShowsAWrongLine) {
             current_buffer->modified = true;
             write_buffer_to_file((temp_dir + "/saved.txt").c_str(), false);
             const std::string saved = slurp(temp_dir + "/saved.txt");
-            if (!c.lines_lost) EXPECT_EQ(saved, text) << c.what;
+            if (!c.lines_lost) {
+                EXPECT_EQ(saved, text) << c.what;
+            }
         });
     }
 }
