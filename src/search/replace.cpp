@@ -234,8 +234,9 @@ void replace_range(Replace& r, Position begin, Position end) {
 }
 
 void replace_command(bool query, bool region) {
-    Position started = point_position();
-    Position begin = started;
+    // A mark, not a bare position: a recursive edit may replace every line of the buffer.
+    const HeldMark started;
+    Position begin = started.position();
     Position end{nullptr, 0};
     if (region) {
         Mark* mark = current_mark();
@@ -256,7 +257,7 @@ void replace_command(bool query, bool region) {
     r.text = text.c_str();
     r.mode = match_regular_expressions;
     replace_range(r, begin, end);
-    report(r, started);
+    report(r, started.position());
 }
 
 } // namespace

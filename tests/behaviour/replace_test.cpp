@@ -94,6 +94,17 @@ TEST(Replace, QueryRecursiveEdit) {
     expect_cases(std::begin(cases), std::end(cases));
 }
 
+// A recursive edit that reads another file into the buffer takes every line the replace began
+// on: the mark pushed at the end is where the replace began, in the lines that are there now.
+TEST(Replace, QueryRecursiveEditThatRereadsTheBuffer) {
+    RunOptions o;
+    o.args = {"a.txt"};
+    o.files = {{"a.txt", "a a(a\nb\n"}, {"c.txt", "a a\na\n"}};
+    RunResult r = run_tarn("ESC qa\rb\r^R^X^Vc.txt\r^X^C!", o);
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    EXPECT_EQ(r.buffer().text(), "b b\nb\n") << r.message;
+}
+
 TEST(Replace, QueryScreenShowsEveryLastSubstitution) {
     // two matches on a line below the window's first: the second substitution is drawn too,
     // whether ! or y answered it
