@@ -39,7 +39,7 @@ bool push_title;                               // the editor keeps the title sta
 volatile std::sig_atomic_t mouse_reports_sent; // the terminal reports the mouse now
 
 constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 // The forms of an ANSI (ECMA-48) terminal with xterm's alternate screen and keypad modes.
 constexpr TerminalCaps ansi_caps = {
@@ -151,7 +151,7 @@ void prepare_restore_bytes() {
 // Only async-signal-safe calls: the fatal-signal path runs it inside the handler.
 void send_restore_bytes() {
     if (terminal_gone) return;
-    if (mouse_reports_sent) write_to_terminal(MOUSE_OFF, std::strlen(MOUSE_OFF));
+    if (mouse_reports_sent) write_to_terminal(MOUSE_OFF, sizeof MOUSE_OFF - 1);
     mouse_reports_sent = 0;
     write_to_terminal(restore_bytes, restore_length);
 }
@@ -218,9 +218,16 @@ void term_setup() {
 
 void term_restore() {
     if (!raw_mode) return;
-    send_held_output();
+    char bytes[sizeof MOUSE_OFF + sizeof restore_bytes];
+    std::size_t n = 0;
+    if (mouse_reports_sent) {
+        n = sizeof MOUSE_OFF - 1;
+        std::memcpy(bytes, MOUSE_OFF, n);
+    }
+    mouse_reports_sent = 0;
+    std::memcpy(bytes + n, restore_bytes, restore_length);
+    send_held_output_then(bytes, n + restore_length);
     raw_mode = false;
-    send_restore_bytes();
     while (tcsetattr(tty_in, TCSADRAIN, &saved_termios) != 0 && errno == EINTR) {
     }
 }
