@@ -307,8 +307,7 @@ void make_screen() {
     std::fill_n(cell_block, rows * CO, blank_cell());
     for (int i = 0; i < screen_lines; i++) {
         screen_rows[i].cells = cell_block + static_cast<std::size_t>(i) * CO;
-        // The first clearing then blanks every cell that is ever written.
-        screen_rows[i].used_end = screen_rows[i].cells + CO - 1;
+        screen_rows[i].used_end = screen_rows[i].cells; // every cell blank already
         screen_rows[i].highlight = nullptr;
     }
     set_mode_line_layer(0);
