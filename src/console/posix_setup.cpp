@@ -48,10 +48,10 @@ constexpr TerminalCaps ansi_caps = {
     "\x1b[?25h", "\a", 24, 80, nullptr, nullptr, nullptr, false, false, 8,
 };
 
-const char* cap(const char* name) {
-    char* s = tigetstr(name);
-    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
+// A string of the terminal's entry, as term.h names it: the entry is read in place, where a
+// lookup by name (tigetstr) would first build ncurses' table of every capability's name. Null
+// when the terminal lacks it or its entry cancels it. Only once setupterm has succeeded.
+const char* cap(const char* s) { return s == reinterpret_cast<const char*>(-1) ? nullptr : s; }
 
 // Terminals whose title is set with xterm's sequence, though terminfo gives them no status line.
 constexpr const char* xterm_family[] = {"xterm", "rxvt", "alacritty", "kitty", "foot", "vte", "gnome",
@@ -71,13 +71,13 @@ bool in_family(const char* term, std::span<const char* const> family) {
 // its pane title) the old title is pushed at set-up and popped at the end: tmux's "dsl" would
 // only empty it.
 void load_title_caps(const char* term) {
-    const bool status_line = caps.terminfo && tigetflag("hs") > 0 && cap("tsl") != nullptr &&
-                             cap("fsl") != nullptr;
+    const bool status_line = caps.terminfo && has_status_line > 0 && cap(to_status_line) != nullptr &&
+                             cap(from_status_line) != nullptr;
     const bool xterm = in_family(term, xterm_family);
     if (status_line) {
-        caps.tsl = cap("tsl");
-        caps.fsl = cap("fsl");
-        caps.dsl = cap("dsl");
+        caps.tsl = cap(to_status_line);
+        caps.fsl = cap(from_status_line);
+        caps.dsl = cap(dis_status_line);
     } else if (xterm) {
         caps.tsl = "\x1b]2;";
         caps.fsl = "\a";
@@ -96,8 +96,8 @@ void load_title_caps(const char* term) {
 // The terminal's colours as terminfo counts them, taken as the 8, 16 or 256 the display uses;
 // a terminal that cannot set a foreground colour has none.
 int colour_count() {
-    int n = tigetnum("colors");
-    if (n < 8 || (cap("setaf") == nullptr && cap("setf") == nullptr)) return 0;
+    int n = max_colors;
+    if (n < 8 || (cap(set_a_foreground) == nullptr && cap(set_foreground) == nullptr)) return 0;
     return n >= 256 ? 256 : n >= 16 ? 16 : 8;
 }
 
@@ -112,9 +112,10 @@ void load_caps() {
     if (term == nullptr || *term == '\0' || setupterm(nullptr, tty_out, &err) != 0) {
         caps = ansi_caps;
     } else {
-        caps = {cap("cup"), cap("el"), cap("clear"), cap("csr"), cap("ind"), cap("ri"),
-                cap("il"), cap("dl"), cap("smcup"), cap("rmcup"), cap("smkx"), cap("rmkx"),
-                cap("cnorm"), cap("bel"), tigetnum("lines"), tigetnum("cols"),
+        caps = {cap(cursor_address), cap(clr_eol), cap(clear_screen), cap(change_scroll_region),
+                cap(scroll_forward), cap(scroll_reverse), cap(parm_insert_line), cap(parm_delete_line),
+                cap(enter_ca_mode), cap(exit_ca_mode), cap(keypad_xmit), cap(keypad_local),
+                cap(cursor_normal), cap(bell), lines, columns,
                 nullptr, nullptr, nullptr, false, true, colour_count()};
         if (caps.cup == nullptr) refuse("cannot position the cursor on a terminal of type \"", term);
         if (caps.el == nullptr) caps.el = ansi_caps.el;
