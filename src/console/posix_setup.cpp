@@ -149,12 +149,26 @@ void prepare_restore_bytes() {
     append_restore(caps.cnorm);
 }
 
+constexpr std::size_t RESTORE_ROOM = sizeof MOUSE_OFF + sizeof restore_bytes;
+
+// The bytes that give the terminal back into out (RESTORE_ROOM bytes), the end of the mouse
+// reports first when they are on; their length. Only async-signal-safe calls.
+std::size_t take_restore_bytes(char* out) {
+    std::size_t n = 0;
+    if (mouse_reports_sent) {
+        n = sizeof MOUSE_OFF - 1;
+        std::memcpy(out, MOUSE_OFF, n);
+    }
+    mouse_reports_sent = 0;
+    std::memcpy(out + n, restore_bytes, restore_length);
+    return n + restore_length;
+}
+
 // Only async-signal-safe calls: the fatal-signal path runs it inside the handler.
 void send_restore_bytes() {
     if (terminal_gone) return;
-    if (mouse_reports_sent) write_to_terminal(MOUSE_OFF, sizeof MOUSE_OFF - 1);
-    mouse_reports_sent = 0;
-    write_to_terminal(restore_bytes, restore_length);
+    char bytes[RESTORE_ROOM];
+    write_to_terminal(bytes, take_restore_bytes(bytes));
 }
 
 } // namespace
@@ -217,17 +231,11 @@ void term_setup() {
     enter_raw_mode();
 }
 
+// The last screen change and the bytes that give the terminal back go out in one write.
 void term_restore() {
     if (!raw_mode) return;
-    char bytes[sizeof MOUSE_OFF + sizeof restore_bytes];
-    std::size_t n = 0;
-    if (mouse_reports_sent) {
-        n = sizeof MOUSE_OFF - 1;
-        std::memcpy(bytes, MOUSE_OFF, n);
-    }
-    mouse_reports_sent = 0;
-    std::memcpy(bytes + n, restore_bytes, restore_length);
-    send_held_output_then(bytes, n + restore_length);
+    char bytes[RESTORE_ROOM];
+    send_held_output_then(bytes, take_restore_bytes(bytes));
     raw_mode = false;
     while (tcsetattr(tty_in, TCSADRAIN, &saved_termios) != 0 && errno == EINTR) {
     }
