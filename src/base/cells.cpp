@@ -14,46 +14,37 @@ CharCells byte_cells(unsigned char c, int column) {
     return {1, byte_columns(c, column), c == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
 }
 
-// The columns of a cluster shown as the forms of its code points.
-int form_columns(const char* text, int i, int length) {
+// The columns of a cluster shown as the forms of its code points. Apart from the walk, which
+// then needs no room on its stack for a form.
+[[gnu::noinline]] int form_columns(const char* text, int i, int length) {
     int columns = 0;
     each_code_form(text + i, length, [&columns](const char*, int n) { columns += n; });
     return columns;
 }
 
-// The cluster of the mode at text[i], walked once: drawn by the terminal, unless a code point of
-// it has no glyph or the whole takes no column (a lone mark, a lone format character).
+// The cluster of the mode at text[i], walked once, each code point decoded and looked up once:
+// drawn by the terminal, unless a code point of it has no glyph or the whole takes no column (a
+// lone mark, a lone format character).
 CharCells cluster_cells(const char* text, int i) {
     int code;
     int at = i + utf8_decode_inline(text + i, &code);
     if (code == NOT_A_CHAR) return {1, 4, CharShape::invalid};
-    const unsigned first = unicode_class(code);
-    // Most characters are one code point that what follows cannot join: then its own class
-    // says everything, and the general walk below is spared.
-    int next_code;
-    const int next_length = text[at] ? utf8_decode_inline(text + at, &next_code) : 0;
-    const auto first_break = static_cast<GraphemeBreak>(first & unicode_bits::BREAK);
-    const int width = static_cast<int>((first & unicode_bits::WIDTH) >> unicode_bits::WIDTH_SHIFT);
-    // After one code point only a second regional indicator depends on more than the pair.
-    const int rule = next_length == 0 ? 1 : unicode_pair_rule(first_break, unicode_break(next_code));
-    if (rule == 1 || (rule < 0 && first_break != GraphemeBreak::regional_indicator)) {
-        const int length = at - i;
-        if ((first & unicode_bits::NO_GLYPH) || width == 0) return {length, form_columns(text, i, length), CharShape::code_forms};
-        return {length, width, CharShape::glyph};
-    }
+    unsigned k = unicode_class(code);
     ClusterScanner scan;
     ClusterWidth cluster;
-    scan.breaks_before(code);
-    cluster.add(code);
-    bool forms = first & unicode_bits::NO_GLYPH;
-    for (int length = next_length; length > 0; length = text[at] ? utf8_decode_inline(text + at, &next_code) : 0) {
-        if (scan.breaks_before(next_code)) break;
-        cluster.add(next_code);
-        forms = forms || unicode_no_glyph(next_code);
+    scan.breaks_before_class(k);
+    cluster.add_class(code, k);
+    unsigned no_glyph = k & unicode_bits::NO_GLYPH;
+    while (text[at]) {
+        const int length = utf8_decode_inline(text + at, &code);
+        k = unicode_class(code);
+        if (scan.breaks_before_class(k)) break;
+        cluster.add_class(code, k);
+        no_glyph |= k & unicode_bits::NO_GLYPH;
         at += length;
     }
     const int length = at - i;
-    if (forms || cluster.total == 0) return {length, form_columns(text, i, length), CharShape::code_forms};
+    if (no_glyph || cluster.total == 0) return {length, form_columns(text, i, length), CharShape::code_forms};
     return {length, cluster.total, CharShape::glyph};
 }
 
