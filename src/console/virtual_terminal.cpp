@@ -71,11 +71,14 @@ void blank_cell(std::size_t cell) {
 
 bool covered_half(std::size_t cell) { return vterm.cells[cell] == 0 && vterm.glyphs[cell].empty(); }
 
-// As a real terminal does, writing over either half of a wide character blanks the other.
+// As a real terminal does, writing over part of a wide character blanks the rest of it: a
+// cluster of several columns is taken as one wide character.
 void break_wide_neighbours(int row, int col, int width) {
-    std::size_t at = static_cast<std::size_t>(row) * vterm.cols + col;
-    if (col > 0 && covered_half(at)) blank_cell(at - 1);
-    if (col + width < vterm.cols && covered_half(at + width)) blank_cell(at + width);
+    const std::size_t start = static_cast<std::size_t>(row) * vterm.cols;
+    int first = col;
+    while (first > 0 && covered_half(start + first)) first--;
+    for (int c = first; c < col; c++) blank_cell(start + c);
+    for (int c = col + width; c < vterm.cols && covered_half(start + c); c++) blank_cell(start + c);
 }
 
 void put_cell(const Pending& p) {
