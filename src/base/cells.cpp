@@ -54,14 +54,19 @@ CharCells cluster_cells(const char* text, int i) {
 // one that something beyond ASCII follows, and a carriage return before a line feed. An ASCII
 // control never joins what follows it, nor does any ASCII character that ASCII follows, except
 // a line feed after a carriage return: the two are one character, shown as their bytes.
-CharCells cluster_char_cells(const char* text, int i, int column) {
+void cluster_char_cells(const char* text, int i, int column, CharCells& cells) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead == '\0') return {0, 0, CharShape::byte};
-    if (!utf_8) return byte_cells(lead, column);
-    const auto next = static_cast<unsigned char>(text[i + 1]);
-    if (lead == '\r' && next == '\n') return {2, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
-    if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || next < 0x80)) return byte_cells(lead, column);
-    return cluster_cells(text, i);
+    if (lead == '\0') {
+        cells = {0, 0, CharShape::byte};
+    } else if (!utf_8) {
+        cells = byte_cells(lead, column);
+    } else if (const auto next = static_cast<unsigned char>(text[i + 1]); lead == '\r' && next == '\n') {
+        cells = {2, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
+    } else if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || next < 0x80)) {
+        cells = byte_cells(lead, column);
+    } else {
+        cells = cluster_cells(text, i);
+    }
 }
 
 int code_form(int code, char* out) {
