@@ -33,13 +33,13 @@ CharCells cluster_cells(const char* text, int i) {
     ClusterScanner scan;
     ClusterWidth cluster;
     scan.breaks_before_class(k);
-    cluster.add_class(code, k);
+    cluster.add(code, k);
     unsigned no_glyph = k & unicode_bits::NO_GLYPH;
     while (text[at]) {
         const int length = utf8_decode_inline(text + at, &code);
         k = unicode_class(code);
         if (scan.breaks_before_class(k)) break;
-        cluster.add_class(code, k);
+        cluster.add(code, k);
         no_glyph |= k & unicode_bits::NO_GLYPH;
         at += length;
     }

@@ -52,7 +52,6 @@ inline int unicode_width(int code) { return class_width(unicode_class(code)); }
 inline bool unicode_no_glyph(int code) { return unicode_class(code) & unicode_bits::NO_GLYPH; }
 inline bool unicode_format(int code) { return unicode_class(code) & unicode_bits::FORMAT; } // category Cf
 inline bool unicode_word(int code) { return unicode_class(code) & unicode_bits::WORD; } // letter, mark, number
-inline ConjunctBreak unicode_conjunct(int code) { return class_conjunct(unicode_class(code)); }
 
 // The rules that look at the two code points alone (GB3 to GB9b); 1 break, 0 none, -1 when it
 // depends on what came before. A table, as every code point of a cluster walk asks it.
@@ -130,7 +129,7 @@ inline bool unicode_break_certain(int a, int b) {
     return rule == 1 || (rule < 0 && pa != GraphemeBreak::zwj && pb != GraphemeBreak::regional_indicator && !conjunct);
 }
 
-// The columns a whole cluster takes, given its code points (or their classes): its first one's
+// The columns a whole cluster takes, given its code points and their classes: its first one's
 // width, a spacing mark or a letter after the first adding its own, an emoji variation selector
 // making it 2, and what extends it, joins by ZWJ or completes a flag adding none. Width 0 means
 // the cluster has nothing to show by itself.
@@ -139,8 +138,7 @@ struct ClusterWidth {
     int count = 0;
     bool after_zwj = false;
     bool pictographic = false; // the first code point is an emoji
-    void add(int code) { add_class(code, unicode_class(code)); }
-    void add_class(int code, unsigned k) {
+    void add(int code, unsigned k) {
         const GraphemeBreak b = class_break(k);
         if (count++ == 0) {
             total = class_width(k);
