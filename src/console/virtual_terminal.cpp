@@ -90,7 +90,10 @@ void put_cell(const Pending& p) {
     std::size_t cell = static_cast<std::size_t>(t.cursor_row) * t.cols + t.cursor_col;
     t.cells[cell] = p.c;
     t.attrs[cell] = p.attr;
-    t.glyphs[cell].assign(pending_glyphs, static_cast<std::size_t>(p.glyph_at), static_cast<std::size_t>(p.glyph_length));
+    if (p.glyph_length > 0)
+        t.glyphs[cell].assign(pending_glyphs, static_cast<std::size_t>(p.glyph_at), static_cast<std::size_t>(p.glyph_length));
+    else
+        t.glyphs[cell].clear();
     for (int i = 1; i < width; i++) {
         t.cells[cell + i] = 0;
         t.attrs[cell + i] = p.attr;
