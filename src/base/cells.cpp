@@ -22,6 +22,28 @@ CharCells byte_cells(unsigned char c, int column) {
     return columns;
 }
 
+// The most common cluster beyond ASCII: a letter (of break property Other, no emoji) and the
+// marks that follow it, which need none of the scanner's state. Gives false when something else
+// follows the letter: a joiner, a virama that may link a conjunct, a character without a glyph.
+// Otherwise the cluster ends at the first code point that is neither an extending nor a spacing
+// mark: after such a letter and its marks no other rule joins one.
+bool letter_and_marks(const char* text, int at, unsigned letter, int& end, int& columns) {
+    columns = class_width(letter);
+    for (int code; text[at];) {
+        const int length = utf8_decode_inline(text + at, &code);
+        const unsigned k = unicode_class(code);
+        const GraphemeBreak b = class_break(k);
+        if ((k & unicode_bits::NO_GLYPH) || b == GraphemeBreak::zwj ||
+            class_conjunct(k) == ConjunctBreak::linker)
+            return false;
+        if (b == GraphemeBreak::spacing_mark) columns += class_width(k);
+        else if (b != GraphemeBreak::extend) break;
+        at += length;
+    }
+    end = at;
+    return true;
+}
+
 // The cluster of the mode at text[i], walked once, each code point decoded and looked up once:
 // drawn by the terminal, unless a code point of it has no glyph or the whole takes no column (a
 // lone mark, a lone format character).
@@ -30,6 +52,11 @@ CharCells cluster_cells(const char* text, int i) {
     int at = i + utf8_decode_inline(text + i, &code);
     if (code == NOT_A_CHAR) return {1, 4, CharShape::invalid};
     unsigned k = unicode_class(code);
+    constexpr unsigned SPECIAL = unicode_bits::PICTOGRAPHIC | unicode_bits::NO_GLYPH;
+    if (class_break(k) == GraphemeBreak::other && !(k & SPECIAL) && class_width(k) > 0) {
+        int end, columns;
+        if (letter_and_marks(text, at, k, end, columns)) return {end - i, columns, CharShape::glyph};
+    }
     ClusterScanner scan;
     ClusterWidth cluster;
     scan.breaks_before_class(k);

@@ -137,7 +137,17 @@ TEST_F(Unicode, BoundariesAgreeBothWaysOnMixedText) {
         }
         CellWalk walk{t};
         std::vector<int> cells;
-        for (CharCells c; (cells.push_back(walk.at), walk.next(c));) ASSERT_GT(c.columns, 0) << text;
+        for (CharCells c; (cells.push_back(walk.at), walk.next(c));) {
+            ASSERT_GT(c.columns, 0) << text;
+            if (c.shape != CharShape::glyph) continue;
+            ClusterWidth width; // the columns of the cluster's code points, added up by the rules
+            for (int k = walk.at - c.length; k < walk.at;) {
+                int code;
+                k += utf8_decode(t + k, &code);
+                width.add(code, unicode_class(code));
+            }
+            ASSERT_EQ(c.columns, width.total) << text << " at " << walk.at - c.length;
+        }
         cells.pop_back();
         ASSERT_EQ(cells, forward) << text;
     }
