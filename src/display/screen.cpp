@@ -116,13 +116,12 @@ std::uint32_t cluster_key(const char* bytes, std::size_t length) {
 // A cell of one byte; 255, which begins a key code, shows as 1 does.
 Cell byte_cell(char byte) { return Cell{{byte == '\xFF' ? '\x01' : byte}, 1, 1, 0}; }
 
-static_assert(CELL_BYTES <= SHORT_COPY_MAX);
 Cell cluster_cell(const char* bytes, int length, int width) {
     Cell c{};
     c.length = static_cast<std::uint16_t>(std::min<int>(length, LONG_CELL));
     c.width = static_cast<std::uint8_t>(width);
     if (length <= CELL_BYTES) {
-        copy_short(c.bytes.data(), bytes, length);
+        std::memcpy(c.bytes.data(), bytes, static_cast<std::size_t>(length));
     } else {
         std::uint32_t key = cluster_key(bytes, static_cast<std::size_t>(length));
         std::memcpy(c.bytes.data(), &key, sizeof key);
