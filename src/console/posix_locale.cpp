@@ -11,7 +11,7 @@
 
 namespace {
 
-int locale_utf8 = -1; // the answer, once asked: the locale is changed by asking
+int locale_utf8 = -1; // the answer, once asked: a name that does not say UTF-8 is loaded to ask
 
 // The name the C library takes for the character type, by the standard order of the variables.
 const char* ctype_locale_name() {
