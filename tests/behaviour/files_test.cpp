@@ -342,6 +342,7 @@ TEST(Files, SavingOverAFileChangedOnDiskAsksFirst) {
     EXPECT_NE(screen.find("\"a.txt\" now saved on disk is not what you last"), std::string::npos)
         << screen;
     EXPECT_NE(screen.find("Type \"y\" if I should save, anyway."), std::string::npos) << screen;
+    EXPECT_EQ(warned.row(warned.rows - 1), "Shall I go ahead and save anyway?") << screen;
 
     RunResult refused = run_tarn(changed + " no\r", o);
     EXPECT_EQ(saved(refused, "a.txt"), "old\n");
