@@ -54,7 +54,7 @@ void settle_temporary_directory() {
     copystr_checked(settled, tmp_file_pathname, sizeof settled);
 }
 
-void mention_save_leftovers(bool with_buffers) {
+bool mention_save_leftovers(bool with_buffers) {
     std::vector<std::string> dirs{"."};
     for (int i = 1; i < saved_argc; i++) {
         const char* arg = saved_argv[i];
@@ -70,7 +70,7 @@ void mention_save_leftovers(bool with_buffers) {
         if (n > 0 && count == 0) first = (dir == "." ? "" : dir) + name;
         count += n;
     }
-    if (count == 0) return;
+    if (count == 0) return false;
     if (with_buffers)
         post_message("[A crashed editor left buffers (run \"tarn -r\") and %d unfinished save%s]",
                      count, count == 1 ? "" : "s");
@@ -78,5 +78,6 @@ void mention_save_leftovers(bool with_buffers) {
         post_message("[Unfinished save of a stopped editor: %s]", first.c_str());
     else
         post_message("[%d unfinished saves of stopped editors, as %s]", count, first.c_str());
+    return true;
 }
 

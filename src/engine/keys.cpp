@@ -278,8 +278,7 @@ int read_key() {
         }
     }
     if (start_up_file_depth > 0 || console_barred) return -1;
-    if (message_text[0] && !message_changed && !cursor_in_message_line && !keep_message)
-        set_message("");
+    clear_seen_message();
     EventUse use = event_use;
     event_use = EventUse::refuse;
     redisplay();

@@ -222,6 +222,26 @@ TEST(StartUp, AnUnusableTemporaryDirectoryIsReplacedAndNamed) {
     }
 }
 
+// With buffers of a crashed editor in the place that replaced an unusable TEMP, the recovery
+// notice shows first and the note of the replacement once the next key has been read.
+TEST(StartUp, TheTemporaryDirectoryNoteFollowsTheRecoveryNotice) {
+    const struct {
+        const char* keys;
+        std::string message;
+    } cases[] = {
+        {"", "[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]"},
+        {"a", "[missing: No such file or directory; temporary files go to spare]"},
+        {"ab", ""},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = {{"spare/trABCDEF", recovery_header(0x7ffffff0u, 1)}};
+        o.env = {{"TEMP", "missing"}, {"TMPDIR", "spare"}};
+        RunResult r = run_tarn(c.keys, o);
+        EXPECT_EQ(r.message, c.message) << "after \"" << c.keys << "\"";
+    }
+}
+
 // A refresh of the recovery file that fails (here: the temporary directory named later is
 // missing) is said and waits for more changes; it never comes back at every key, which would
 // stop the editor reading keys at all, with sync-frequency 0 as well.
