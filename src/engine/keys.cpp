@@ -229,6 +229,12 @@ int read_terminal_key(EventUse use) {
     while (typeahead_position >= typeahead_count) {
         if (mode_lines_changed || !input_pending()) {
             redisplay();
+            // The redisplay may have read a block of a visited file that changed on disk: its
+            // texts are taken in and the notice shown before the wait, not after the next key.
+            if (visited_files_hook) {
+                visited_files_hook(input_pending());
+                if (message_changed) redisplay();
+            }
             term_flush();
         }
         refresh_recovery_when_idle();
