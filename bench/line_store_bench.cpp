@@ -69,14 +69,13 @@ void BM_StoreAndFetchLines(benchmark::State& state) {
         }
         // The cache holds 64 blocks at most; the rest of the text is in the file.
         const long grown = resident_bytes() - before;
-        for (Line* l = first; l; l = l->next)
+        for (Line* l = first; l; l = line_next(l))
             bytes += static_cast<long>(std::strlen(line_fetch(l->addr, buf)));
         benchmark::DoNotOptimize(bytes);
         state.counters["bytes_per_line"] = static_cast<double>(grown) / total;
         state.counters["text_bytes"] = static_cast<double>(bytes);
         lines_release(first);
         release_pending_lines();
-        line_groups_collect();
     }
     state.counters["lines_per_second"] = benchmark::Counter(
         static_cast<double>(2 * total) * state.iterations(), benchmark::Counter::kIsRate);
@@ -97,7 +96,7 @@ void BM_WalkLinesInPlace(benchmark::State& state) {
     }
     for (auto _ : state) {
         long bytes = 0;
-        for (Line* l = first; l; l = l->next)
+        for (Line* l = first; l; l = line_next(l))
             bytes += static_cast<unsigned char>(*line_text(l));
         benchmark::DoNotOptimize(bytes);
     }

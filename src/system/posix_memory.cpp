@@ -1,7 +1,6 @@
 // The machine's memory on POSIX systems.
 #include "system/memory.h"
 
-#include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,8 +11,21 @@ std::uint64_t physical_memory() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
 }
 
-void* allocate_aligned(std::size_t alignment, std::size_t size) {
-    return std::aligned_alloc(alignment, size);
+// A reservation is an inaccessible mapping that no memory backs, so it costs nothing of the
+// system's commit limit until a part of it is made usable.
+void* reserve_address_space(std::size_t size, std::size_t alignment) {
+    const std::size_t span = size + alignment;
+    void* p = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const auto base = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (base + alignment - 1) / alignment * alignment;
+    if (aligned > base) munmap(p, aligned - base);
+    munmap(reinterpret_cast<void*>(aligned + size), base + span - aligned - size);
+    return reinterpret_cast<void*>(aligned);
+}
+
+bool commit_memory(void* start, std::size_t size) {
+    return mprotect(start, size, PROT_READ | PROT_WRITE) == 0;
 }
 
 namespace {

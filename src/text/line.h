@@ -1,8 +1,8 @@
-// Lines and the line buffer. A line in memory is three words; its text lives in the line
+// Lines and the line buffer. A line in memory is two words; its text lives in the line
 // store. The current buffer's point line is copied into linebuf, edited there, and written
 // back as a new text at a new address only when point leaves it (linebuf_flush). Records
-// come from groups of 300; a released record is not reused until the compile-error list has
-// let go of it.
+// live in one table that never moves; a released record is not reused until the
+// compile-error list has let go of it.
 #pragma once
 
 #include <array>
@@ -17,7 +17,25 @@ extern bool linebuf_dirty; // linebuf may differ from the stored text of the poi
 extern char workbuf[LINEBUF_SIZE];
 extern int last_copy_length;
 extern int line_gap; // side result of position_before
-constexpr int LINES_PER_GROUP = 300;
+
+// The links of a line. Record n of the table is line_table[n], so following a link is an
+// addition; record 0 is never handed out and stands for none.
+extern Line* line_table;
+inline Line* line_next(const Line* line) {
+    return line->next_index ? line_table + line->next_index : nullptr;
+}
+inline Line* line_prev(const Line* line) {
+    return line->prev_index ? line_table + line->prev_index : nullptr;
+}
+inline LineIndex line_index(const Line* line) {
+    return line ? static_cast<LineIndex>(line - line_table) : 0;
+}
+inline void line_set_next(Line* line, const Line* next) {
+    line->next_index = line_index(next);
+}
+inline void line_set_prev(Line* line, const Line* prev) {
+    line->prev_index = line_index(prev);
+}
 
 // Storage of the point line (all act on the current buffer).
 const char* line_text(Line* line);
@@ -54,7 +72,7 @@ extern void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* l
 // or a reservation made before a change of many lines, fails with "[Out of lines] ". Until
 // start-up sizes max-lines (it is 0 until then) there is no bound.
 void reserve_lines(long n);
-// The max-lines that lets line records (three words each) take a sixteenth of this much
+// The max-lines that lets line records (two words each) take a sixteenth of this much
 // memory, so that a huge count is refused long before the machine runs out.
 std::int32_t max_lines_for_memory(std::uint64_t bytes);
 long line_records_in_use(); // by buffers, the kill ring and chains being moved
@@ -78,9 +96,11 @@ void lines_release(Line* first);
 // are reused. None until that list exists (tests set it).
 extern void (*purge_error_list_hook)();
 void release_pending_lines();
-void line_groups_collect();
-// A description of the first fault in the free and released records, or none.
+// A description of the first fault in the free and released records and the count of those
+// in use, or none.
 const char* check_free_lines();
+// Whether both links of line lead to records that have been handed out (or are none).
+bool line_links_valid(const Line* line);
 Line* last_of_chain(Line* line);
 Line* lines_forward(Line* line, int n);
 Line* lines_backward(Line* line, int n);

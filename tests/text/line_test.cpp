@@ -74,22 +74,64 @@ TEST(Line, ModificationCountDrivesTheRecoverySync) {
     });
 }
 
-TEST(Line, ReleasedRecordsWaitForTheErrorListPurge) {
+// More records than one 2 MiB step of the table holds, linked as a loose chain.
+Line* loose_chain(long n) {
+    Line* first = line_insert_after(nullptr, nullptr);
+    for (Line* last = first; --n > 0;)
+        last = line_insert_after(nullptr, last);
+    return first;
+}
+constexpr long STEP = (2 << 20) / sizeof(Line);
+
+TEST(LineRecords, LinksAreRecordNumbersWithNoneAsZeroAcrossTheTablesSteps) {
+    in_fresh_store([] {
+        const long made = line_records_made();
+        const long n = STEP + 10;
+        Line* first = loose_chain(n);
+        EXPECT_NE(line_index(first), 0u) << "record 0 is none and never handed out";
+        EXPECT_EQ(line_index(nullptr), 0u);
+        EXPECT_EQ(line_prev(first), nullptr);
+        Line* last = first;
+        long forward = 1;
+        bool crossed = false;
+        for (Line* l = first; line_next(l); l = line_next(l), ++forward) {
+            ASSERT_EQ(line_prev(line_next(l)), l);
+            crossed = crossed || line_index(l) / STEP != line_index(line_next(l)) / STEP;
+            last = line_next(l);
+        }
+        EXPECT_EQ(forward, n);
+        EXPECT_TRUE(crossed);
+        EXPECT_EQ(lines_backward(last, INT32_MAX), first);
+        EXPECT_EQ(line_records_made(), made + n);
+        EXPECT_EQ(check_free_lines(), nullptr);
+    });
+}
+
+TEST(LineRecords, ReleasedRecordsAreReusedOnlyAfterTheErrorListPurge) {
     in_fresh_store([] {
         static bool purged = false;
         purge_error_list_hook = [] { purged = true; };
-        Line* released = line_alloc();
-        released->addr = line_store("gone");
-        lines_release(released);
-        EXPECT_EQ(released->addr, 0u);
-        bool reused = false;
-        for (int i = 0; i < 3 * LINES_PER_GROUP && !reused; ++i) {
-            Line* l = line_alloc();
-            reused = l == released;
-            EXPECT_TRUE(!reused || purged) << "handed out again before the purge";
+        const long n = STEP + 10;
+        const long in_use = line_records_in_use();
+        Line* first = loose_chain(n);
+        const LineIndex lowest = line_index(first);
+        lines_release(first);
+        EXPECT_EQ(first->addr, 0u);
+        EXPECT_EQ(line_records_in_use(), in_use);
+        EXPECT_EQ(check_free_lines(), nullptr);
+        // What is left of the usable table goes first; then the released records come back.
+        long fresh = 0;
+        for (Line* l = line_alloc(); line_index(l) >= lowest + n; l = line_alloc(), ++fresh) {
+            ASSERT_FALSE(purged) << "purged while fresh records were left";
             l->addr = 1;
         }
-        EXPECT_TRUE(reused);
+        EXPECT_TRUE(purged);
+        EXPECT_LT(fresh, STEP);
+        const long made = line_records_made();
+        for (long i = 1; i < n; ++i)
+            line_alloc()->addr = 1;
+        EXPECT_EQ(line_records_made(), made) << "every released record is used again";
+        EXPECT_EQ(check_free_lines(), nullptr);
         purge_error_list_hook = nullptr;
     });
 }
@@ -131,11 +173,11 @@ TEST(Line, InsertAfterLinksIntoTheBuffer) {
         EXPECT_EQ(b->last, tail);
         Line* head = line_insert_after(b, nullptr);
         EXPECT_EQ(b->first, head);
-        EXPECT_EQ(head->next, only);
-        EXPECT_EQ(only->prev, head);
-        EXPECT_EQ(tail->prev, only);
+        EXPECT_EQ(line_next(head), only);
+        EXPECT_EQ(line_prev(only), head);
+        EXPECT_EQ(line_prev(tail), only);
         Line* loose = line_insert_after(nullptr, nullptr);
-        EXPECT_EQ(loose->next, nullptr);
+        EXPECT_EQ(line_next(loose), nullptr);
         EXPECT_EQ(b->first, head);
     });
 }
