@@ -28,12 +28,13 @@ using DiskAddress = std::uint64_t;
 constexpr DiskAddress ADDR_CHANGED = DiskAddress{1} << 63; // the line must be repainted
 constexpr DiskAddress ADDR_MASK = ADDR_CHANGED - 1;
 
-// A line's links are record numbers in the one table of line records (text/line.h follows
-// them), 0 for none: half a pointer each, so a line is two words however big the file.
-using LineIndex = std::uint32_t;
+// A line's links say where the lines before and after it lie in the one table of line records
+// (text/line.h follows them), 0 for none: half a pointer each, so a line is two words however
+// big the file.
+using LineLink = std::uint32_t;
 struct Line {
-    LineIndex prev_index;
-    LineIndex next_index;
+    LineLink prev_link;
+    LineLink next_link;
     DiskAddress addr;
 };
 static_assert(sizeof(Line) == 16);

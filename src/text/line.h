@@ -18,23 +18,31 @@ extern char workbuf[LINEBUF_SIZE];
 extern int last_copy_length;
 extern int line_gap; // side result of position_before
 
-// The links of a line. Record n of the table is line_table[n], so following a link is an
-// addition; record 0 is never handed out and stands for none.
+// The links of a line. A link is its record's offset in the table in units of 8 bytes, the
+// largest scale a processor's address takes, so that following one is a single load with no
+// arithmetic of its own on the walks over millions of lines. The table's first record is never
+// handed out: 0 stands for none.
 extern Line* line_table;
+constexpr std::uintptr_t LINK_UNIT = 8;
+inline Line* line_at(LineLink link) {
+    return reinterpret_cast<Line*>(reinterpret_cast<std::uintptr_t>(line_table) + link * LINK_UNIT);
+}
+inline LineLink line_link(const Line* line) {
+    const auto offset =
+        reinterpret_cast<std::uintptr_t>(line) - reinterpret_cast<std::uintptr_t>(line_table);
+    return line ? static_cast<LineLink>(offset / LINK_UNIT) : 0;
+}
 inline Line* line_next(const Line* line) {
-    return line->next_index ? line_table + line->next_index : nullptr;
+    return line->next_link ? line_at(line->next_link) : nullptr;
 }
 inline Line* line_prev(const Line* line) {
-    return line->prev_index ? line_table + line->prev_index : nullptr;
-}
-inline LineIndex line_index(const Line* line) {
-    return line ? static_cast<LineIndex>(line - line_table) : 0;
+    return line->prev_link ? line_at(line->prev_link) : nullptr;
 }
 inline void line_set_next(Line* line, const Line* next) {
-    line->next_index = line_index(next);
+    line->next_link = line_link(next);
 }
 inline void line_set_prev(Line* line, const Line* prev) {
-    line->prev_index = line_index(prev);
+    line->prev_link = line_link(prev);
 }
 
 // Storage of the point line (all act on the current buffer).
@@ -106,6 +114,9 @@ Line* lines_forward(Line* line, int n);
 Line* lines_backward(Line* line, int n);
 int line_count(Line* from, Line* to);
 int line_distance(Line* a, Line* b);
+// Whether two lines of one list are at least n lines apart. It walks at most n lines each way,
+// so that asking whether a motion went far costs the same however far it went.
+bool lines_apart(Line* a, Line* b, int n);
 int position_before(Position p, Position q);
 int order_positions(Position& p, Position& q);
 

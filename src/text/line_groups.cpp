@@ -1,5 +1,5 @@
 // The table of line records. It is reserved whole at the first allocation, as address space
-// only, and made usable 2 MiB at a time, so a record never moves and a link is its number
+// only, and made usable 2 MiB at a time, so a record never moves and a link is where it lies
 // (16 bytes a line). Records are handed out from the free list, else from the untouched part
 // of what is usable. A released record goes on the pending list first (its addr is 0) and
 // reaches the free list only after the compile-error list has dropped every entry that points
@@ -17,25 +17,27 @@ Line* line_table = nullptr;
 
 namespace {
 
-// Room for every record number max-lines can reach, record 0 included. Where the system gives
-// less address space (a limit on it), the table is as big as it can have.
-constexpr std::uint64_t MOST_RECORDS = std::uint64_t{1} << 31;
+// As far as a link reaches, which is as many records as max-lines can ask for and the first.
+// Where the system gives less address space (a limit on it), the table is as big as it can be.
+constexpr std::uint64_t MOST_RECORDS = (std::uint64_t{1} << 32) * LINK_UNIT / sizeof(Line);
 // Aligned to its size, so that a step of a huge store can be backed by one huge page.
 constexpr std::size_t STEP_BYTES = std::size_t{2} << 20;
-constexpr LineIndex STEP_RECORDS = STEP_BYTES / sizeof(Line);
+constexpr std::size_t STEP_RECORDS = STEP_BYTES / sizeof(Line);
 
-LineIndex table_records = 0; // records the reservation holds
-LineIndex usable_end = 0;    // records below this one are usable
-LineIndex made_end = 1;      // records below this one have been handed out at least once
-LineIndex free_lines = 0;    // linked through next_index
-LineIndex pending_lines = 0; // linked through next_index
-long lines_in_use = 0;       // records neither free nor released
+Line* table_end = nullptr;  // the end of the reservation
+Line* usable_end = nullptr; // records below this one are usable
+Line* made_end = nullptr;   // records below this one have been handed out at least once
+LineLink free_lines = 0;    // linked through next_link
+LineLink pending_lines = 0; // linked through next_link
+long lines_in_use = 0;      // records neither free nor released
 
 bool reserve_table() {
     for (std::uint64_t records = MOST_RECORDS; records >= STEP_RECORDS; records /= 2) {
         if (void* p = reserve_address_space(records * sizeof(Line), STEP_BYTES)) {
             line_table = static_cast<Line*>(p);
-            table_records = static_cast<LineIndex>(records);
+            table_end = line_table + records;
+            usable_end = line_table;
+            made_end = line_table + 1; // the first record stands for none
             return true;
         }
     }
@@ -51,12 +53,11 @@ bool reserve_table() {
 // lain free for a while.
 bool grow_table() {
     if (!line_table && !reserve_table()) return false;
-    if (table_records - usable_end < STEP_RECORDS) return false;
-    Line* step = line_table + usable_end;
-    if (!commit_memory(step, STEP_BYTES)) return false;
-    if (usable_end > 0) {
-        if (line_records_made() >= HUGE_STORE_RECORDS) advise_huge_pages(step, STEP_BYTES);
-        populate_memory(step, STEP_BYTES);
+    if (table_end - usable_end < static_cast<std::ptrdiff_t>(STEP_RECORDS)) return false;
+    if (!commit_memory(usable_end, STEP_BYTES)) return false;
+    if (usable_end != line_table) {
+        if (line_records_made() >= HUGE_STORE_RECORDS) advise_huge_pages(usable_end, STEP_BYTES);
+        populate_memory(usable_end, STEP_BYTES);
     }
     usable_end += STEP_RECORDS;
     return true;
@@ -67,18 +68,23 @@ Line* take_record() {
         release_pending_lines();
         if (!free_lines && !grow_table()) abort_command("[Out of lines] ");
     }
-    if (!free_lines) return line_table + made_end++;
-    Line* l = line_table + free_lines;
-    free_lines = l->next_index;
+    if (!free_lines) return made_end++;
+    Line* l = line_at(free_lines);
+    free_lines = l->next_link;
     return l;
 }
 
+// Whether link leads to a record that has been handed out.
+bool link_made(LineLink link) {
+    return link % (sizeof(Line) / LINK_UNIT) == 0 && line_at(link) < made_end;
+}
+
 // A description of what is wrong with the list from first, or none; seen counts its records.
-const char* check_list(LineIndex first, long& seen, const char* loop) {
-    for (LineIndex i = first; i; i = line_table[i].next_index) {
-        if (i >= made_end) return "a free line's link leads outside the records";
+const char* check_list(LineLink first, long& seen, const char* loop) {
+    for (LineLink link = first; link; link = line_at(link)->next_link) {
+        if (!link_made(link)) return "a free line's link leads outside the records";
         if (++seen > line_records_made()) return loop;
-        if (line_table[i].addr != 0) return "a free line has a text";
+        if (line_at(link)->addr != 0) return "a free line has a text";
     }
     return nullptr;
 }
@@ -101,13 +107,13 @@ void reserve_lines(long n) {
 }
 
 long line_records_made() {
-    return static_cast<long>(made_end) - 1;
+    return line_table ? made_end - line_table - 1 : 0;
 }
 
 Line* line_alloc() {
     reserve_lines(1);
     Line* l = take_record();
-    l->prev_index = l->next_index = 0;
+    l->prev_link = l->next_link = 0;
     ++lines_in_use;
     // Not 0, so that it is not taken for a free record before the caller stores a text;
     // masked, it is the address of the empty text at byte 0 of block 0.
@@ -121,9 +127,9 @@ void lines_release(Line* first, Line* last) {
     for (Line* l = first; l;) {
         Line* next = l == last ? nullptr : line_next(l);
         l->addr = 0;
-        l->prev_index = 0;
-        l->next_index = pending_lines;
-        pending_lines = line_index(l);
+        l->prev_link = 0;
+        l->next_link = pending_lines;
+        pending_lines = line_link(l);
         --lines_in_use;
         l = next;
     }
@@ -136,10 +142,11 @@ void lines_release(Line* first) {
 void release_pending_lines() {
     if (!pending_lines) return;
     if (purge_error_list_hook) purge_error_list_hook();
-    while (LineIndex i = pending_lines) {
-        pending_lines = line_table[i].next_index;
-        line_table[i].next_index = free_lines;
-        free_lines = i;
+    while (LineLink link = pending_lines) {
+        Line* l = line_at(link);
+        pending_lines = l->next_link;
+        l->next_link = free_lines;
+        free_lines = link;
     }
 }
 
@@ -154,5 +161,6 @@ const char* check_free_lines() {
 }
 
 bool line_links_valid(const Line* line) {
-    return line->prev_index < made_end && line->next_index < made_end;
+    return (!line->prev_link || link_made(line->prev_link)) &&
+           (!line->next_link || link_made(line->next_link));
 }

@@ -84,12 +84,13 @@ int line_count(Line* from, Line* to) {
     return to ? -1 : n;
 }
 
-// Steps outward from `from` both ways at once: 1 when `to` lies after it, 0 before (or the
-// same line), -1 on another list; the steps taken are left in line_gap.
-static int search_outward(Line* from, Line* to) {
+// Steps outward from `from` both ways at once, at most reach steps: 1 when `to` lies after it,
+// 0 before (or the same line), -1 on another list or out of reach; the steps taken are left
+// in line_gap.
+static int search_outward(Line* from, Line* to, int reach = INT_MAX) {
     Line* ahead = from;
     Line* behind = from;
-    for (int steps = 0; ahead || behind; ++steps) {
+    for (int steps = 0; (ahead || behind) && steps <= reach; ++steps) {
         if (ahead == to) return line_gap = steps, 1;
         if (behind == to) return line_gap = steps, 0;
         if (ahead) ahead = line_next(ahead);
@@ -102,6 +103,10 @@ static int search_outward(Line* from, Line* to) {
 int line_distance(Line* a, Line* b) {
     if (a == b) return 0;
     return search_outward(a, b) < 0 ? 0 : line_gap;
+}
+
+bool lines_apart(Line* a, Line* b, int n) {
+    return n <= 0 || search_outward(a, b, n - 1) < 0;
 }
 
 int position_before(Position p, Position q) {

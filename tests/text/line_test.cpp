@@ -2,6 +2,7 @@
 // positions across lists, display columns and the length limit.
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "store_fixture.h"
 
@@ -81,22 +82,27 @@ Line* loose_chain(long n) {
         last = line_insert_after(nullptr, last);
     return first;
 }
-constexpr long STEP = (2 << 20) / sizeof(Line);
+constexpr std::uintptr_t STEP_BYTES = 2 << 20;
+constexpr long STEP = STEP_BYTES / sizeof(Line);
 
-TEST(LineRecords, LinksAreRecordNumbersWithNoneAsZeroAcrossTheTablesSteps) {
+std::uintptr_t step_of(const Line* l) {
+    return reinterpret_cast<std::uintptr_t>(l) / STEP_BYTES;
+}
+
+TEST(LineRecords, LinksLeadBothWaysWithNoneAsZeroAcrossTheTablesSteps) {
     in_fresh_store([] {
         const long made = line_records_made();
         const long n = STEP + 10;
         Line* first = loose_chain(n);
-        EXPECT_NE(line_index(first), 0u) << "record 0 is none and never handed out";
-        EXPECT_EQ(line_index(nullptr), 0u);
+        EXPECT_NE(line_link(first), 0u) << "the first record is none and never handed out";
+        EXPECT_EQ(line_link(nullptr), 0u);
         EXPECT_EQ(line_prev(first), nullptr);
         Line* last = first;
         long forward = 1;
         bool crossed = false;
         for (Line* l = first; line_next(l); l = line_next(l), ++forward) {
             ASSERT_EQ(line_prev(line_next(l)), l);
-            crossed = crossed || line_index(l) / STEP != line_index(line_next(l)) / STEP;
+            crossed = crossed || step_of(l) != step_of(line_next(l));
             last = line_next(l);
         }
         EXPECT_EQ(forward, n);
@@ -114,14 +120,13 @@ TEST(LineRecords, ReleasedRecordsAreReusedOnlyAfterTheErrorListPurge) {
         const long n = STEP + 10;
         const long in_use = line_records_in_use();
         Line* first = loose_chain(n);
-        const LineIndex lowest = line_index(first);
         lines_release(first);
         EXPECT_EQ(first->addr, 0u);
         EXPECT_EQ(line_records_in_use(), in_use);
         EXPECT_EQ(check_free_lines(), nullptr);
         // What is left of the usable table goes first; then the released records come back.
         long fresh = 0;
-        for (Line* l = line_alloc(); line_index(l) >= lowest + n; l = line_alloc(), ++fresh) {
+        for (Line* l = line_alloc(); l >= first + n; l = line_alloc(), ++fresh) {
             ASSERT_FALSE(purged) << "purged while fresh records were left";
             l->addr = 1;
         }
@@ -148,6 +153,11 @@ TEST(Line, ListsAndPositions) {
         EXPECT_EQ(line_count(line_n(2), nullptr), 3);
         EXPECT_EQ(line_count(four, one), -1);
         EXPECT_EQ(line_distance(four, one), 3);
+        for (auto [a, b, n, apart] : {std::tuple{one, four, 3, true}, {one, four, 4, false},
+                                      {four, one, 3, true}, {four, one, 4, false},
+                                      {one, one, 0, true}, {one, one, 1, false},
+                                      {one, four, -1, true}})
+            EXPECT_EQ(lines_apart(a, b, n), apart) << n;
         EXPECT_EQ(last_of_chain(one), four);
 
         EXPECT_EQ(position_before({one, 5}, {four, 0}), 1);

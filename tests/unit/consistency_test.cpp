@@ -23,7 +23,7 @@ TEST(ConsistencyCheck, BrokenLineListsAbortNamingTheFault) {
         {[] {}, nullptr},
         {[] { line_set_prev(line_n(3), line_n(1)); }, "does not lead back"},
         {[] { current_buffer->last = line_n(2); }, "the last line has a line after it"},
-        {[] { line_n(2)->next_index = UINT32_MAX; }, "a line's link leads outside the records"},
+        {[] { line_n(2)->next_link = UINT32_MAX; }, "a line's link leads outside the records"},
         {[] { line_n(2)->addr = 0; }, "a line is a free record"},
         {[] { line_n(2)->addr = store_next + 1; }, "a line's text lies outside the store and every visited file"},
         {[] { line_n(2)->addr = FILE_TEXT | 12; }, "a line's text lies outside the store and every visited file"},
@@ -39,7 +39,7 @@ TEST(ConsistencyCheck, BrokenLineListsAbortNamingTheFault) {
         {[] {
              Line* l = line_alloc();
              lines_release(l);
-             l->next_index = line_index(l);
+             l->next_link = line_link(l);
          },
          "the released lines form a loop"},
     };
