@@ -76,7 +76,7 @@ Line* take_record() {
 
 // Whether link leads to a record that has been handed out.
 bool link_made(LineLink link) {
-    return link % (sizeof(Line) / LINK_UNIT) == 0 && line_at(link) < made_end;
+    return link % RECORD_LINKS == 0 && line_at(link) < made_end;
 }
 
 // A description of what is wrong with the list from first, or none; seen counts its records.

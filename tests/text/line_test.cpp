@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "store_fixture.h"
 
@@ -110,6 +111,33 @@ TEST(LineRecords, LinksLeadBothWaysWithNoneAsZeroAcrossTheTablesSteps) {
         EXPECT_EQ(lines_backward(last, INT32_MAX), first);
         EXPECT_EQ(line_records_made(), made + n);
         EXPECT_EQ(check_free_lines(), nullptr);
+    });
+}
+
+// Links name neighbouring records or any others: a walk must take each link as it is.
+TEST(LineRecords, WalksFollowLinksInAnyOrderOfRecords) {
+    in_fresh_store([] {
+        // The buffer's line is the first record handed out: the record below it is none.
+        EXPECT_EQ(line_prev(current_buffer->first), nullptr);
+        EXPECT_EQ(line_next(current_buffer->first), nullptr);
+        std::vector<Line*> records;
+        for (int i = 0; i < 6; ++i)
+            records.push_back(line_alloc());
+        for (const std::vector<int>& order : std::vector<std::vector<int>>{
+                 {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 3, 0, 1, 5, 4}, {1, 0, 2, 4, 3, 5}}) {
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                Line* l = records[order[k]];
+                line_set_prev(l, k > 0 ? records[order[k - 1]] : nullptr);
+                line_set_next(l, k + 1 < order.size() ? records[order[k + 1]] : nullptr);
+            }
+            std::vector<int> forward, backward;
+            for (Line* l = records[order.front()]; l; l = line_next(l))
+                forward.push_back(static_cast<int>(l - records[0]));
+            for (Line* l = records[order.back()]; l; l = line_prev(l))
+                backward.insert(backward.begin(), static_cast<int>(l - records[0]));
+            EXPECT_EQ(forward, order);
+            EXPECT_EQ(backward, order);
+        }
     });
 }
 
