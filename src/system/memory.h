@@ -14,6 +14,9 @@ void advise_huge_pages(void* start, std::size_t size);
 // Asks that the range be backed by memory at once, in one call, rather than page by page as
 // each is first written. Only advice, as above.
 void populate_memory(void* start, std::size_t size);
+// The address space the process may still take, in bytes; the largest size there is when the
+// system sets no limit.
+std::uint64_t address_space_left();
 // Address space of size bytes at an address aligned to alignment (a multiple of the page
 // size), none of it usable yet, for the life of the process: a table that grows in place
 // without ever moving. None when the system cannot give that much.

@@ -1,7 +1,9 @@
 // The machine's memory on POSIX systems.
 #include "system/memory.h"
 
+#include <cstdio>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 std::uint64_t physical_memory() {
@@ -9,6 +11,20 @@ std::uint64_t physical_memory() {
     const long page_size = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || page_size <= 0) return std::uint64_t{1} << 30;
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+// What the process has taken is the first figure of /proc/self/statm, in pages; where that
+// cannot be read, the whole limit is taken to be left.
+std::uint64_t address_space_left() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+    std::uint64_t taken = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        unsigned long long pages = 0;
+        if (std::fscanf(f, "%llu", &pages) == 1) taken = pages * sysconf(_SC_PAGE_SIZE);
+        std::fclose(f);
+    }
+    return limit.rlim_cur > taken ? limit.rlim_cur - taken : 0;
 }
 
 // A reservation is an inaccessible mapping that no memory backs, so it costs nothing of the

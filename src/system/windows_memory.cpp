@@ -15,6 +15,11 @@ void advise_huge_pages(void*, std::size_t) {}
 
 void populate_memory(void*, std::size_t) {}
 
+// A process's address space has no limit of its own here (a job's limits are on committed memory).
+std::uint64_t address_space_left() {
+    return UINT64_MAX;
+}
+
 // A reservation cannot be given back in part, so the slack before the aligned start stays
 // reserved: address space only.
 void* reserve_address_space(std::size_t size, std::size_t alignment) {

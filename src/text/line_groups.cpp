@@ -18,7 +18,9 @@ Line* line_table = nullptr;
 namespace {
 
 // As far as a link reaches, which is as many records as max-lines can ask for and the first.
-// Where the system gives less address space (a limit on it), the table is as big as it can be.
+// Where the address space is limited, the table takes at most a quarter of what is left of it,
+// so that the rest of the editor's memory still finds room; where the system gives less, as
+// much as it can.
 constexpr std::uint64_t MOST_RECORDS = (std::uint64_t{1} << 32) * LINK_UNIT / sizeof(Line);
 // Aligned to its size, so that a step of a huge store can be backed by one huge page.
 constexpr std::size_t STEP_BYTES = std::size_t{2} << 20;
@@ -32,7 +34,9 @@ LineLink pending_lines = 0; // linked through next_link
 long lines_in_use = 0;      // records neither free nor released
 
 bool reserve_table() {
+    const std::uint64_t share = address_space_left() / 4 / sizeof(Line);
     for (std::uint64_t records = MOST_RECORDS; records >= STEP_RECORDS; records /= 2) {
+        if (records > share && records > STEP_RECORDS) continue;
         if (void* p = reserve_address_space(records * sizeof(Line), STEP_BYTES)) {
             line_table = static_cast<Line*>(p);
             table_end = line_table + records;

@@ -1,6 +1,11 @@
 // Lines and linebuf: the write-back rule, moving point, the modification count, record reuse,
 // positions across lists, display columns and the length limit.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -139,6 +144,30 @@ TEST(LineRecords, WalksFollowLinksInAnyOrderOfRecords) {
             EXPECT_EQ(backward, order);
         }
     });
+}
+
+// Under a limit on the address space the table of records leaves most of what is left to the
+// rest of the editor's memory.
+TEST(LineRecords, ALimitedAddressSpaceLeavesRoomBesideTheTable) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    static void* rest = nullptr;
+    in_child(
+        [] {
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                EXPECT_EQ(std::fscanf(f, "%ld", &pages), 1);
+                std::fclose(f);
+            }
+            const rlimit limit{static_cast<rlim_t>(pages * sysconf(_SC_PAGE_SIZE)) + 768 * MiB,
+                               RLIM_INFINITY};
+            ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+            start_store();
+        },
+        [] {
+            loose_chain(STEP + 10);
+            rest = std::malloc(384 * MiB);
+            EXPECT_NE(rest, nullptr);
+        });
 }
 
 TEST(LineRecords, ReleasedRecordsAreReusedOnlyAfterTheErrorListPurge) {
