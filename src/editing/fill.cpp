@@ -228,7 +228,7 @@ void tidy_blanks() {
 // Deletes the line break at the end of the point line; point stays where it is.
 void join_next_line() {
     Position here = point_position();
-    move_to(here.line, LINE_MAX);
+    move_to(here.line, INT_MAX);
     delete_chars(1, 1, false);
     move_to(here);
 }
@@ -237,13 +237,13 @@ void join_next_line() {
 void break_line(bool auto_fill, int margin) {
     split_lines(1);
     Line* lower = current_buffer->point_line;
-    move_to(lower->prev, LINE_MAX);
+    move_to(lower->prev, INT_MAX);
     delete_white_space();
     move_to(lower, 0);
     delete_white_space();
     if (auto_fill && blank_lines_follow()) {
         // Typing into a line followed by empty lines uses up one of them for the new line.
-        move_to(lower, LINE_MAX);
+        move_to(lower, INT_MAX);
         join_next_line();
         move_to(lower, 0);
     }
@@ -355,7 +355,7 @@ void step_back_or_abort() {
     if (b->point_char > 0)
         b->point_char = previous_char(linebuf, b->point_char);
     else if (b->point_line->prev != nullptr)
-        move_to(b->point_line->prev, LINE_MAX);
+        move_to(b->point_line->prev, INT_MAX);
     else
         abort_command();
 }
@@ -380,7 +380,7 @@ bool forward_paragraph() {
     find_paragraph(1);
     Line* tail = paragraph.tail;
     if (tail == current_buffer->last) {
-        move_to(tail, LINE_MAX);
+        move_to(tail, INT_MAX);
         return false;
     }
     move_to(tail->next, 0);

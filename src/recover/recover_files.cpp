@@ -158,6 +158,19 @@ bool source_text(int fd, std::uint64_t offset, std::vector<std::uint8_t>& block,
     return true;
 }
 
+// A long line of the store, at offset: its length from its first block, then its bytes.
+bool long_text(int fd, std::uint64_t offset, std::uint64_t store_next, std::string& text, std::string& error) {
+    std::vector<std::uint8_t> bytes(rf::LONG_HEADER);
+    bytes.resize(read_at(fd, static_cast<std::int64_t>(offset), bytes));
+    std::uint64_t n = 0;
+    if (!rf::long_text_length(bytes, offset, store_next, n, error)) return false;
+    bytes.resize(n);
+    if (read_at(fd, static_cast<std::int64_t>(offset + rf::LONG_HEADER), bytes) != n)
+        return rf::refuse(error, "a long line runs past the end of the line-store file");
+    text.assign(reinterpret_cast<const char*>(bytes.data()), n);
+    return true;
+}
+
 } // namespace
 
 bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error,
@@ -184,6 +197,8 @@ bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text,
                 missing.last = n + 1;
                 missing.from = r.contents.sources[s].path;
             }
+        } else if (a & rf::LONG_TEXT) {
+            ok = long_text(fd, a & ~rf::LONG_TEXT, r.contents.header.store_next, line, error);
         } else {
             const std::uint64_t number = a / rf::BLOCK_SIZE;
             if (number != held) {

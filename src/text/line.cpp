@@ -3,6 +3,7 @@
 // linebuf_dirty is set it may differ from the stored text, and nothing reads that line by
 // address until linebuf_flush has run.
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "text/line.h"
@@ -13,10 +14,35 @@
 #include "text/line_store.h"
 #include "text/undo.h"
 
-char linebuf[LINEBUF_SIZE];
+static char linebuf_room[LINEBUF_SIZE];
+static char workbuf_room[LINEBUF_SIZE];
+char* linebuf = linebuf_room;
+int linebuf_capacity = LINEBUF_SIZE;
 bool linebuf_dirty = false;
-char workbuf[LINEBUF_SIZE];
+char* workbuf = workbuf_room;
+int workbuf_capacity = LINEBUF_SIZE;
 int last_copy_length = 0;
+
+void linebuf_reserve(long length, bool reload) {
+    text_reserve(linebuf, linebuf_capacity, linebuf_room, length, reload);
+}
+
+void workbuf_reserve(long length, bool reload) {
+    text_reserve(workbuf, workbuf_capacity, workbuf_room, length, reload);
+}
+
+void linebuf_fetch(DiskAddress addr) {
+    int n;
+    const char* text = stored_text(addr, &n);
+    if (n < LINEBUF_SIZE && linebuf != linebuf_room) {
+        std::free(linebuf);
+        linebuf = linebuf_room;
+        linebuf_capacity = LINEBUF_SIZE;
+    }
+    if (n >= linebuf_capacity) text_reserve(linebuf, linebuf_capacity, linebuf_room, n, true);
+    std::memcpy(linebuf, text, static_cast<std::size_t>(n) + 1);
+    last_copy_length = n;
+}
 int modification_count = 0;
 
 static bool is_point_line(const Line* line) {
@@ -25,11 +51,43 @@ static bool is_point_line(const Line* line) {
 
 const char* line_text(Line* line) {
     if (is_point_line(line)) return linebuf;
-    return block_lookup(line->addr & ADDR_MASK, false);
+    return stored_text(line->addr);
 }
 
 int line_length(Line* line) {
-    return static_cast<int>(std::strlen(line_text(line)));
+    if (is_point_line(line)) return static_cast<int>(std::strlen(linebuf));
+    int n;
+    stored_text(line->addr, &n);
+    return n;
+}
+
+LineRoom::~LineRoom() {
+    if (text != fixed) std::free(text);
+}
+
+void text_reserve(LineRoom& into, long length) {
+    text_reserve(into.text, into.capacity, into.fixed, length, true);
+}
+
+char* text_copy_grow(const char* text, long n, LineRoom& into) {
+    text_reserve(into, n); // text is never in the room itself
+    std::memcpy(into.text, text, static_cast<std::size_t>(n));
+    into.text[n] = '\0';
+    last_copy_length = static_cast<int>(n);
+    return into.text;
+}
+
+char* line_copy_grow(Line* line, LineRoom& into) {
+    const int n = line_length(line);
+    return text_copy_grow(line_text(line), n, into);
+}
+
+char* workbuf_copy(Line* line) {
+    const int n = line_length(line);
+    workbuf_reserve(n, true);
+    std::memcpy(workbuf, line_text(line), static_cast<std::size_t>(n) + 1);
+    last_copy_length = n;
+    return workbuf;
 }
 
 char* line_copy_out(Line* line, char* buf) {
@@ -43,15 +101,18 @@ char* line_copy_out(Line* line, char* buf) {
 void linebuf_flush() {
     if (!current_buffer || !linebuf_dirty) return;
     Line* line = current_buffer->point_line;
-    if (std::strcmp(linebuf, block_lookup(line->addr & ADDR_MASK, false)) != 0)
-        line_set_text(current_buffer, line, line_store(linebuf));
+    int stored_length;
+    const char* stored = stored_text(line->addr, &stored_length);
+    const auto length = std::strlen(linebuf);
+    if (length != static_cast<std::size_t>(stored_length) || std::memcmp(linebuf, stored, length) != 0)
+        line_set_text(current_buffer, line, line_store_n(linebuf, static_cast<int>(length)));
     linebuf_dirty = false;
 }
 
 void linebuf_reload() {
     if (!current_buffer) return;
     try {
-        line_fetch(current_buffer->point_line->addr, linebuf);
+        linebuf_fetch(current_buffer->point_line->addr);
     } catch (const Unwind& u) {
         // The store cannot be read now (the next redisplay shows why). Unwinding again would
         // only bring the command loop back here; linebuf stays the line's text until a
@@ -71,7 +132,7 @@ void move_to(Line* line, int chr) {
     if (changed) {
         linebuf_flush();
         b->point_line = line;
-        line_fetch(line->addr, linebuf);
+        linebuf_fetch(line->addr);
     }
     const int length = changed ? last_copy_length : static_cast<int>(std::strlen(linebuf));
     b->point_char = chr > length ? length : chr;

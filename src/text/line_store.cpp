@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "base/memory.h"
 
 DiskAddress store_next = 1;
+bool long_texts_stored = false;
 int room = 0;
 std::int64_t blocks_in_file = 0;
 int store_fd = -1;
@@ -192,6 +194,129 @@ std::uint64_t block_checksum(const char* bytes, std::size_t n) {
     return h | 1;
 }
 
+constexpr int LONG_HEADER = 8; // a long text's length, before its bytes
+
+// A long text as last read, with when it was last asked for; addr 0 holds nothing.
+struct LongTextCopy {
+    DiskAddress addr = 0;
+    int length = 0;
+    std::uint64_t used = 0;
+    std::vector<char> text;
+};
+LongTextCopy long_copies[LONG_TEXT_COPIES];
+std::uint64_t long_copy_clock = 0;
+
+void long_copies_drop() {
+    for (LongTextCopy& c : long_copies) c = LongTextCopy{};
+}
+
+// Drops every cache buffer labelled with one of blocks [first, end): a long text goes there
+// straight to the file, and a buffer holding one of those numbers (a fresh one, never
+// written: no text lies at or after store_next) must not pass for its blocks.
+void blocks_forget(std::int64_t first, std::int64_t end) {
+    for (Block& b : blocks) {
+        if (b.number < first || b.number >= end) continue;
+        hash_unlink(&b);
+        b.number = NO_BLOCK;
+        b.dirty = false;
+        hash_push(&b);
+        lru_unlink(&b);
+        lru_push_head(&b);
+        if (last_block == &b) last_block = nullptr;
+    }
+}
+
+// Writes a long text's blocks from block first on: its length, its bytes, a NUL and zeros to
+// the end of its last block, put together a few blocks at a time.
+void long_text_write(std::int64_t first, const char* text, int n) {
+    static char out[BLOCKS_PER_WRITE * JBUFSIZ];
+    const std::int64_t used = LONG_HEADER + std::int64_t{n} + 1;
+    const std::int64_t total = (used + JBUFSIZ - 1) / JBUFSIZ * JBUFSIZ;
+    seek_block(first);
+    for (std::int64_t done = 0; done < total;) {
+        const std::int64_t chunk = std::min<std::int64_t>(sizeof out, total - done);
+        std::memset(out, 0, static_cast<std::size_t>(chunk));
+        for (std::int64_t k = 0; k < chunk;) {
+            const std::int64_t at = done + k;
+            if (at < LONG_HEADER) {
+                out[k++] = static_cast<char>(static_cast<std::uint64_t>(n) >> (8 * at));
+            } else if (at < LONG_HEADER + n) {
+                const std::int64_t piece = std::min(chunk - k, LONG_HEADER + n - at);
+                std::memcpy(out + k, text + (at - LONG_HEADER), static_cast<std::size_t>(piece));
+                k += piece;
+            } else {
+                break; // the NUL and the padding are the zeros already there
+            }
+        }
+        for (std::int64_t k = 0; k < chunk;) {
+            const long w = fd_write(store_fd, out + k, static_cast<std::size_t>(chunk - k));
+            if (w <= 0) transfer_failed("WRITE", static_cast<long>(done + k), w < 0 ? errno : ENOSPC);
+            k += w;
+        }
+        done += chunk;
+    }
+}
+
+DiskAddress long_text_store(const char* text, int n) {
+    const auto first = static_cast<std::int64_t>((store_next + JBUFSIZ - 1) / JBUFSIZ);
+    const std::int64_t end = first + (LONG_HEADER + std::int64_t{n} + 1 + JBUFSIZ - 1) / JBUFSIZ;
+    if (end > REFUSED_BLOCK && !huge_files)
+        abort_command_reload("Tmp file too large for line %D bno %D, max is %D.  Get help!",
+                             first * JBUFSIZ, REFUSED_BLOCK, REFUSED_BLOCK);
+    blocks_forget(first, end);
+    long_text_write(first, text, n);
+    blocks_in_file = std::max(blocks_in_file, end);
+    store_next = static_cast<DiskAddress>(end) * JBUFSIZ;
+    long_texts_stored = true;
+    return LONG_TEXT | static_cast<DiskAddress>(first) * JBUFSIZ;
+}
+
+// Reads size bytes at offset of the store file into dst, as a block's read would.
+void store_read_at(std::int64_t offset, char* dst, std::int64_t size) {
+    if (store_fd < 0 || fd_seek(store_fd, offset) != offset) transfer_failed("READ", -1, errno);
+    for (std::int64_t done = 0; done < size;) {
+        const long got = fd_read(store_fd, dst + done, static_cast<std::size_t>(size - done));
+        if (got <= 0) transfer_failed("READ", static_cast<long>(done), got < 0 ? errno : 0);
+        done += got;
+    }
+}
+
+// The length that a long text's first block gives, or -1 when it is none a long text can have.
+std::int64_t long_text_length(DiskAddress addr) {
+    const auto offset = static_cast<std::int64_t>(addr & ADDR_MASK & ~LONG_TEXT);
+    unsigned char header[LONG_HEADER];
+    store_read_at(offset, reinterpret_cast<char*>(header), LONG_HEADER);
+    std::uint64_t n = 0;
+    for (int i = LONG_HEADER; i-- > 0;) n = n << 8 | header[i];
+    const std::uint64_t end = static_cast<std::uint64_t>(offset) + LONG_HEADER + n + 1;
+    if (n <= LINE_MAX || n > INT_MAX - LONG_HEADER || end > store_next) return -1;
+    return static_cast<std::int64_t>(n);
+}
+
+const char* long_text_copy(DiskAddress addr, int* length) {
+    LongTextCopy* oldest = &long_copies[0];
+    for (LongTextCopy& c : long_copies) {
+        if (c.addr == addr) {
+            c.used = ++long_copy_clock;
+            if (length) *length = c.length;
+            return c.text.data();
+        }
+        if (c.used < oldest->used) oldest = &c;
+    }
+    LongTextCopy& c = *oldest;
+    c.addr = 0;
+    const std::int64_t n = long_text_length(addr);
+    if (n < 0) transfer_failed("READ", 0, 0); // no long text begins there: the store is damaged
+    c.text.resize(static_cast<std::size_t>(n) + 1);
+    store_read_at(static_cast<std::int64_t>(addr & ~LONG_TEXT) + LONG_HEADER, c.text.data(), n);
+    c.text[static_cast<std::size_t>(n)] = '\0';
+    c.addr = addr;
+    c.length = static_cast<int>(n);
+    c.used = ++long_copy_clock;
+    if (length) *length = c.length;
+    return c.text.data();
+}
+
 bool is_source_block(std::int64_t number) {
     return number >= 0 && is_file_text(static_cast<DiskAddress>(number) * JBUFSIZ);
 }
@@ -289,6 +414,8 @@ void line_store_init() {
     last_block = nullptr;
     blocks_in_file = 0;
     store_next = 1;
+    long_texts_stored = false;
+    long_copies_drop();
     room = 0;
     store_file_pending = true;
     if (debug_enabled_flag()) {
@@ -319,11 +446,11 @@ char* block_lookup(DiskAddress addr, bool will_write) {
 }
 
 DiskAddress line_store(const char* text) {
-    int n = static_cast<int>(std::strcspn(text, "\n"));
-    return line_store_n(text, n > LINE_MAX ? LINE_MAX : n); // a longer text could fit in no block
+    return line_store_n(text, static_cast<int>(std::strcspn(text, "\n")));
 }
 
 DiskAddress line_store_n(const char* text, int n) {
+    if (n > LINE_MAX) return long_text_store(text, n);
     char* at = block_lookup(store_next, true);
     if (room < n + 1) {
         store_next = (store_next & ~DiskAddress{0x7FFF}) + JBUFSIZ;
@@ -337,12 +464,28 @@ DiskAddress line_store_n(const char* text, int n) {
 }
 
 char* line_fetch(DiskAddress addr, char* buf) {
-    const char* text = block_lookup(addr & ADDR_MASK, false);
-    const int n = static_cast<int>(strnlen(text, room < LINE_MAX ? room : LINE_MAX));
+    int n;
+    const char* text = stored_text(addr, &n);
+    n = std::min(n, LINE_MAX);
     std::memcpy(buf, text, n);
     buf[n] = '\0';
     last_copy_length = n;
     return buf;
+}
+
+const char* stored_text(DiskAddress addr, int* length) {
+    addr &= ADDR_MASK;
+    if (is_long_text(addr)) return long_text_copy(addr, length);
+    const char* text = block_lookup(addr, false);
+    if (length) *length = static_cast<int>(strnlen(text, room));
+    return text;
+}
+
+const char* long_text_fault(DiskAddress addr) {
+    addr &= ADDR_MASK;
+    if (is_file_text(addr) || (addr & ~LONG_TEXT) % JBUFSIZ != 0) return "a long text does not begin a block";
+    if ((addr & ~LONG_TEXT) >= store_next) return "a long text lies outside the store";
+    return long_text_length(addr) < 0 ? "a long text's length runs past the store or fits a block" : nullptr;
 }
 
 // Dirty blocks go out in order of their numbers, a run of neighbours together: filling the
@@ -363,6 +506,7 @@ void blocks_sync() {
 
 bool address_in_use(DiskAddress addr) {
     addr &= ADDR_MASK;
+    if (is_long_text(addr)) return !is_file_text(addr) && (addr & ~LONG_TEXT) < store_next;
     if (!is_file_text(addr)) return addr < store_next;
     const int source = source_of(addr);
     return source < line_source_count &&
@@ -469,4 +613,5 @@ void line_store_close(bool keep) {
     store_path = nullptr;
     store_file_pending = true;
     reserved_blocks = 0;
+    long_copies_drop();
 }

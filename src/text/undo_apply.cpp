@@ -31,8 +31,8 @@ struct Earliest {
 // A record that names a line the text does not have: the history has lost track of the text.
 struct LostTrack {};
 
-char text_now[LINEBUF_SIZE];
-char text_then[LINEBUF_SIZE];
+LineRoom text_now;
+LineRoom text_then;
 
 struct Applier {
     Buffer* buffer;
@@ -48,16 +48,17 @@ struct Applier {
     // Gives the line at index the text at addr; the changed span moves the marks.
     void text(std::uint32_t index, DiskAddress addr) {
         Line* l = line_at(index);
-        line_copy_out(l, text_now);
+        const char* now = line_copy_grow(l, text_now);
         const int old_length = last_copy_length;
-        line_fetch(addr, text_then);
-        const int new_length = last_copy_length;
+        int new_length;
+        const char* stored = stored_text(addr, &new_length);
+        const char* then = text_copy_grow(stored, new_length, text_then);
         int prefix = 0;
-        while (prefix < old_length && text_now[prefix] == text_then[prefix])
+        while (prefix < old_length && now[prefix] == then[prefix])
             ++prefix;
         int suffix = 0;
         while (suffix < std::min(old_length, new_length) - prefix &&
-               text_now[old_length - 1 - suffix] == text_then[new_length - 1 - suffix])
+               now[old_length - 1 - suffix] == then[new_length - 1 - suffix])
             ++suffix;
         line_set_text(buffer, l, addr | ADDR_CHANGED);
         if (l == buffer->point_line) linebuf_reload();
@@ -166,6 +167,6 @@ int undo_groups(bool redo, int count) {
     follow_modified(h);
     const Earliest& e = applier.earliest;
     Line* line = undo_line_at(b, h, e.index);
-    move_to(line ? line : b->last, line ? e.chr : LINE_MAX);
+    move_to(line ? line : b->last, line ? e.chr : INT_MAX);
     return applied;
 }

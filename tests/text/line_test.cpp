@@ -163,6 +163,7 @@ TEST(Line, DisplayColumns) {
 
 TEST(Line, LongestLineCanBeEditedButNotLengthened) {
     in_fresh_store([] {
+        long_lines = 0;
         const std::string longest(LINE_MAX, 'm');
         set_text({longest.c_str()});
         chars_insert('y', linebuf, 10, 0, LINEBUF_SIZE); // nothing for no characters
