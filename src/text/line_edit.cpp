@@ -96,9 +96,10 @@ int line_limit() {
 
 void text_reserve(char*& buf, int& capacity, char* fixed, long length, bool reload) {
     if (length < capacity) return;
-    if (length > LONG_LINE_MAX) line_too_long(reload ? 1 : 2);
+    // One byte more than the longest line: a file's reader learns that a line is too long so.
+    if (length > LONG_LINE_MAX + 1L) line_too_long(reload ? 1 : 2);
     // Doubling keeps a line that grows a key at a time from being copied at every key.
-    const long wanted = std::min<long>(std::max<long>(2L * capacity, length + 1), LONG_LINE_MAX + 1L);
+    const long wanted = std::min<long>(std::max<long>(2L * capacity, length + 1), LONG_LINE_MAX + 2L);
     char* grown = static_cast<char*>(buf == fixed ? std::malloc(static_cast<std::size_t>(wanted))
                                                   : std::realloc(buf, static_cast<std::size_t>(wanted)));
     if (!grown) line_too_long(reload ? 1 : 2);
