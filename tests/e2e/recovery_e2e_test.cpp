@@ -252,6 +252,29 @@ TEST(RecoverProgram, WritesEveryBufferWithoutATerminal) {
     pty_close(s);
 }
 
+// Lines longer than a block lie in the store as long texts, listed in the wide layout even with
+// huge-files off: recover gives them back whole, the edited one and the one only read.
+TEST(RecoverProgram, LongLinesComeBackWhole) {
+    std::string block_and_more(70000, ' ');
+    for (std::size_t i = 0; i < block_and_more.size(); ++i) block_and_more[i] = static_cast<char>('a' + i * 7 % 26);
+    const std::string read_only = std::string(40000, 'r') + "end";
+    PtySession s;
+    PtyOptions o;
+    o.args = {"long.txt"};
+    o.files = {{"long.txt", "short\n" + block_and_more + "\n" + read_only + "\n"}, {"tarn.rc", "set huge-files off\n"}};
+    ASSERT_TRUE(pty_start(s, o) && pty_wait_for(s, "short"));
+    pty_send(s, "\x0e" "\x05" "Z\x01" "A"); // ^N ^E Z ^A A: both ends of the long line
+    pty_settle(s);
+    kill(s.pid, SIGTERM);
+    ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+    std::string out;
+    const std::string into = s.root + "/out";
+    ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+    EXPECT_EQ(run_recover("-d " + s.root + "/tmp --all " + into, out), 0) << out;
+    EXPECT_TRUE(read_file(into + "/long.txt") == "short\nA" + block_and_more + "Z\n" + read_only + "\n") << out;
+    pty_close(s);
+}
+
 // Unchanged lines of a visited file are not in the line store: recover takes them from the file
 // while it is as the editor read it, and when it is not, recovers the changed lines, leaves the
 // others empty and says so.
