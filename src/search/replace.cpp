@@ -74,7 +74,7 @@ void remember_for_undo(Replace& r) {
 }
 
 void substitute(Replace& r, bool delete_only) {
-    substitute_match(r.pattern, linebuf, delete_only);
+    substitute_match(r.pattern, delete_only);
     if (r.line == r.end_line) r.end_chr += replacement_delta;
     ++r.count;
     mark_modified();
@@ -86,7 +86,7 @@ void substitute(Replace& r, bool delete_only) {
 void replace_match(Replace& r) {
     remember_for_undo(r);
     bool empty_at_end = match_start_column == match_end_column &&
-                        r.pattern.line_copy[match_end_column] == 0;
+                        r.pattern.line_copy.text[match_end_column] == 0;
     substitute(r, false);
     move_to(r.line, match_end_column);
     show_found_match(r.line);
@@ -102,7 +102,7 @@ void replace_match(Replace& r) {
 void skip_match(Replace& r) {
     bool empty = match_start_column == match_end_column;
     if (!empty) return search_from(r, r.line, match_end_column);
-    if (r.pattern.line_copy[match_end_column] == 0) return next_line(r);
+    if (r.pattern.line_copy.text[match_end_column] == 0) return next_line(r);
     search_from(r, r.line, match_end_column + 1);
 }
 

@@ -69,8 +69,9 @@ int looking_at_literal(const char* pattern);
 void group_text(int n, char* buf, std::size_t size);
 
 // Builds the new text of the line the pattern last matched (searched with text source zero)
-// into out: the replacement_string expanded in place of the match, or nothing when delete_only.
-void substitute_match(CompiledPattern& pattern, char* out, bool delete_only);
+// into linebuf: the replacement_string expanded in place of the match, or nothing when
+// delete_only.
+void substitute_match(CompiledPattern& pattern, bool delete_only);
 
 // While one lives, the abort-char typed by the user stops the matching with "[Aborted]"
 // (unless a poll is already installed, as the fuzz and unit tests do).
