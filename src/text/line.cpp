@@ -2,6 +2,7 @@
 // the modified flag. linebuf always holds the current buffer's point line; while
 // linebuf_dirty is set it may differ from the stored text, and nothing reads that line by
 // address until linebuf_flush has run.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -98,9 +99,96 @@ char* line_copy_out(Line* line, char* buf) {
     return buf;
 }
 
+// A long point line's text as its undo records last left it, while they are spans: its edits
+// since then are the difference to linebuf. line is none while there is no such copy; stored is
+// the line's address when the copy was made, which a write-back elsewhere would change.
+struct RecordedLine {
+    Buffer* buffer = nullptr;
+    Line* line = nullptr;
+    DiskAddress stored = 0;
+    int length = 0;
+    bool changed = false; // a span has been noted since the copy was made
+    LineRoom text;
+};
+static RecordedLine recorded;
+
+// The lengths of the common beginning and end of a and b (of at most n bytes), compared a page
+// at a time.
+constexpr int COMPARED_PAGE = 4096;
+
+static int common_prefix(const char* a, const char* b, int n) {
+    int i = 0;
+    while (i + COMPARED_PAGE <= n && std::memcmp(a + i, b + i, COMPARED_PAGE) == 0) i += COMPARED_PAGE;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+static int common_suffix(const char* a_end, const char* b_end, int n) {
+    int i = 0;
+    while (i + COMPARED_PAGE <= n &&
+           std::memcmp(a_end - i - COMPARED_PAGE, b_end - i - COMPARED_PAGE, COMPARED_PAGE) == 0)
+        i += COMPARED_PAGE;
+    while (i < n && a_end[-1 - i] == b_end[-1 - i]) ++i;
+    return i;
+}
+
+// Notes the span of linebuf that differs from the recorded copy, with the bytes it replaced
+// stored, and brings the copy up to date.
+static void record_span() {
+    RecordedLine& r = recorded;
+    const int length = static_cast<int>(std::strlen(linebuf));
+    const int shorter = std::min(length, r.length);
+    const int from = common_prefix(r.text.text, linebuf, shorter);
+    const int tail = common_suffix(r.text.text + r.length, linebuf + length, shorter - from);
+    if (from == length && from == r.length) return;
+    const int was = r.length - tail - from, now = length - tail - from;
+    const DiskAddress old = line_store_n(r.text.text + from, was);
+    undo_note_span(r.buffer, r.line, from, now, old);
+    r.changed = true;
+    text_reserve(r.text, length);
+    std::memmove(r.text.text + from + now, r.text.text + from + was, static_cast<std::size_t>(tail) + 1);
+    std::memcpy(r.text.text + from, linebuf + from, static_cast<std::size_t>(now));
+    r.length = length;
+}
+
+// Whether the point line's edits are being recorded as spans; a line record used again, or a
+// line given another text meanwhile, has no recorded copy.
+static bool recording_spans() {
+    const RecordedLine& r = recorded;
+    return r.line && r.buffer == current_buffer && r.line == current_buffer->point_line && r.line->addr == r.stored;
+}
+
+void linebuf_checkpoint() {
+    if (!current_buffer || !linebuf_dirty) return;
+    if (!recording_spans()) {
+        Line* line = current_buffer->point_line;
+        if (std::strlen(linebuf) <= LINE_MAX) {
+            linebuf_flush();
+            return;
+        }
+        int n;
+        const char* stored = stored_text(line->addr, &n); // the text before linebuf's edits
+        text_copy_grow(stored, n, recorded.text);
+        recorded.buffer = current_buffer;
+        recorded.line = line;
+        recorded.stored = line->addr;
+        recorded.length = n;
+        recorded.changed = false;
+    }
+    record_span();
+}
+
 void linebuf_flush() {
     if (!current_buffer || !linebuf_dirty) return;
     Line* line = current_buffer->point_line;
+    if (recording_spans()) {
+        record_span();
+        recorded.line = nullptr;
+        if (recorded.changed) line_take_text(current_buffer, line, line_store(linebuf));
+        linebuf_dirty = false;
+        return;
+    }
+    recorded.line = nullptr;
     int stored_length;
     const char* stored = stored_text(line->addr, &stored_length);
     const auto length = std::strlen(linebuf);
@@ -111,6 +199,15 @@ void linebuf_flush() {
 
 void linebuf_reload() {
     if (!current_buffer) return;
+    if (recording_spans() && recorded.stored == current_buffer->point_line->addr) {
+        // The line as last recorded: edits that undo holds stay, as they would in the store.
+        linebuf_reserve(recorded.length, true);
+        std::memcpy(linebuf, recorded.text.text, static_cast<std::size_t>(recorded.length) + 1);
+        linebuf_dirty = true;
+        if (current_buffer->point_char > recorded.length) current_buffer->point_char = recorded.length;
+        return;
+    }
+    recorded.line = nullptr;
     try {
         linebuf_fetch(current_buffer->point_line->addr);
     } catch (const Unwind& u) {

@@ -53,6 +53,10 @@ const char* line_text(Line* line);
 int line_length(Line* line);
 char* line_copy_out(Line* line, char* buf);
 void linebuf_flush();
+// Records linebuf's edits for undo as linebuf_flush would. A long line is not written back: only
+// the span that changed since its last record is stored, so that a key typed into a huge line
+// costs what it changes, not the line.
+void linebuf_checkpoint();
 // Gives linebuf the stored text at addr, in its static room again once that is enough; sets
 // last_copy_length.
 void linebuf_fetch(DiskAddress addr);
@@ -104,6 +108,8 @@ Line* lines_unlink(Buffer* buffer, Line* first, Line* last);
 // ADDR_CHANGED included as given. A line just made by line_insert_after needs no call: its
 // coming in is the change.
 void line_set_text(Buffer* buffer, Line* line, DiskAddress addr);
+// The same for a change that undo already holds (as spans of a long point line).
+void line_take_text(Buffer* buffer, Line* line, DiskAddress addr);
 void lines_release(Line* first, Line* last);
 void lines_release(Line* first);
 // Drops the compile-error entries that point at released records; run before those records

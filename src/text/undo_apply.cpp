@@ -3,6 +3,7 @@
 // move as they would for the same edit typed by hand; a failure half-way forgets the history,
 // which no longer matches the text.
 #include <algorithm>
+#include <cstring>
 
 #include "base/unwind.h"
 #include "text/buffer.h"
@@ -67,6 +68,26 @@ struct Applier {
         earliest.note(index, prefix);
     }
 
+    // Puts the text at old back in place of the length bytes from at of the line at index.
+    void span(std::uint32_t index, int at, int length, DiskAddress old) {
+        Line* l = line_at(index);
+        const char* now = line_copy_grow(l, text_now);
+        const int now_length = last_copy_length;
+        if (at < 0 || length < 0 || at > now_length - length) throw LostTrack{};
+        int old_length;
+        const char* was = stored_text(old, &old_length);
+        const long n = static_cast<long>(now_length) - length + old_length;
+        text_reserve(text_then, n);
+        std::memcpy(text_then.text, now, static_cast<std::size_t>(at));
+        std::memcpy(text_then.text + at, was, static_cast<std::size_t>(old_length));
+        std::memcpy(text_then.text + at + old_length, now + at + length, static_cast<std::size_t>(now_length - at - length) + 1);
+        line_set_text(buffer, l, line_store_n(text_then.text, static_cast<int>(n)) | ADDR_CHANGED);
+        if (l == buffer->point_line) linebuf_reload();
+        marks_after_delete(l, at, l, at + length);
+        marks_after_insert(l, at, l, at + old_length);
+        earliest.note(index, at);
+    }
+
     // Takes lines index .. index + n - 1 out; point and marks on them go to where they were.
     void remove(std::uint32_t index, std::uint32_t n) {
         Line* first = line_at(index);
@@ -119,6 +140,10 @@ struct Applier {
             } else if (last & UNDO_REMOVED) {
                 end -= 2 + n;
                 insert(index, from.words, end, n);
+            } else if (last & UNDO_SPAN) {
+                span(index, static_cast<int>(from.words[end - 4]), static_cast<int>(from.words[end - 3]),
+                     from.words[end - 5]);
+                end -= 5;
             } else {
                 remove(index, n);
                 end -= 2;
@@ -142,6 +167,7 @@ void follow_modified(const UndoHistory& h) {
 int undo_groups(bool redo, int count) {
     Buffer* b = current_buffer;
     undo_boundary();
+    linebuf_flush(); // the records go back from the text as stored
     if (!undo_enabled() && b->undo && b->undo->suspended == 0) undo_free(b);
     if (!b->undo || !undo_enabled()) return 0;
     UndoHistory& h = *b->undo;

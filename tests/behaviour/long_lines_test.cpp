@@ -69,6 +69,35 @@ TEST(LongLines, EditingCommandsWorkAnywhereInTheLine) {
     });
 }
 
+std::string times(int n, const std::string& keys) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += keys;
+    return s;
+}
+
+// A long line's edits are recorded as the spans that changed, a run of typing at a time: undo
+// and redo take them back and put them back in the same steps as on any line.
+TEST(LongLines, UndoTakesBackEditsInTheSameSteps) {
+    const std::string& L = block_and_more;
+    const std::string undo = "ESC xundo\r", redo = "ESC xredo\r";
+    const std::string at_middle = "ESC 20000^F" + std::string(30, 'y') + "^H^H^H^H^H";
+    const std::string head = L.substr(0, 20000), rest = L.substr(20000);
+    expect_long_cases({
+        {L, "^E" + std::string(45, 'x') + undo, L + std::string(40, 'x')},
+        {L, "^E" + std::string(45, 'x') + times(3, undo), L},
+        {L, at_middle + undo, head + std::string(30, 'y') + rest},
+        {L, at_middle + times(2, undo), head + std::string(20, 'y') + rest},
+        {L, at_middle + times(3, undo) + times(2, redo), head + std::string(30, 'y') + rest},
+        {L, at_middle + times(4, undo) + times(3, redo), head + std::string(25, 'y') + rest},
+        // a kill in the line, and edits on both sides of leaving it
+        {L, "ESC 100^F^K" + undo, L},
+        {L + "\nx", "^EZ^NQ^PA" + times(3, undo), L + "\nx"},
+        {L + "\nx", "^EZ^NQ^PA" + times(3, undo) + times(2, redo), L + "Z\nxQ"},
+        // a line split and joined again
+        {L, "ESC 30000^F\r^H" + undo, L.substr(0, 30000) + "\n" + L.substr(30000)},
+    });
+}
+
 TEST(LongLines, SearchAndReplaceFindMatchesAnywhere) {
     for (const std::string* L : {&block_and_more, &past_the_cache}) {
         const int end = static_cast<int>(L->size());
