@@ -24,6 +24,19 @@ char* workbuf = workbuf_room;
 int workbuf_capacity = LINEBUF_SIZE;
 int last_copy_length = 0;
 
+// A long point line's text as its undo records last left it, while they are spans: its edits
+// since then are the difference to linebuf. line is none while there is no such copy; stored is
+// the line's address when the copy was made, which a write-back elsewhere would change.
+struct RecordedLine {
+    Buffer* buffer = nullptr;
+    Line* line = nullptr;
+    DiskAddress stored = 0;
+    int length = 0;
+    bool changed = false; // a span has been noted since the copy was made
+    LineRoom text;
+};
+static RecordedLine recorded;
+
 void linebuf_reserve(long length, bool reload) {
     text_reserve(linebuf, linebuf_capacity, linebuf_room, length, reload);
 }
@@ -33,6 +46,7 @@ void workbuf_reserve(long length, bool reload) {
 }
 
 void linebuf_fetch(DiskAddress addr) {
+    recorded.line = nullptr; // a line read afresh has nothing recorded yet
     int n;
     const char* text = stored_text(addr, &n);
     if (n < LINEBUF_SIZE && linebuf != linebuf_room) {
@@ -99,18 +113,6 @@ char* line_copy_out(Line* line, char* buf) {
     return buf;
 }
 
-// A long point line's text as its undo records last left it, while they are spans: its edits
-// since then are the difference to linebuf. line is none while there is no such copy; stored is
-// the line's address when the copy was made, which a write-back elsewhere would change.
-struct RecordedLine {
-    Buffer* buffer = nullptr;
-    Line* line = nullptr;
-    DiskAddress stored = 0;
-    int length = 0;
-    bool changed = false; // a span has been noted since the copy was made
-    LineRoom text;
-};
-static RecordedLine recorded;
 
 // The lengths of the common beginning and end of a and b (of at most n bytes), compared a page
 // at a time.
@@ -207,7 +209,6 @@ void linebuf_reload() {
         if (current_buffer->point_char > recorded.length) current_buffer->point_char = recorded.length;
         return;
     }
-    recorded.line = nullptr;
     try {
         linebuf_fetch(current_buffer->point_line->addr);
     } catch (const Unwind& u) {
