@@ -233,13 +233,16 @@ void join_next_line() {
     move_to(here);
 }
 
-// Breaks the line at point, between two words, and indents the new line to margin.
+// Breaks the line at point, between two words, and indents the new line to margin. The blanks
+// before the break go while the line is whole, so that point never goes back up to the first
+// part: leaving the new line would store all the rest of a long line at every break.
 void break_line(bool auto_fill, int margin) {
+    Buffer* b = current_buffer;
+    int from = b->point_char;
+    while (from > 0 && is_blank(linebuf[from - 1])) --from;
+    if (from < b->point_char) delete_text(Position{b->point_line, from}, point_position());
     split_lines(1);
-    Line* lower = current_buffer->point_line;
-    move_to(lower->prev, INT_MAX);
-    delete_white_space();
-    move_to(lower, 0);
+    Line* lower = b->point_line;
     delete_white_space();
     if (auto_fill && blank_lines_follow()) {
         // Typing into a line followed by empty lines uses up one of them for the new line.
