@@ -293,6 +293,25 @@ std::int64_t long_text_length(DiskAddress addr) {
     return static_cast<std::int64_t>(n);
 }
 
+// Drops the least recently asked-for copies, all but the newest, until one of size bytes fits
+// LONG_TEXT_COPY_BYTES beside the others; into is the copy about to take it.
+void long_copies_make_room(std::size_t size, LongTextCopy& into) {
+    auto held = [&into] {
+        std::size_t bytes = 0;
+        for (const LongTextCopy& c : long_copies) bytes += &c == &into ? 0 : c.text.capacity();
+        return bytes;
+    };
+    while (held() + size > LONG_TEXT_COPY_BYTES) {
+        LongTextCopy* oldest = nullptr;
+        std::uint64_t newest = 0;
+        for (LongTextCopy& c : long_copies) newest = std::max(newest, c.used);
+        for (LongTextCopy& c : long_copies)
+            if (&c != &into && c.addr != 0 && c.used != newest && (!oldest || c.used < oldest->used)) oldest = &c;
+        if (!oldest) return;
+        *oldest = LongTextCopy{};
+    }
+}
+
 const char* long_text_copy(DiskAddress addr, int* length) {
     LongTextCopy* oldest = &long_copies[0];
     for (LongTextCopy& c : long_copies) {
@@ -304,9 +323,10 @@ const char* long_text_copy(DiskAddress addr, int* length) {
         if (c.used < oldest->used) oldest = &c;
     }
     LongTextCopy& c = *oldest;
-    c.addr = 0;
+    c = LongTextCopy{}; // its memory goes back before a text of another size comes in
     const std::int64_t n = long_text_length(addr);
     if (n < 0) transfer_failed("READ", 0, 0); // no long text begins there: the store is damaged
+    long_copies_make_room(static_cast<std::size_t>(n) + 1, c);
     c.text.resize(static_cast<std::size_t>(n) + 1);
     store_read_at(static_cast<std::int64_t>(addr & ~LONG_TEXT) + LONG_HEADER, c.text.data(), n);
     c.text[static_cast<std::size_t>(n)] = '\0';

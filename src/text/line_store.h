@@ -65,8 +65,10 @@ inline bool is_long_text(DiskAddress addr) {
 }
 // The stored text at addr, of any length, and its length. An ordinary text is read in its
 // cache buffer (valid until the next lookup); a long text in a copy of its own, kept for the
-// next asks for it and valid until LONG_TEXT_COPIES other long texts have been read.
-constexpr int LONG_TEXT_COPIES = 4;
+// next asks for it while the copies fit LONG_TEXT_COPY_BYTES (a screen of long lines is read
+// once, not at every redisplay), and valid until two other long texts have been read.
+constexpr int LONG_TEXT_COPIES = 32;
+constexpr std::size_t LONG_TEXT_COPY_BYTES = std::size_t{64} << 20;
 const char* stored_text(DiskAddress addr, int* length = nullptr);
 // Whether any long text has been stored since the store began: the recovery file can then
 // list its lines only in the wide layout.
