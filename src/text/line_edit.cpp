@@ -3,6 +3,7 @@
 // longest there may be is left exactly as it was.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,7 +100,9 @@ void text_reserve(char*& buf, int& capacity, char* fixed, long length, bool relo
     // One byte more than the longest line: a file's reader learns that a line is too long so.
     if (length > LONG_LINE_MAX + 1L) line_too_long(reload ? 1 : 2);
     // Doubling keeps a line that grows a key at a time from being copied at every key.
-    const long wanted = std::min<long>(std::max<long>(2L * capacity, length + 1), LONG_LINE_MAX + 2L);
+    // In 64 bits: twice a capacity near the longest line passes what a 32-bit long holds.
+    const std::int64_t wanted =
+        std::min<std::int64_t>(std::max<std::int64_t>(std::int64_t{2} * capacity, length + 1), LONG_LINE_MAX + 2);
     char* grown = static_cast<char*>(buf == fixed ? std::malloc(static_cast<std::size_t>(wanted))
                                                   : std::realloc(buf, static_cast<std::size_t>(wanted)));
     if (!grown) line_too_long(reload ? 1 : 2);

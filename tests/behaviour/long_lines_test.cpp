@@ -114,6 +114,17 @@ TEST(LongLines, SearchAndReplaceFindMatchesAnywhere) {
                        {L, "ESC xquery-replace-string\ralpha\rA\r!", replaced(L, "alpha", "A")}});
 }
 
+// A file inserted into the middle of a long line, and a long file inserted into a short line.
+TEST(LongLines, InsertingAFileKeepsBothWhole) {
+    const std::string& L = block_and_more;
+    RunOptions o;
+    o.files = {{"b.txt", "one\ntwo\n"}, {"long.txt", past_the_cache + "\n"}};
+    expect_long_cases({
+        {L, "ESC 35000^FESC xinsert-file\rb.txt\r", L.substr(0, 35000) + "one\ntwo\n" + L.substr(35000)},
+        {"ab", "^FESC xinsert-file\rlong.txt\r", "a" + past_the_cache + "\nb"},
+    }, o);
+}
+
 TEST(LongLines, FillBreaksALongLineIntoWords) {
     RunResult r = edit(block_and_more, "ESC xfill-paragraph\r");
     const std::vector<std::string>& lines = r.buffer().lines;
