@@ -23,6 +23,7 @@ bool linebuf_dirty = false;
 char* workbuf = workbuf_room;
 int workbuf_capacity = LINEBUF_SIZE;
 int last_copy_length = 0;
+int modification_count = 0;
 
 // A long point line's text as its undo records last left it, while they are spans: its edits
 // since then are the difference to linebuf. line is none while there is no such copy; stored is
@@ -58,7 +59,6 @@ void linebuf_fetch(DiskAddress addr) {
     std::memcpy(linebuf, text, static_cast<std::size_t>(n) + 1);
     last_copy_length = n;
 }
-int modification_count = 0;
 
 static bool is_point_line(const Line* line) {
     return current_buffer && line == current_buffer->point_line;
@@ -112,7 +112,6 @@ char* line_copy_out(Line* line, char* buf) {
     last_copy_length = n;
     return buf;
 }
-
 
 // The lengths of the common beginning and end of a and b (of at most n bytes), compared a page
 // at a time.
@@ -185,8 +184,9 @@ void linebuf_flush() {
     Line* line = current_buffer->point_line;
     if (recording_spans()) {
         record_span();
-        recorded.line = nullptr;
+        // A write-back that fails leaves the copy, and the next one takes up from there.
         if (recorded.changed) line_take_text(current_buffer, line, line_store(linebuf));
+        recorded.line = nullptr;
         linebuf_dirty = false;
         return;
     }
@@ -201,7 +201,7 @@ void linebuf_flush() {
 
 void linebuf_reload() {
     if (!current_buffer) return;
-    if (recording_spans() && recorded.stored == current_buffer->point_line->addr) {
+    if (recording_spans()) {
         // The line as last recorded: edits that undo holds stay, as they would in the store.
         linebuf_reserve(recorded.length, true);
         std::memcpy(linebuf, recorded.text.text, static_cast<std::size_t>(recorded.length) + 1);
