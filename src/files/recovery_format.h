@@ -37,8 +37,11 @@ namespace recovery_format {
 // reader takes such a text only from a file still as the editor visited it. An address with
 // bit 62 set is a text longer than a block can hold (a long line): it begins the store's block
 // at the offset below that bit with its length in 8 bytes, its bytes and a NUL following across
-// as many blocks as they need. A reader from before long lines refuses such an address as
-// lying outside the store, so the layout keeps its version.
+// as many blocks as they need. With the top bit of the length set it is a revision of an
+// earlier long text instead: 8 bytes of that text's address, 8 of where the changed span
+// begins, 8 of the bytes it replaced, 4 of the bytes that replaced them and 4 of how many
+// revisions deep it is, then those bytes. A reader from before long lines refuses such an
+// address as lying outside the store, so the layout keeps its version.
 //
 //   source, 288 bytes
 //     0 256  the file's path              272   4  its modification time, nanoseconds
@@ -64,6 +67,9 @@ constexpr std::size_t BLOCK_SIZE = 32768;
 constexpr std::uint32_t LONGEST_LINE = 32767;
 constexpr std::uint64_t LONG_TEXT = std::uint64_t{1} << 62;
 constexpr std::uint64_t LONG_HEADER = 8;
+constexpr std::uint64_t REVISION_HEADER = 40;
+constexpr std::uint64_t REVISED = std::uint64_t{1} << 63;
+constexpr std::uint32_t MAX_REVISION_DEPTH = 8;
 constexpr std::uint64_t LONGEST_LONG_LINE = std::uint64_t{1} << 30;
 
 struct Layout {
@@ -353,13 +359,36 @@ inline bool text_in_block(std::span<const std::uint8_t> block, std::size_t offse
     return true;
 }
 
-// The length of the long text whose first block is given (at least its first 8 bytes), checked
+// The header of a long text, whole or a revision.
+struct LongHeader {
+    std::uint64_t length = 0;
+    bool revised = false;
+    std::uint64_t base = 0, at = 0, replaced = 0, added = 0;
+    std::uint32_t depth = 0;
+    std::uint64_t size() const { return revised ? REVISION_HEADER : LONG_HEADER; }
+    std::uint64_t bytes() const { return revised ? added : length; } // that follow the header
+};
+
+// The header at offset of a long text, from the bytes read there (at least its header), checked
 // against the end of the used store.
-inline bool long_text_length(std::span<const std::uint8_t> block, std::uint64_t offset, std::uint64_t store_next,
-                             std::uint64_t& n, std::string& error) {
-    if (block.size() < LONG_HEADER) return refuse(error, "a long line lies beyond the end of the line-store file");
-    n = get_field(block.data(), LONG_HEADER);
-    if (n <= LONGEST_LINE || n > LONGEST_LONG_LINE || offset + LONG_HEADER + n + 1 > store_next)
+inline bool long_header(std::span<const std::uint8_t> head, std::uint64_t offset, std::uint64_t store_next,
+                        LongHeader& h, std::string& error) {
+    if (head.size() < LONG_HEADER) return refuse(error, "a long line lies beyond the end of the line-store file");
+    const std::uint64_t first = get_field(head.data(), 8);
+    h.length = first & ~REVISED;
+    h.revised = (first & REVISED) != 0;
+    if (h.revised) {
+        if (head.size() < REVISION_HEADER) return refuse(error, "a long line lies beyond the end of the line-store file");
+        h.base = get_field(head.data() + 8, 8);
+        h.at = get_field(head.data() + 16, 8);
+        h.replaced = get_field(head.data() + 24, 8);
+        h.added = get_field(head.data() + 32, 4);
+        h.depth = get_word(head.data() + 36);
+        if (!(h.base & LONG_TEXT) || (h.base & FILE_TEXT) || (h.base & ~LONG_TEXT) >= offset ||
+            h.depth < 1 || h.depth > MAX_REVISION_DEPTH || h.added > h.length)
+            return refuse(error, "a long line's revision names no earlier long line");
+    }
+    if (h.length <= LONGEST_LINE || h.length > LONGEST_LONG_LINE || offset + h.size() + h.bytes() + 1 > store_next)
         return refuse(error, "a long line's length does not fit the used line store");
     return true;
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace rf = recovery_format;
 
@@ -158,16 +159,30 @@ bool source_text(int fd, std::uint64_t offset, std::vector<std::uint8_t>& block,
     return true;
 }
 
-// A long line of the store, at offset: its length from its first block, then its bytes.
-bool long_text(int fd, std::uint64_t offset, std::uint64_t store_next, std::string& text, std::string& error) {
-    std::vector<std::uint8_t> bytes(rf::LONG_HEADER);
+// A long line of the store, at offset: its header from its first block, then its bytes, or for a
+// revision the text it revises with the bytes that replaced its changed span.
+bool long_text(int fd, std::uint64_t offset, std::uint64_t store_next, std::string& text, std::string& error,
+               std::uint32_t depth = rf::MAX_REVISION_DEPTH) {
+    std::vector<std::uint8_t> bytes(rf::REVISION_HEADER);
     bytes.resize(read_at(fd, static_cast<std::int64_t>(offset), bytes));
-    std::uint64_t n = 0;
-    if (!rf::long_text_length(bytes, offset, store_next, n, error)) return false;
-    bytes.resize(n);
-    if (read_at(fd, static_cast<std::int64_t>(offset + rf::LONG_HEADER), bytes) != n)
+    rf::LongHeader h;
+    if (!rf::long_header(bytes, offset, store_next, h, error)) return false;
+    bytes.resize(h.bytes());
+    if (read_at(fd, static_cast<std::int64_t>(offset + h.size()), bytes) != h.bytes())
         return rf::refuse(error, "a long line runs past the end of the line-store file");
-    text.assign(reinterpret_cast<const char*>(bytes.data()), n);
+    const std::string_view own(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!h.revised) {
+        text.assign(own);
+        return true;
+    }
+    if (h.depth > depth) return rf::refuse(error, "a long line's revisions run deeper than they may");
+    std::string base;
+    if (!long_text(fd, h.base & ~rf::LONG_TEXT, store_next, base, error, h.depth - 1)) return false;
+    if (h.at + h.replaced > base.size() || h.length != base.size() - h.replaced + h.added)
+        return rf::refuse(error, "a long line's revision does not fit the line it revises");
+    text.assign(base, 0, h.at);
+    text += own;
+    text.append(base, h.at + h.replaced);
     return true;
 }
 

@@ -33,7 +33,6 @@ struct RecordedLine {
     Line* line = nullptr;
     DiskAddress stored = 0;
     int length = 0;
-    bool changed = false; // a span has been noted since the copy was made
     LineRoom text;
 };
 static RecordedLine recorded;
@@ -145,7 +144,6 @@ static void record_span() {
     const int was = r.length - tail - from, now = length - tail - from;
     const DiskAddress old = line_store_n(r.text.text + from, was);
     undo_note_span(r.buffer, r.line, from, now, old);
-    r.changed = true;
     text_reserve(r.text, length);
     std::memmove(r.text.text + from + now, r.text.text + from + was, static_cast<std::size_t>(tail) + 1);
     std::memcpy(r.text.text + from, linebuf + from, static_cast<std::size_t>(now));
@@ -174,28 +172,40 @@ void linebuf_checkpoint() {
         recorded.line = line;
         recorded.stored = line->addr;
         recorded.length = n;
-        recorded.changed = false;
     }
     record_span();
+}
+
+// The address of linebuf's text stored anew, or 0 when it is the stored text of line. A long
+// line is stored as a revision of its stored text: the span that differs.
+static DiskAddress store_linebuf(const Line* line) {
+    int stored_length;
+    const char* stored = stored_text(line->addr, &stored_length);
+    const int length = static_cast<int>(std::strlen(linebuf));
+    if (length <= LINE_MAX && stored_length <= LINE_MAX) {
+        if (length == stored_length && std::memcmp(linebuf, stored, static_cast<std::size_t>(length)) == 0) return 0;
+        return line_store_n(linebuf, length);
+    }
+    const int shorter = std::min(length, stored_length);
+    const int from = common_prefix(stored, linebuf, shorter);
+    const int tail = common_suffix(stored + stored_length, linebuf + length, shorter - from);
+    if (from == length && from == stored_length) return 0;
+    return line_store_revision(line->addr, stored_length, linebuf, length, from, tail);
 }
 
 void linebuf_flush() {
     if (!current_buffer || !linebuf_dirty) return;
     Line* line = current_buffer->point_line;
-    if (recording_spans()) {
-        record_span();
-        // A write-back that fails leaves the copy, and the next one takes up from there.
-        if (recorded.changed) line_take_text(current_buffer, line, line_store(linebuf));
-        recorded.line = nullptr;
-        linebuf_dirty = false;
-        return;
+    const bool by_spans = recording_spans();
+    if (by_spans) record_span();
+    // A write-back that fails leaves the undo copy, and the next one takes up from there.
+    if (const DiskAddress addr = store_linebuf(line)) {
+        if (by_spans)
+            line_take_text(current_buffer, line, addr);
+        else
+            line_set_text(current_buffer, line, addr);
     }
     recorded.line = nullptr;
-    int stored_length;
-    const char* stored = stored_text(line->addr, &stored_length);
-    const auto length = std::strlen(linebuf);
-    if (length != static_cast<std::size_t>(stored_length) || std::memcmp(linebuf, stored, length) != 0)
-        line_set_text(current_buffer, line, line_store_n(linebuf, static_cast<int>(length)));
     linebuf_dirty = false;
 }
 

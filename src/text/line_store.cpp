@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/chars.h"
 #include "base/format.h"
@@ -194,7 +195,25 @@ std::uint64_t block_checksum(const char* bytes, std::size_t n) {
     return h | 1;
 }
 
-constexpr int LONG_HEADER = 8; // a long text's length, before its bytes
+// A long text's first block begins with its header, of little-endian words: its length, with
+// REVISED set when it is a revision of an earlier long text. A revision's header goes on with
+// that text's address, where the span that changed begins in it, how many of its bytes the span
+// replaced, and in one word the bytes that replaced them (low half) and how many revisions deep
+// the text is (high half). The bytes (of a revision only those that replaced the span) and a
+// NUL follow. A long line written back after an edit so costs the edit, not the line.
+constexpr int LONG_HEADER = 8;
+constexpr int REVISION_HEADER = 40;
+constexpr std::uint64_t REVISED = std::uint64_t{1} << 63;
+// A revision this many deep is written whole instead: reading one reads every text below it.
+constexpr int MAX_REVISION_DEPTH = 8;
+
+struct LongHeader {
+    std::int64_t length = -1; // -1: no long text begins there
+    bool revised = false;
+    DiskAddress base = 0;
+    std::int64_t at = 0, replaced = 0, added = 0;
+    int depth = 0;
+};
 
 // A long text as last read, with when it was last asked for; addr 0 holds nothing.
 struct LongTextCopy {
@@ -226,11 +245,11 @@ void blocks_forget(std::int64_t first, std::int64_t end) {
     }
 }
 
-// Writes a long text's blocks from block first on: its length, its bytes, a NUL and zeros to
+// Writes a long text's blocks from block first on: its header, its n bytes, a NUL and zeros to
 // the end of its last block, put together a few blocks at a time.
-void long_text_write(std::int64_t first, const char* text, int n) {
+void long_text_write(std::int64_t first, const unsigned char* header, int header_size, const char* text, int n) {
     static char out[BLOCKS_PER_WRITE * JBUFSIZ];
-    const std::int64_t used = LONG_HEADER + std::int64_t{n} + 1;
+    const std::int64_t used = header_size + std::int64_t{n} + 1;
     const std::int64_t total = (used + JBUFSIZ - 1) / JBUFSIZ * JBUFSIZ;
     seek_block(first);
     for (std::int64_t done = 0; done < total;) {
@@ -238,11 +257,11 @@ void long_text_write(std::int64_t first, const char* text, int n) {
         std::memset(out, 0, static_cast<std::size_t>(chunk));
         for (std::int64_t k = 0; k < chunk;) {
             const std::int64_t at = done + k;
-            if (at < LONG_HEADER) {
-                out[k++] = static_cast<char>(static_cast<std::uint64_t>(n) >> (8 * at));
-            } else if (at < LONG_HEADER + n) {
-                const std::int64_t piece = std::min(chunk - k, LONG_HEADER + n - at);
-                std::memcpy(out + k, text + (at - LONG_HEADER), static_cast<std::size_t>(piece));
+            if (at < header_size) {
+                out[k++] = static_cast<char>(header[at]);
+            } else if (at < header_size + n) {
+                const std::int64_t piece = std::min(chunk - k, header_size + n - at);
+                std::memcpy(out + k, text + (at - header_size), static_cast<std::size_t>(piece));
                 k += piece;
             } else {
                 break; // the NUL and the padding are the zeros already there
@@ -257,18 +276,36 @@ void long_text_write(std::int64_t first, const char* text, int n) {
     }
 }
 
-DiskAddress long_text_store(const char* text, int n) {
+void put_words(unsigned char* out, std::initializer_list<std::uint64_t> words) {
+    for (const std::uint64_t w : words)
+        for (int i = 0; i < 8; ++i) *out++ = static_cast<unsigned char>(w >> (8 * i));
+}
+
+std::uint64_t get_word(const unsigned char* in) {
+    std::uint64_t w = 0;
+    for (int i = 8; i-- > 0;) w = w << 8 | in[i];
+    return w;
+}
+
+// Puts a long text down from the next whole block on; gives its address.
+DiskAddress long_text_put(const unsigned char* header, int header_size, const char* text, int n) {
     const auto first = static_cast<std::int64_t>((store_next + JBUFSIZ - 1) / JBUFSIZ);
-    const std::int64_t end = first + (LONG_HEADER + std::int64_t{n} + 1 + JBUFSIZ - 1) / JBUFSIZ;
+    const std::int64_t end = first + (header_size + std::int64_t{n} + 1 + JBUFSIZ - 1) / JBUFSIZ;
     if (end > REFUSED_BLOCK && !huge_files)
         abort_command_reload("Tmp file too large for line %D bno %D, max is %D.  Get help!",
                              first * JBUFSIZ, REFUSED_BLOCK, REFUSED_BLOCK);
     blocks_forget(first, end);
-    long_text_write(first, text, n);
+    long_text_write(first, header, header_size, text, n);
     blocks_in_file = std::max(blocks_in_file, end);
     store_next = static_cast<DiskAddress>(end) * JBUFSIZ;
     long_texts_stored = true;
     return LONG_TEXT | static_cast<DiskAddress>(first) * JBUFSIZ;
+}
+
+DiskAddress long_text_store(const char* text, int n) {
+    unsigned char header[LONG_HEADER];
+    put_words(header, {static_cast<std::uint64_t>(n)});
+    return long_text_put(header, LONG_HEADER, text, n);
 }
 
 // Reads size bytes at offset of the store file into dst, as a block's read would.
@@ -281,16 +318,35 @@ void store_read_at(std::int64_t offset, char* dst, std::int64_t size) {
     }
 }
 
-// The length that a long text's first block gives, or -1 when it is none a long text can have.
-std::int64_t long_text_length(DiskAddress addr) {
-    const auto offset = static_cast<std::int64_t>(addr & ADDR_MASK & ~LONG_TEXT);
-    unsigned char header[LONG_HEADER];
-    store_read_at(offset, reinterpret_cast<char*>(header), LONG_HEADER);
-    std::uint64_t n = 0;
-    for (int i = LONG_HEADER; i-- > 0;) n = n << 8 | header[i];
-    const std::uint64_t end = static_cast<std::uint64_t>(offset) + LONG_HEADER + n + 1;
-    if (n <= LINE_MAX || n > INT_MAX - LONG_HEADER || end > store_next) return -1;
-    return static_cast<std::int64_t>(n);
+std::int64_t offset_of(DiskAddress addr) {
+    return static_cast<std::int64_t>(addr & ADDR_MASK & ~LONG_TEXT);
+}
+
+// The header of the long text at addr, its length -1 when none a long text can have begins
+// there. Every long text's blocks hold a revision's header whole.
+LongHeader long_header(DiskAddress addr) {
+    const std::int64_t offset = offset_of(addr);
+    unsigned char bytes[REVISION_HEADER];
+    store_read_at(offset, reinterpret_cast<char*>(bytes), REVISION_HEADER);
+    LongHeader h;
+    const std::uint64_t first = get_word(bytes);
+    h.length = static_cast<std::int64_t>(first & ~REVISED);
+    h.revised = (first & REVISED) != 0;
+    std::int64_t end = offset + LONG_HEADER + h.length + 1;
+    if (h.revised) {
+        h.base = get_word(bytes + 8) & ADDR_MASK;
+        h.at = static_cast<std::int64_t>(get_word(bytes + 16) & 0x7FFFFFFF);
+        h.replaced = static_cast<std::int64_t>(get_word(bytes + 24) & 0x7FFFFFFF);
+        const std::uint64_t last = get_word(bytes + 32);
+        h.added = static_cast<std::int64_t>(last & 0x7FFFFFFF);
+        h.depth = static_cast<int>(last >> 32);
+        end = offset + REVISION_HEADER + h.added + 1;
+        const bool base_fits = is_long_text(h.base) && !is_file_text(h.base) && offset_of(h.base) < offset &&
+                               offset_of(h.base) % JBUFSIZ == 0;
+        if (!base_fits || h.depth < 1 || h.depth > MAX_REVISION_DEPTH || h.added > h.length) h.length = -1;
+    }
+    if (h.length <= LINE_MAX || h.length > LONG_LINE_MAX || end > static_cast<std::int64_t>(store_next)) h.length = -1;
+    return h;
 }
 
 // Drops the least recently asked-for copies, all but the newest, until one of size bytes fits
@@ -313,23 +369,37 @@ void long_copies_make_room(std::size_t size, LongTextCopy& into) {
 }
 
 const char* long_text_copy(DiskAddress addr, int* length) {
-    LongTextCopy* oldest = &long_copies[0];
     for (LongTextCopy& c : long_copies) {
         if (c.addr == addr) {
             c.used = ++long_copy_clock;
             if (length) *length = c.length;
             return c.text.data();
         }
-        if (c.used < oldest->used) oldest = &c;
     }
+    const LongHeader h = long_header(addr);
+    if (h.length < 0) transfer_failed("READ", 0, 0); // no long text begins there: the store is damaged
+    int base_length = 0;
+    const char* base = h.revised ? long_text_copy(h.base, &base_length) : nullptr; // now the newest copy
+    if (h.revised && (h.at + h.replaced > base_length || h.length != base_length - h.replaced + h.added))
+        transfer_failed("READ", 0, 0);
+    LongTextCopy* oldest = &long_copies[0];
+    for (LongTextCopy& c : long_copies)
+        if (c.used < oldest->used) oldest = &c;
     LongTextCopy& c = *oldest;
     c = LongTextCopy{}; // its memory goes back before a text of another size comes in
-    const std::int64_t n = long_text_length(addr);
-    if (n < 0) transfer_failed("READ", 0, 0); // no long text begins there: the store is damaged
-    long_copies_make_room(static_cast<std::size_t>(n) + 1, c);
-    c.text.resize(static_cast<std::size_t>(n) + 1);
-    store_read_at(static_cast<std::int64_t>(addr & ~LONG_TEXT) + LONG_HEADER, c.text.data(), n);
-    c.text[static_cast<std::size_t>(n)] = '\0';
+    const auto n = static_cast<std::size_t>(h.length);
+    long_copies_make_room(n + 1, c);
+    c.text.resize(n + 1);
+    const std::int64_t offset = offset_of(addr);
+    if (h.revised) {
+        const auto at = static_cast<std::size_t>(h.at), added = static_cast<std::size_t>(h.added);
+        std::memcpy(c.text.data(), base, at);
+        store_read_at(offset + REVISION_HEADER, c.text.data() + at, h.added);
+        std::memcpy(c.text.data() + at + added, base + at + h.replaced, n - at - added);
+    } else {
+        store_read_at(offset + LONG_HEADER, c.text.data(), h.length);
+    }
+    c.text[n] = '\0';
     c.addr = addr;
     c.length = static_cast<int>(n);
     c.used = ++long_copy_clock;
@@ -483,6 +553,20 @@ DiskAddress line_store_n(const char* text, int n) {
     return addr;
 }
 
+DiskAddress line_store_revision(DiskAddress base, int base_length, const char* text, int n, int from, int tail) {
+    base &= ADDR_MASK;
+    const int added = n - from - tail;
+    // A revision that changes much of its text would only make reading it dearer.
+    if (n <= LINE_MAX || !is_long_text(base) || added > n / 4) return line_store_n(text, n);
+    const LongHeader b = long_header(base);
+    if (b.length != base_length || b.depth >= MAX_REVISION_DEPTH) return line_store_n(text, n);
+    unsigned char header[REVISION_HEADER];
+    put_words(header, {static_cast<std::uint64_t>(n) | REVISED, base, static_cast<std::uint64_t>(from),
+                       static_cast<std::uint64_t>(base_length - from - tail),
+                       static_cast<std::uint64_t>(added) | static_cast<std::uint64_t>(b.depth + 1) << 32});
+    return long_text_put(header, REVISION_HEADER, text + from, added);
+}
+
 char* line_fetch(DiskAddress addr, char* buf) {
     int n;
     const char* text = stored_text(addr, &n);
@@ -505,7 +589,14 @@ const char* long_text_fault(DiskAddress addr) {
     addr &= ADDR_MASK;
     if (is_file_text(addr) || (addr & ~LONG_TEXT) % JBUFSIZ != 0) return "a long text does not begin a block";
     if ((addr & ~LONG_TEXT) >= store_next) return "a long text lies outside the store";
-    return long_text_length(addr) < 0 ? "a long text's length runs past the store or fits a block" : nullptr;
+    const LongHeader h = long_header(addr);
+    if (h.length < 0) return "a long text's length runs past the store or fits a block";
+    if (!h.revised) return nullptr;
+    if (const char* fault = long_text_fault(h.base)) return fault;
+    const LongHeader b = long_header(h.base);
+    if (h.at + h.replaced > b.length || h.length != b.length - h.replaced + h.added || h.depth != b.depth + 1)
+        return "a revision of a long text does not fit the text it revises";
+    return nullptr;
 }
 
 // Dirty blocks go out in order of their numbers, a run of neighbours together: filling the

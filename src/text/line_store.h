@@ -8,7 +8,8 @@
 // A text longer than LINE_MAX cannot lie in one block. It begins a block of its own, with its
 // length in the first 8 bytes (little-endian) and its bytes and a NUL after them, running on
 // through as many blocks as it needs; the next text begins the block after its last. Its
-// address has LONG_TEXT set above that first block's offset. Such a text is written and read
+// address has LONG_TEXT set above that first block's offset. A long text may instead be a
+// revision of an earlier one: the span that changed, and where, with the rest read from it. Such a text is written and read
 // around the cache, straight between the file and memory of its own, so that one huge line
 // never pushes the blocks of other lines out; an ordinary text costs exactly what it did.
 #pragma once
@@ -52,6 +53,10 @@ DiskAddress line_store(const char* text);
 // The same for a text of n characters whose length is known: file reading. A text longer than
 // LINE_MAX is stored as a long text.
 DiskAddress line_store_n(const char* text, int n);
+// The text of n characters that text holds, stored as a revision of the long text at base (of
+// base_length characters), with which it has from characters in common at its start and tail
+// at its end: only the span that differs is written, while the rest can be had from base.
+DiskAddress line_store_revision(DiskAddress base, int base_length, const char* text, int n, int from, int tail);
 // Copies the text at addr into buf (LINEBUF_SIZE bytes), at most LINE_MAX of its characters;
 // sets last_copy_length.
 char* line_fetch(DiskAddress addr, char* buf);

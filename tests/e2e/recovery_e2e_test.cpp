@@ -263,7 +263,10 @@ TEST(RecoverProgram, LongLinesComeBackWhole) {
     o.args = {"long.txt"};
     o.files = {{"long.txt", "short\n" + block_and_more + "\n" + read_only + "\n"}, {"tarn.rc", "set huge-files off\n"}};
     ASSERT_TRUE(pty_start(s, o) && pty_wait_for(s, "short"));
-    pty_send(s, "\x0e" "\x05" "Z\x01" "A"); // ^N ^E Z ^A A: both ends of the long line
+    // Both ends, then the middle twice, leaving the line after each: it is stored whole, then as
+    // revisions of itself.
+    pty_send(s, "\x0e" "\x05" "Z\x01" "A" "\x0e\x10\x01"); // ^N ^E Z ^A A ^N ^P ^A
+    pty_send(s, "\x1b" "35001\x06" "M" "\x0e\x10\x01" "\x1b" "35011\x06" "N" "\x0e");
     pty_settle(s);
     kill(s.pid, SIGTERM);
     ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
@@ -271,7 +274,10 @@ TEST(RecoverProgram, LongLinesComeBackWhole) {
     const std::string into = s.root + "/out";
     ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
     EXPECT_EQ(run_recover("-d " + s.root + "/tmp --all " + into, out), 0) << out;
-    EXPECT_TRUE(read_file(into + "/long.txt") == "short\nA" + block_and_more + "Z\n" + read_only + "\n") << out;
+    const std::string edited = block_and_more.substr(0, 35000) + "M" + block_and_more.substr(35000, 9) + "N" +
+                               block_and_more.substr(35009);
+    EXPECT_TRUE(read_file(into + "/long.txt") == "short\nA" + edited + "Z\n" + read_only + "\n")
+        << out << read_file(into + "/long.txt").size();
     pty_close(s);
 }
 

@@ -117,6 +117,38 @@ TEST(LineStore, LongTextsSpanBlocksAroundTheCache) {
     });
 }
 
+// A long text written back after an edit is a revision of the text it was: the span that
+// changed, in a block of its own, with the rest read from the earlier text; revisions of
+// revisions go a few deep, and one that changes much of the text is written whole.
+TEST(LineStore, RevisionsOfALongTextStoreWhatChanged) {
+    in_fresh_store([] {
+        std::string text = varied(100000, 5);
+        DiskAddress addr = line_store(text.c_str());
+        std::vector<std::size_t> growth;
+        for (int k = 0; k < 10; ++k) {
+            const std::string before = text;
+            text.replace(static_cast<std::size_t>(1000 * k + 10), 3, "<edit " + std::to_string(k) + ">");
+            const int from = 1000 * k + 10;
+            const int tail = static_cast<int>(before.size()) - from - 3;
+            const DiskAddress was = store_next;
+            addr = line_store_revision(addr, static_cast<int>(before.size()), text.c_str(),
+                                       static_cast<int>(text.size()), from, tail);
+            growth.push_back(static_cast<std::size_t>(store_next - was));
+            ASSERT_EQ(stored(addr), text) << k;
+            EXPECT_EQ(long_text_fault(addr), nullptr) << k;
+        }
+        for (int k = 0; k < 8; ++k) EXPECT_LE(growth[static_cast<std::size_t>(k)], 2u * JBUFSIZ) << k;
+        EXPECT_GT(growth[8], text.size()); // the ninth deep is written whole, and starts again
+        EXPECT_LE(growth[9], 2u * JBUFSIZ);
+        // A change of most of the text, or of a short one, is stored whole.
+        const std::string most = varied(100000, 6);
+        const DiskAddress was = store_next;
+        EXPECT_EQ(stored(line_store_revision(addr, static_cast<int>(text.size()), most.c_str(), 100000, 0, 0)), most);
+        EXPECT_GT(store_next - was, 100000u);
+        EXPECT_EQ(stored(line_store_revision(addr, static_cast<int>(text.size()), "short", 5, 0, 0)), "short");
+    });
+}
+
 // Without huge-files a long text that would reach block 65535 is refused like any text, and
 // the store is as it was.
 TEST(LineStore, LongTextPastTheClassicStoreIsRefused) {
