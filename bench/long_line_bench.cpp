@@ -2,7 +2,8 @@
 // middle of a buffer of one such line, through the dispatcher as the command loop runs them
 // (with undo recording, as by default, and with undo-limit 0), each key timed alone: the text
 // and editing floors' share of a key, without redisplay. Beside each, the bytes the line store
-// grew by a key, and what the recovery refresh that every 50th change brings costs.
+// grew by a key, and what the recovery refresh that every 50th change brings costs a key typed
+// at the end.
 //   long_line_bench [megabytes]     (default 10)
 #include <algorithm>
 #include <chrono>
@@ -97,9 +98,16 @@ int main(int argc, char** argv) {
     buffer_set_file(b, "long.json");
     b->kind = KIND_FILE;
     mark_modified();
+    recovery_sync(); // the first refresh lays the file out, and stores the line as it is now
+    move_to(b->first, static_cast<int>(text.size()));
+    begin_command();
+    last_key = 'x';
+    dispatch_key(last_key);
+    const DiskAddress store_before = store_next;
     const Clock::time_point t = Clock::now();
     recovery_sync();
-    std::printf("%-40s %8.3f ms\n", "a recovery refresh with the line changed", ms_since(t));
+    std::printf("%-40s %8.3f ms  store %10.0f bytes\n", "a recovery refresh after a key at the end", ms_since(t),
+                static_cast<double>(store_next - store_before));
     recovery_close(true);
     line_store_close(false);
     std::system(("rm -rf " + dir).c_str());
