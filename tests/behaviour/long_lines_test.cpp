@@ -143,6 +143,23 @@ TEST(LongLines, BufferPositionCountsPastTheOldLimit) {
               "[\"a.txt\" line 1/2, char 40000/40001 (99%), cursor = 40000/40000]");
 }
 
+// A long line scrolls sideways to any place in it, with the continuation marks at the cut ends.
+TEST(LongLines, SidewaysScrollingReachesAnyPlace) {
+    const std::string& L = block_and_more;
+    RunResult end = edit(L + "\nsecond", "^E");
+    EXPECT_EQ(end.row(0).front(), '!');
+    EXPECT_EQ(end.row(0).substr(end.row(0).size() - 6), "needle");
+    EXPECT_EQ(end.cursor_row, 0);
+    EXPECT_EQ(end.row(0).substr(0, static_cast<std::size_t>(end.cursor_col)), "!" + L.substr(L.size() - end.cursor_col + 1));
+    RunResult middle = edit(L + "\nsecond", "ESC 35000^F");
+    const std::string row = middle.row(0);
+    ASSERT_EQ(row.size(), 79u); // the last column stays empty
+    EXPECT_EQ(row.front(), '!');
+    EXPECT_EQ(row.back(), '!');
+    EXPECT_EQ(row[static_cast<std::size_t>(middle.cursor_col)], L[35000]);
+    EXPECT_EQ(row.substr(1, 77), L.substr(35000 - static_cast<std::size_t>(middle.cursor_col) + 1, 77));
+}
+
 // With long-lines off a line holds 32767 bytes, as it always did: a file with a longer one is
 // cut there, and no edit makes a line longer.
 TEST(LongLines, OffTheLimitAndItsMessagesHold) {
