@@ -142,6 +142,24 @@ void expand_replacement(const CompiledPattern& p, int& at) {
 
 } // namespace
 
+void append_substitution(const CompiledPattern& p, int& at, int copied) {
+    put_text(at, p.line_copy.text + copied, match_start_column - copied);
+    expand_replacement(p, at);
+}
+
+void append_rest(const CompiledPattern& p, int& at, int copied, int length) {
+    put_text(at, p.line_copy.text + copied, length - copied);
+    linebuf[at] = 0;
+}
+
+int search_copy_again(CompiledPattern& p, int length, int column, int barrier) {
+    clear_group_registers();
+    const char* text = p.line_copy.text;
+    if (p.anchored || column > length) return 0; // an anchored match is only ever at column 0
+    const char* barrier_at = barrier >= 0 && barrier <= length ? text + barrier : nullptr;
+    return search_forward(p, text, column, length, barrier_at) ? 1 : 0;
+}
+
 void substitute_match(CompiledPattern& p, bool delete_only) {
     const char* text = p.line_copy.text;
     int old_end = match_end_column;

@@ -110,8 +110,15 @@ TEST(LongLines, SearchAndReplaceFindMatchesAnywhere) {
         });
     }
     const std::string& L = block_and_more;
-    expect_long_cases({{L, "ESC xreplace-string\rbeta\rB\r", replaced(L, "beta", "B")},
-                       {L, "ESC xquery-replace-string\ralpha\rA\r!", replaced(L, "alpha", "A")}});
+    const std::string head = L.substr(0, 20000);
+    expect_long_cases({
+        {L, "ESC xreplace-string\rbeta\rB\r", replaced(L, "beta", "B")},
+        {L, "ESC xreplace-string\ra\rAAA\r", replaced(L, "a", "AAA")},
+        {L, "ESC xquery-replace-string\ralpha\rA\r!", replaced(L, "alpha", "A")},
+        {L, "ESC xquery-replace-string\ralpha\rA\r  !", replaced(L, "alpha", "A")},
+        // a region that ends inside the line, mark at its start
+        {L + "\nbeta", "^@ESC 20000^FESC xreplace-in-region\rbeta\rB\r", replaced(head, "beta", "B") + L.substr(20000) + "\nbeta"},
+    });
 }
 
 // A file inserted into the middle of a long line, and a long file inserted into a short line.
@@ -123,6 +130,22 @@ TEST(LongLines, InsertingAFileKeepsBothWhole) {
         {L, "ESC 35000^FESC xinsert-file\rb.txt\r", L.substr(0, 35000) + "one\ntwo\n" + L.substr(35000)},
         {"ab", "^FESC xinsert-file\rlong.txt\r", "a" + past_the_cache + "\nb"},
     }, o);
+}
+
+// A literal pattern's matches in a line are replaced in one pass; a regular expression's one by
+// one. For a pattern that reads the same either way they agree, text, point and count.
+TEST(LongLines, LiteralAndRegularReplacesAgree) {
+    const std::string regex = "ESC xset\rmatch-regular-expressions\ron\r";
+    const std::string text = "one two one two one\nx oneone one\none";
+    for (const std::string keys : {"ESC xreplace-string\rone\r1\r", "ESC xreplace-string\rone\rone one\r",
+                                   "ESC xreplace-string\ro\r\r", "^N^FESC xquery-replace-string\rone\rONE\r !",
+                                   "^F^@^N^EESC xreplace-in-region\rone\r1\r", "^@^N^FESC xreplace-in-region\rone\r1\r"}) {
+        const RunResult literal = edit(text, keys), regular = edit(text, regex + keys);
+        EXPECT_EQ(literal.buffer().text(), regular.buffer().text()) << keys;
+        EXPECT_EQ(literal.buffer().point_line, regular.buffer().point_line) << keys;
+        EXPECT_EQ(literal.buffer().point_char, regular.buffer().point_char) << keys;
+        EXPECT_EQ(literal.message, regular.message) << keys;
+    }
 }
 
 TEST(LongLines, FillBreaksALongLineIntoWords) {
