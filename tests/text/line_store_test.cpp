@@ -204,7 +204,7 @@ TEST(LineStore, RandomEditsOfLongAndShortLinesKeepEveryText) {
         }
         move_to(line_n(1), 0);
         int k = 0;
-        for (Line* l = current_buffer->first; l; l = l->next, ++k) {
+        for (Line* l = current_buffer->first; l; l = line_next(l), ++k) {
             ASSERT_LT(k, static_cast<int>(model.size()));
             EXPECT_TRUE(address_in_use(l->addr)) << k;
             if (is_long_text(l->addr)) EXPECT_EQ(long_text_fault(l->addr), nullptr) << k;
