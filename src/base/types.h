@@ -15,8 +15,10 @@
 // Sizes fixed by the design; bounded texts keep them because cutting is observable.
 constexpr int MAXCOLS = 512;        // widest screen line
 constexpr int NCHARS = 256;         // size of the character set
-constexpr int LINE_MAX = 32767;     // longest line; linebuf holds LINE_MAX + 1 bytes
+constexpr int LINE_MAX = 32767;     // longest line with long-lines off; and the longest text of a block
 constexpr int LINEBUF_SIZE = 32768; // linebuf, workbuf, line_fetch buffers
+// The longest line with long-lines on: the sum of two lengths still fits an int.
+constexpr int LONG_LINE_MAX = 1 << 30;
 constexpr int MESSAGE_SIZE = 512;   // message_text
 constexpr int PATH_SIZE = 256;      // path names
 constexpr int PROMPT_SIZE = 128;    // prompts
@@ -28,13 +30,16 @@ using DiskAddress = std::uint64_t;
 constexpr DiskAddress ADDR_CHANGED = DiskAddress{1} << 63; // the line must be repainted
 constexpr DiskAddress ADDR_MASK = ADDR_CHANGED - 1;
 
-// Three words per line, nothing more: memory stays small however big the file is (the
-// address word fills what was the record's padding on a 64-bit build).
+// A line's links say where the lines before and after it lie in the one table of line records
+// (text/line.h follows them), 0 for none: half a pointer each, so a line is two words however
+// big the file.
+using LineLink = std::uint32_t;
 struct Line {
-    Line* prev;
-    Line* next;
+    LineLink prev_link;
+    LineLink next_link;
     DiskAddress addr;
 };
+static_assert(sizeof(Line) == 16);
 
 // A place in a buffer: a line and a byte index 0..length into its text.
 struct Position {

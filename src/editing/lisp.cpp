@@ -72,8 +72,8 @@ int lisp_goal(const char* text, int open) {
 Position lisp_indent() {
     Position open = match_paren(')', -1, false, true);
     if (open.line == nullptr) return open;
-    static char text[LINEBUF_SIZE];
-    line_copy_out(open.line, text);
+    static LineRoom room_for_text;
+    const char* text = line_copy_grow(open.line, room_for_text);
     int goal = lisp_goal(text, open.chr);
     current_buffer->point_char = 0;
     indent_to(goal);
@@ -103,8 +103,8 @@ void cmd_grind_s_expr() {
     forward_s_expressions(1);
     Line* end = current_buffer->point_line;
     move_to(start);
-    while (current_buffer->point_line != end && current_buffer->point_line->next != nullptr) {
-        move_to(current_buffer->point_line->next, 0);
+    while (current_buffer->point_line != end && line_next(current_buffer->point_line) != nullptr) {
+        move_to(line_next(current_buffer->point_line), 0);
         if (!text_blank(linebuf)) lisp_indent();
     }
     move_to(start);

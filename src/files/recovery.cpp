@@ -48,12 +48,14 @@ static rf::Header header;
 // the wide one whatever huge-files says now.
 static const rf::Layout* layout = &rf::CLASSIC;
 
-static_assert(rf::FILE_TEXT == FILE_TEXT && rf::SOURCE_SHIFT == SOURCE_SHIFT);
+static_assert(rf::FILE_TEXT == FILE_TEXT && rf::SOURCE_SHIFT == SOURCE_SHIFT && rf::LONG_TEXT == LONG_TEXT);
 
-// Lines read where they lie in a visited file can only be listed in the wide layout.
+// Lines read where they lie in a visited file, and long texts, can only be listed in the wide
+// layout.
 static const rf::Layout& wanted_layout() {
-    return huge_files || store_next > rf::CLASSIC.address_mask || line_source_count > 0 ? rf::WIDE
-                                                                                        : rf::CLASSIC;
+    return huge_files || store_next > rf::CLASSIC.address_mask || line_source_count > 0 || long_texts_stored
+               ? rf::WIDE
+               : rf::CLASSIC;
 }
 
 static std::uint32_t sources_to_list() {
@@ -163,7 +165,7 @@ static void write_everything(std::uint32_t count, FileStream* out) {
         stream_seek(out, words_at);
         std::uint32_t lines = 0, point_at = 0;
         std::size_t used = 0;
-        for (const Line* l = b->first; l; l = l->next) {
+        for (const Line* l = b->first; l; l = line_next(l)) {
             if (l == b->point_line) point_at = lines;
             ++lines;
             rf::put_field(chunk + used, l->addr, word_size);
@@ -206,7 +208,7 @@ static bool same_layout(std::uint32_t count) {
 static void write_words(FileStream* out, const Line* line, long count) {
     std::uint8_t chunk[8192];
     std::size_t used = 0;
-    for (long i = 0; i < count && line; ++i, line = line->next) {
+    for (long i = 0; i < count && line; ++i, line = line_next(line)) {
         rf::put_field(chunk + used, line->addr, layout->word_size);
         used += layout->word_size;
         if (used == sizeof chunk) {

@@ -59,8 +59,8 @@ TEST_F(Editing, YankSharesTheStoredTextOfWholeLines) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(texts(), (std::vector<std::string>{"oree", "four"}));
     // The middle line of the kill is the very record that left the buffer.
-    EXPECT_STREQ(line_text(entry->next), "two");
-    const DiskAddress middle = address(entry->next);
+    EXPECT_STREQ(line_text(line_next(entry)), "two");
+    const DiskAddress middle = address(line_next(entry));
     to_last_line();
     const Position end = yank_current_entry();
     EXPECT_EQ(texts(), (std::vector<std::string>{"oree", "fourne", "two", "th"}));
@@ -88,6 +88,7 @@ TEST_F(Editing, YankPopAfterARegionReplacement) {
 }
 
 TEST_F(Editing, RefusedStringKeepsWhatFitAndCountsIt) {
+    long_lines = 0;
     load({std::string(LINE_MAX - 1, 'x')});
     to_last_line();
     Mark* after = mark_new(b->first, LINE_MAX - 1);
@@ -98,6 +99,7 @@ TEST_F(Editing, RefusedStringKeepsWhatFitAndCountsIt) {
     EXPECT_EQ(after->chr, LINE_MAX - 1); // a mark at the insertion point stays before it
     EXPECT_EQ(texts()[0], std::string(LINE_MAX - 1, 'x') + "a");
     mark_delete(after);
+    long_lines = 1;
 }
 
 TEST_F(Editing, IndentationUsesTabsOnlyWithATabWidth) {

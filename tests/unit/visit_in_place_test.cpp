@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <span>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/settings.h"
@@ -56,13 +58,13 @@ void visit(const std::string& path) {
 
 std::vector<std::string> buffer_lines() {
     std::vector<std::string> lines;
-    for (Line* l = current_buffer->first; l; l = l->next) lines.push_back(line_text(l));
+    for (Line* l = current_buffer->first; l; l = line_next(l)) lines.push_back(line_text(l));
     return lines;
 }
 
 int lines_in_place() {
     int n = 0;
-    for (Line* l = current_buffer->first; l; l = l->next) n += is_file_text(l->addr);
+    for (Line* l = current_buffer->first; l; l = line_next(l)) n += is_file_text(l->addr);
     return n;
 }
 
@@ -179,6 +181,27 @@ TEST(VisitInPlace, AFileChangedUnderTheBufferNeverShowsAWrongLine) {
     }
 }
 
+// Before a key the files' status is looked at once a second, not at every key; a save looks
+// at once.
+TEST(VisitInPlace, BeforeAKeyTheFilesAreLookedAtOnceAnInterval) {
+    in_fresh_editor([] {
+        const std::string path = temp_dir + "/f.txt";
+        const std::string text = numbered_lines(LINES);
+        put(path, text);
+        visit(path);
+        // The interval starts now, or did just before.
+        check_visited_files(false, VisitedLook::when_due);
+        put(path, text + "appended\n"); // only the file's size and time say it
+        message_text[0] = '\0';
+        check_visited_files(false, VisitedLook::when_due);
+        EXPECT_GT(lines_in_place(), 0) << "looked at again within the interval";
+        std::this_thread::sleep_for(std::chrono::milliseconds(VISITED_LOOK_INTERVAL_MS + 50));
+        check_visited_files(false, VisitedLook::when_due);
+        EXPECT_EQ(lines_in_place(), 0);
+        EXPECT_NE(std::string(message_text).find("changed on disk"), std::string::npos) << message_text;
+    });
+}
+
 // Killed lines read from the file are outside every buffer: the rescue takes them too.
 TEST(VisitInPlace, ARescueTakesKilledLinesToo) {
     in_fresh_editor([] {
@@ -195,7 +218,7 @@ TEST(VisitInPlace, ARescueTakesKilledLinesToo) {
         put(path, text + "appended\n");
         EXPECT_EQ(check_visited_files(), 0);
         int i = 3000;
-        for (Line* l = killed[0]; l; l = l->next, ++i) {
+        for (Line* l = killed[0]; l; l = line_next(l), ++i) {
             EXPECT_FALSE(is_file_text(l->addr)) << i;
             EXPECT_EQ(std::string(line_text(l)), line_of(i));
         }
