@@ -14,6 +14,9 @@ extern FileStream stream_table[STREAM_SLOTS];
 // Characters and lines moved by the file operations; open_file resets both.
 extern std::int64_t io_chars;
 extern std::int64_t io_lines;
+// Bytes read by stream_fill since open_file: the file offset where a read stream's buffer ends,
+// which io_chars is not once the utf-8 mode counts characters.
+extern std::int64_t io_bytes;
 
 // Takes the first free slot ("[Too many open files!]" when none). With no buffer given, one of
 // size bytes is allocated and owned by the stream.

@@ -99,6 +99,23 @@ TEST(VisitInPlace, LinesStayInTheFileAndSaveByteForByte) {
     });
 }
 
+// With the utf-8 mode on the read counts characters, not bytes: the lines are still found where
+// they lie in a file of many blocks of multi-byte text.
+TEST(VisitInPlace, UTF8TextInTheUtf8ModeSavesByteForByte) {
+    in_fresh_editor([] {
+        utf_8 = 1;
+        std::string text;
+        for (int i = 0; i < 20000; ++i) text += std::to_string(i) + " \xc3\xbcn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9 \xe2\x80\x94 \xe6\xbc\xa2\n";
+        const std::string path = temp_dir + "/utf8.txt";
+        put(path, text);
+        visit(path);
+        EXPECT_GT(lines_in_place(), 20000 * 9 / 10);
+        current_buffer->modified = true;
+        write_buffer_to_file((temp_dir + "/copy.txt").c_str(), false);
+        EXPECT_EQ(slurp(temp_dir + "/copy.txt"), text);
+    });
+}
+
 TEST(VisitInPlace, SwitchedOffEveryLineIsCopied) {
     in_fresh_editor([] {
         visit_in_place = 0;
