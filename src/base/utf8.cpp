@@ -5,7 +5,6 @@
 // no step looks further than the cluster it crosses.
 #include "base/utf8.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -181,8 +180,8 @@ int char_count(const char* text, int n) {
     return count;
 }
 
-// Every block a file is read in is counted, so this runs at memory speed: eight bytes at a time,
-// a continuation byte (10xxxxxx) being one whose top bit is set and whose next bit is not.
+// Every block a file is read in is counted, so this goes eight bytes at a time, a continuation
+// byte (10xxxxxx) being one whose top bit is set and whose next bit is not.
 long text_char_count(const char* bytes, long n) {
     if (!utf_8) return n;
     constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
@@ -191,7 +190,10 @@ long text_char_count(const char* bytes, long n) {
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes + i, sizeof word);
-        continuations += std::popcount(word & ~(word << 1) & TOP_BITS);
+        // One bit a byte, summed by the multiplication into the top byte (no popcount
+        // instruction is assumed).
+        const std::uint64_t marks = (word & ~(word << 1) & TOP_BITS) >> 7;
+        continuations += static_cast<long>((marks * 0x0101010101010101u) >> 56);
     }
     for (; i < n; i++) continuations += continuation(static_cast<unsigned char>(bytes[i]));
     return n - continuations;
