@@ -283,7 +283,7 @@ static bool write_changes() {
     return layout == &rf::WIDE ? append_to_log() : patch_in_place();
 }
 
-long recovery_background_lines = HUGE_STORE_RECORDS;
+long recovery_background_lines = 100000;
 
 // The layout a child is writing: the buffers and their points as they were when it was made.
 // The line counts and the points' numbers come back in its report.
