@@ -54,8 +54,9 @@ extern void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* l
 // or a reservation made before a change of many lines, fails with "[Out of lines] ". Until
 // start-up sizes max-lines (it is 0 until then) there is no bound.
 void reserve_lines(long n);
-// The max-lines that lets line records (three words each) take a sixteenth of this much
-// memory, so that a huge count is refused long before the machine runs out.
+// The max-lines that lets line records (three words each) take an eighth of this much
+// memory, so that a huge count is refused long before the machine runs out, while a log of 70
+// million lines (5 GB) still opens whole on a machine of 24 GiB.
 std::int32_t max_lines_for_memory(std::uint64_t bytes);
 long line_records_in_use(); // by buffers, the kill ring and chains being moved
 Line* line_alloc();

@@ -105,7 +105,7 @@ long line_records_in_use() {
 }
 
 std::int32_t max_lines_for_memory(std::uint64_t bytes) {
-    const std::uint64_t lines = bytes / 16 / sizeof(Line);
+    const std::uint64_t lines = bytes / 8 / sizeof(Line);
     return static_cast<std::int32_t>(std::clamp<std::uint64_t>(lines, 1000, INT32_MAX));
 }
 
