@@ -255,11 +255,16 @@ def cat_to_null(name):
     return ("cat", lambda work: ["cat", os.path.join(work, name)])
 
 
+def count_lines(name):
+    """The floor of reading a file as lines: the least any program that opens it must do."""
+    return ("wc -l", lambda work: ["wc", "-l", os.path.join(work, name)])
+
+
 SCENARIOS = [
     Scenario("start-up to first screen and quit", [], start_quit, min_runs=20),
     Scenario("small file: open, end, quit", ["small.txt"], small_end),
     Scenario("open a million lines (60 MB), go to the end", ["million.txt"], million_end,
-             floors=[cat_to_null("million.txt")]),
+             floors=[cat_to_null("million.txt"), count_lines("million.txt")]),
     Scenario("search the last of a million lines", ["million.txt"], million_search,
              floors=[("grep", lambda work: ["grep", "-c", "NEEDLE", os.path.join(work, "million.txt")])]),
     Scenario("save after one edit in a million lines", ["million.txt"], million_save, writes=True,
@@ -288,6 +293,6 @@ SCENARIOS = [
              five_files),
 ] + [
     Scenario("scale: open %s lines, go to the end" % format(n, ","), ["scale%d.txt" % n], scale_end,
-             editors="scale", floors=[cat_to_null("scale%d.txt" % n)])
+             editors="scale", floors=[cat_to_null("scale%d.txt" % n), count_lines("scale%d.txt" % n)])
     for n in SCALE
 ]
