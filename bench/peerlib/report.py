@@ -230,7 +230,7 @@ def goal_text(goal, t, best, row, metric, unit):
         return ""
     if most is None:
         return "%.2fx %s" % (r, label)
-    return "at most %.1fx %s: %.2fx, %s" % (most, label, r, "met" if r <= most else "not met")
+    return "at most %gx %s: %.2fx, %s" % (most, label, r, "met" if r <= most else "not met")
 
 
 def header(opts, versions, load):
