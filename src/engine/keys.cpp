@@ -30,6 +30,7 @@
 #include "system/background_writer.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 int key_record[KEY_RECORD_SIZE];
 int key_record_count;
@@ -231,6 +232,7 @@ int read_terminal_key(EventUse use) {
             redisplay();
             term_flush();
         }
+        undo_index_point(current_buffer, [] { return term_input_available(0) == 0; });
         refresh_recovery_when_idle();
         typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;
