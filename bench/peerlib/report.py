@@ -184,6 +184,9 @@ def summary_rows():
          phase("save"), "ms", ("cat", None)),
         ("typing at the middle of a million lines, a key (median)", typing, phase("type", "key median"), "ms", None),
         ("typing at the middle of a million lines, slowest key", typing, phase("type", "key slowest"), "ms", ("1.5 ms", None)),
+        ("typing at the middle of ten million lines, slowest key",
+         "type 1,000 keys one at a time at the middle of ten million lines", phase("type", "key slowest"), "ms",
+         ("1.5 ms", None)),
         ("five 60 MB files, all read: peak memory", five, lambda s: s.rss, "KiB", None),
         ("five 60 MB files, all read: active", five, lambda s: s.active, "ms", None),
         ("start-up memory", start, lambda s: s.rss, "KiB", ("mg", 1.0)),
@@ -217,7 +220,7 @@ def goal_text(goal, t, best, row, metric, unit):
     if goal is None:
         return ""
     ref, most = goal
-    if ref == "1.5 ms":  # the same goal holds at ten million lines (bench/recovery_bench)
+    if ref == "1.5 ms":  # the same goal at a million lines and at ten million
         return "no key over 1.5 ms: %s" % ("met" if t <= 0.0015 else "not met")
     if ref == "best":
         r, label = (t / best[1] if best and best[1] else None), "the best peer"

@@ -9,6 +9,8 @@ from dataclasses import dataclass, field
 from typing import Callable, Optional
 
 from .files import C_BLOCK, FIVE, LONG_LINE_END, SCALE, WORDS
+
+TEN_MILLION = 10000000
 from .terminal import ROWS, Failed
 
 PAGES_PACED = 200
@@ -243,10 +245,10 @@ def check_one_edit(work):
         else "the saved file is not the edited one"
 
 
-def check_middle(work):
-    text = read(work, "million.txt")
+def check_middle(work, name="million.txt", lines=1000000):
+    text = read(work, name)
     typed = TYPED_MIDDLE.replace("\r", "\n")
-    if typed not in text or text.count("\n") != 1000000 + TYPED_MIDDLE.count("\r"):
+    if typed not in text or text.count("\n") != lines + TYPED_MIDDLE.count("\r"):
         return "the typed text is not in the saved file"
     return None
 
@@ -273,6 +275,9 @@ SCENARIOS = [
                                            os.path.join(work, "million.txt")])]),
     Scenario("type 1,000 keys one at a time at the middle of a million lines", ["million.txt"],
              middle_typing, writes=True, check=check_middle),
+    Scenario("type 1,000 keys one at a time at the middle of ten million lines", ["scale%d.txt" % TEN_MILLION],
+             middle_typing, writes=True, editors="scale",
+             check=lambda work: check_middle(work, "scale%d.txt" % TEN_MILLION, TEN_MILLION)),
     Scenario("200 page-downs one at a time", ["hundred.txt"], paced_pages),
     Scenario("open a million lines of C, go to the end", ["million.c"], c_end),
     Scenario("200 page-downs one at a time through a million lines of C", ["million.c"], c_pages),
