@@ -265,9 +265,9 @@ static void check_cache(UndoHistory& h) {
     if (h.cache_line && (h.cache_line->addr & ADDR_MASK) == 0) h.cache_line = nullptr;
 }
 
-// Outward from the cached line both ways at once: edits cluster, so this is a step or two. Every
-// WALK_STRETCH steps go_on (when given) may stop the walk, which then gives -2 and leaves the
-// cache as it was.
+// Outward from the cached line both ways at once: edits cluster, so this is a step or two. After
+// the first step and every WALK_STRETCH steps go_on (when given) may stop the walk, which then
+// gives -2 and leaves the cache as it was.
 constexpr std::uint32_t WALK_STRETCH = 1u << 16;
 
 static long walk_to(Buffer* b, UndoHistory& h, Line* line, bool (*go_on)()) {
@@ -287,7 +287,7 @@ static long walk_to(Buffer* b, UndoHistory& h, Line* line, bool (*go_on)()) {
             }
             if (ahead) ahead = ahead->next;
             if (behind) behind = behind->prev;
-            if (go_on && steps % WALK_STRETCH == WALK_STRETCH - 1 && !go_on()) return -2;
+            if (go_on && steps % WALK_STRETCH == 0 && !go_on()) return -2;
         }
         h.cache_line = nullptr; // lost: search once more from the first line
     }

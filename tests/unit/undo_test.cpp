@@ -218,7 +218,7 @@ TEST(Undo, PointsIndexIsFoundWhileWaitingForAKey) {
         undo_boundary();
         b->point_line = lines_forward(b->first, 150000);
         undo_index_point(b, [] { return false; });
-        EXPECT_EQ(b->undo->cache_line, b->first) << "stopped after the first stretch";
+        EXPECT_EQ(b->undo->cache_line, b->first) << "stopped at once";
         undo_index_point(b, [] { return true; });
         EXPECT_EQ(b->undo->cache_line, b->point_line);
         EXPECT_EQ(b->undo->cache_index, 150000u);
