@@ -353,6 +353,13 @@ static void collect_background(bool wait) {
     written_valid = true;
 }
 
+bool recovery_layout_wanted() {
+    if (recovery_tried && (!recovery_stream || (recovery_stream->flags & STREAM_ERROR))) return false;
+    std::uint32_t count = 0;
+    for (const Buffer* b = buffer_list; b; b = b->next) count += counts_for_recovery(b);
+    return count > 0 && !same_layout(count);
+}
+
 bool recovery_sync(bool may_defer) {
     if (background_busy()) {
         // The next refresh starts only when the last one is in the file, so changes never pile up

@@ -59,6 +59,9 @@ long recovery_index_of(RecoverySpan& s, Line* line);
 // to a child process and the call returns at once; the next refresh (and the crash save) first
 // waits for that child to finish.
 bool recovery_sync(bool may_defer = false);
+// Whether the next refresh would lay the file out whole rather than add what changed to it (none
+// when no file can be written).
+bool recovery_layout_wanted();
 // Below this many line records a full rewrite costs less than making a process. The first
 // rewrite of a visited file lists 8 bytes a line: about 6 ms a million lines written by the
 // editor, against 1 ms for the fork (0.8 against 0.5 ms at 100,000 lines); the key that
