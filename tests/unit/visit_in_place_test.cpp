@@ -99,17 +99,17 @@ TEST(VisitInPlace, LinesStayInTheFileAndSaveByteForByte) {
     });
 }
 
-// With the utf-8 mode on the read counts characters, not bytes: the lines are still found where
-// they lie in a file of many blocks of multi-byte text.
-TEST(VisitInPlace, UTF8TextInTheUtf8ModeSavesByteForByte) {
+// In the utf-8 mode the read counts characters for its message, and its lines still lie where
+// their bytes are in the file.
+TEST(VisitInPlace, TextBeyondAsciiStaysInTheFileInTheUtf8Mode) {
     in_fresh_editor([] {
         utf_8 = 1;
-        std::string text;
-        for (int i = 0; i < 20000; ++i) text += std::to_string(i) + " \xc3\xbcn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9 \xe2\x80\x94 \xe6\xbc\xa2\n";
         const std::string path = temp_dir + "/utf8.txt";
+        std::string text;
+        for (int i = 0; i < LINES; ++i) text += "\u00e9\u6f22\u0e1b\u0e48 " + line_of(i) + "\n";
         put(path, text);
         visit(path);
-        EXPECT_GT(lines_in_place(), 20000 * 9 / 10);
+        EXPECT_GT(lines_in_place(), LINES * 9 / 10);
         current_buffer->modified = true;
         write_buffer_to_file((temp_dir + "/copy.txt").c_str(), false);
         EXPECT_EQ(slurp(temp_dir + "/copy.txt"), text);
