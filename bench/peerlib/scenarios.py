@@ -9,9 +9,9 @@ from dataclasses import dataclass, field
 from typing import Callable, Optional
 
 from .files import C_BLOCK, FIVE, JSON_LAST, LONG_LINE_END, SCALE, WORDS
+from .terminal import ROWS, Failed
 
 TEN_MILLION = 10000000
-from .terminal import ROWS, Failed
 
 PAGES_PACED = 200
 # A person's typing: 20 lines of 49 characters, each ended by Return; 1,000 keys.
