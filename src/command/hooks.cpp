@@ -66,7 +66,9 @@ void install_hooks() {
     paste_hook = insert_pasted_text;
     idle_work_hook = recovery_sync;
     layout_wanted_hook = recovery_layout_wanted;
-    visited_files_hook = [](bool keys_waiting) { check_visited_files(keys_waiting); };
+    visited_files_hook = [](bool keys_waiting) {
+        check_visited_files(keys_waiting, VisitedLook::when_due);
+    };
     switch_pass_hook = switch_pass;
     abort_cleanup_hook = streams_close_all;
     exit_save_hook = [] { save_all(true); };

@@ -67,9 +67,9 @@ extern bool (*paste_hook)(std::string_view pasted);
 extern bool (*idle_work_hook)(bool keys_waiting);
 // Whether that refresh would lay the recovery file out whole (recovery_layout_wanted).
 extern bool (*layout_wanted_hook)();
-// Run before each key is read: the check of the files whose lines are read where they lie,
-// which takes them into the store when another program changed them (files/visit.h); it
-// speaks only when no keys are waiting.
+// Run before each key is read, and again after the redisplay before a wait: the check of the
+// files whose lines are read where they lie, which takes them into the store when another
+// program changed them (files/visit.h); it speaks only when no keys are waiting.
 extern void (*visited_files_hook)(bool keys_waiting);
 
 // Asks the formatted question with ask_yes_no; a no unwinds without message and bell.

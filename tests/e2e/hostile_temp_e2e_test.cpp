@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 #include "e2e/recover_run.h"
 
 namespace {
@@ -69,12 +69,9 @@ TEST(UnusableTemp, TheEditorMovesItsFilesSaysWhereAndKeepsEverything) {
 TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
     for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
         SCOPED_TRACE(strsignal(sig));
-        PtySession s;
-        PtyOptions o;
-        o.args = {"a.txt"};
-        o.files = {{"a.txt", "alpha\n"}};
-        ASSERT_TRUE(pty_start(s, o));
-        ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
+        Tarn t(with_file("a.txt", "alpha\n"), "alpha");
+        ASSERT_TRUE(t.up);
+        PtySession& s = t.s;
         // One write: the first moment no key waits would lay the recovery file out in the
         // usable directory, and then the crash would have somewhere to record.
         pty_send(s, "one \x1bxset\rtmp-file-pathname\r/nonexistent/tmp\r");
@@ -98,7 +95,6 @@ TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
         }
         EXPECT_EQ(copies, 1);
         EXPECT_EQ(read_file(s.root + "/home/a.txt"), "alpha\n");
-        pty_close(s);
     }
 }
 
@@ -106,12 +102,9 @@ TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
 // went through: the crash cannot record the last changes, so every modified buffer is written
 // whole beside its file, and the files of the last refresh stay for "tarn -r" as well.
 TEST(UnusableTemp, ACrashAfterTheStoreFilledKeepsBothTheCopyAndTheLastRefresh) {
-    PtySession s;
-    PtyOptions o;
-    o.args = {"a.txt"};
-    o.files = {{"a.txt", "alpha\n"}};
-    ASSERT_TRUE(pty_start(s, o));
-    ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
+    Tarn t(with_file("a.txt", "alpha\n"), "alpha");
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     const rlimit limit{2 * 32768, 2 * 32768}; // two blocks of the store, then no more
     ASSERT_EQ(prlimit(s.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
     std::string typed, keys;
@@ -142,5 +135,4 @@ TEST(UnusableTemp, ACrashAfterTheStoreFilledKeepsBothTheCopyAndTheLastRefresh) {
     std::string out;
     EXPECT_EQ(run_recover("-d " + s.root + "/tmp --list", out), 0) << out;
     EXPECT_NE(out.find("a.txt"), std::string::npos) << out;
-    pty_close(s);
 }
