@@ -228,7 +228,9 @@ void colour_window(Window* w, int rows) {
                           std::find(c.changed.begin(), c.changed.end(), l) == c.changed.end();
         if (kept) {
             state = old[o + 1].state;
-        } else {
+        } else if (next) {
+            // The last line's state out starts no row: it is not worked out, which spares a
+            // buffer of one long line (a minified file) a scan of all of it at every key.
             const char* t = line_text(l);
             state = c.syntax->lex(*c.syntax, t, static_cast<int>(std::strlen(t)), state, nullptr);
         }

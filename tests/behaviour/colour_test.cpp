@@ -100,7 +100,8 @@ TEST(Colour, ACommentOpenedFarAboveColoursTheWindowWhereverItGoes) {
 // Colouring after edits, kept from pass to pass, must be what a fresh start shows.
 TEST(Colour, EditsRecolourWhatTheyChangeAsAFreshStartWould) {
     const std::string text = "int a;\nint b;\nint c;\nint d;\nint e;\n";
-    for (const char* keys : {"^N/*", "^N/*^N^N^N*/", "^N/*^P^Pint x;\r^N^N^D^D", "^N\"\\\\"}) {
+    for (const char* keys : {"^N/*", "^N/*^N^N^N*/", "^N/*^P^Pint x;\r^N^N^D^D", "^N\"\\\\",
+                             "ESC >/* x\r*/ int z;", "ESC >^P^E /*\r"}) {
         RunOptions o = coloured("e.c", text);
         RunResult edited = run_tarn(std::string(keys) + "^X^S", o);
         RunOptions again = coloured("e.c", edited.files["e.c"]);
