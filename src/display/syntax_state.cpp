@@ -4,7 +4,8 @@
 // they agree, so colouring never reads a big buffer from its top. A change to a buffer's text
 // drops what it may have made wrong: after an edit inside one line the next pass lexes that
 // line again and keeps every state below it that comes out as it was; any other change drops
-// the window's states (the next pass synchronises again).
+// the window's states (the next pass synchronises again). A long line is lexed again from the
+// last place noted inside it before the edit, not from its start.
 #include <algorithm>
 #include <array>
 #include <cstring>
