@@ -246,11 +246,11 @@ void move_to(Line* line, int chr) {
     b->point_char = chr > length ? length : chr;
 }
 
-void (*change_note_hook)(const Buffer* b, const Line* line) = nullptr;
+void (*change_note_hook)(const Buffer* b, const Line* line, int at) = nullptr;
 void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* last) = nullptr;
 
-static void note_change(const Buffer* b, const Line* line) {
-    if (change_note_hook) change_note_hook(b, line);
+static void note_change(const Buffer* b, const Line* line, int at) {
+    if (change_note_hook) change_note_hook(b, line, at);
 }
 
 static void note_modified(Buffer* b) {
@@ -266,13 +266,13 @@ static void note_modified(Buffer* b) {
 void mark_modified() {
     Buffer* b = current_buffer;
     note_modified(b);
-    note_change(b, nullptr);
+    note_change(b, nullptr, 0);
 }
 
 void mark_modified_in_line() {
     Buffer* b = current_buffer;
     note_modified(b);
-    note_change(b, b->point_line);
+    note_change(b, b->point_line, b->point_char);
 }
 
 void clear_modified() {

@@ -107,11 +107,11 @@ void to_last_line();
 extern int modification_count; // changes since the last recovery sync
 
 // The change notes of the store, for the colour states above it (display/colouring.h), set at
-// start-up: an edit that stays inside line, the point line of b; or, with line none, anything
-// else (mark_modified, a line made or released; b is none when released lines may be any
-// buffer's).
-extern void (*change_note_hook)(const Buffer* b, const Line* line);
-// mark_modified for an edit that changes only the text of the point line.
+// start-up: an edit that stays inside line, the point line of b, and changes none of its bytes
+// before at; or, with line none, anything else (mark_modified, a line made or released; b is
+// none when released lines may be any buffer's).
+extern void (*change_note_hook)(const Buffer* b, const Line* line, int at);
+// mark_modified for an edit that changes only the text of the point line, from point on.
 void mark_modified_in_line();
 // The line primitives' notes, for the recovery refresh above it (files/recovery.h), set at
 // start-up: called before a line is linked after first (none: as the first line), before
