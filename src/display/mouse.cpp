@@ -13,6 +13,7 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 #include "text/mark.h"
 
 namespace {
@@ -59,11 +60,14 @@ MouseSpot spot_at(int row, int col) {
         return spot;
     }
     if (!w->buffer || !w->top) return spot;
-    // A row below the buffer's end stands for its last line.
-    Line* l = w->top;
-    for (int k = top; k < row && l != w->buffer->last; k++) l = l->next;
-    spot.line = l;
-    spot.chr = char_at_column(l, text_column(w, row, col));
+    const WindowRow shown = window_row(w, row - top);
+    spot.line = shown.line;
+    if (const int width = wrap_width(w); width > 0) {
+        const int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
+        spot.chr = place_at_row_column(shown.line, width, shown.part, std::max(std::min(col, CO) - prefix, 0)).byte;
+    } else {
+        spot.chr = char_at_column(shown.line, text_column(w, row, col));
+    }
     return spot;
 }
 

@@ -20,6 +20,7 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 LineDescriptor* desired_screen;
 LineDescriptor* physical_screen;
@@ -120,7 +121,7 @@ bool row_differs(int r) {
     const LineDescriptor& d = desired_screen[r];
     const LineDescriptor& p = physical_screen[r];
     return (d.flags & (ROW_MUST_DRAW | ROW_TEXT_CHANGED)) || d.identity != p.identity ||
-           d.number != p.number || d.offset != p.offset || d.colour != p.colour;
+           d.number != p.number || d.offset != p.offset || d.part != p.part || d.colour != p.colour;
 }
 
 // Gives false when the pass stopped for typeahead or a size change.
@@ -161,7 +162,11 @@ void draw_text_row(int row) {
     d.line->addr &= ~ADDR_CHANGED;
     d.flags &= ~(ROW_MUST_DRAW | ROW_TEXT_CHANGED);
     int b = 0;
-    if (w->flags & WIN_NUMBER_LINES) {
+    const int width = wrap_width(w);
+    if ((w->flags & WIN_NUMBER_LINES) && d.part > 0) {
+        std::memset(text, ' ', 8);
+        b = 8;
+    } else if (w->flags & WIN_NUMBER_LINES) {
         format_message(text, sizeof text, "%6D  ", d.number);
         if (text[6] != ' ') {
             text[6] = '*';
@@ -179,8 +184,16 @@ void draw_text_row(int row) {
     static std::uint16_t byte_colours[LINEBUF_SIZE];
     const bool coloured = line_attributes(w, row - window_top_row(w), d.line, source, length, byte_colours);
     int sources[MAXCOLS];
-    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0,
-                              coloured ? sources : nullptr, spans + b, &span_count);
+    RowStart start{};
+    if (width > 0) {
+        start = row_start(d.line, width, d.part);
+    } else {
+        start.place = place_at_row_column(d.line, 0, 0, d.offset);
+        start.skip = d.offset - start.place.column;
+    }
+    int end = b + expand_row(source, start, width, d.part, text + b, width > 0 ? width + 1 : CO - b,
+                             (w->flags & WIN_VISIBLE_SPACES) != 0, coloured ? sources : nullptr, spans + b,
+                             &span_count);
     std::uint16_t colours[MAXCOLS + 1];
     if (coloured) {
         const auto plain = static_cast<std::uint16_t>(text_attribute);
@@ -189,8 +202,10 @@ void draw_text_row(int row) {
         std::fill(colours + end, colours + CO + 1, plain);
     }
     Highlight style{};
+    const TextPlace marked = show_mark ? place_of_byte(d.line, width, mark->chr) : TextPlace{};
+    show_mark = show_mark && marked.row == d.part;
     if (show_mark) {
-        style.start = b + display_width(source, mark->chr) - d.offset;
+        style.start = b + marked.column - marked.row_start - d.offset;
         style.width = 1;
         style.inside = set_highlight_layer;
         if (style.start == end) {

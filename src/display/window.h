@@ -18,6 +18,19 @@ void delete_window(Window* w);
 void change_window_height(Window* w, int n);
 void set_window_top(Window* w, Line* line);
 void centre_window(Window* w);
+// The columns of text in each row of w while long lines wrap (wrap-long-lines), else 0.
+int wrap_width(const Window* w);
+// How many rows of w a line takes.
+int window_line_rows(const Window* w, Line* line);
+// Makes w begin `above` rows above the row of its point.
+void set_window_top_above_point(Window* w, int above);
+// The line and its row that w shows on its text row k; a row below the buffer's end stands for
+// the last row of the last line.
+struct WindowRow {
+    Line* line;
+    int part;
+};
+WindowRow window_row(const Window* w, int k);
 // A new top line for w when its point is outside it, by scroll-step.
 void reposition_window(Window* w);
 void window_show_buffer(Window* w, Buffer* b);

@@ -208,6 +208,7 @@ static Position append_tail(FileStream* s, const char* tail, int tail_length) {
     const Position end = point_position();
     if (end.chr + tail_length <= LINE_MAX) {
         std::memcpy(linebuf + end.chr, tail, tail_length + 1);
+        linebuf_changed(end.chr);
         linebuf_dirty = true;
         linebuf_flush();
         return end;
@@ -224,6 +225,7 @@ void read_into_point(FileStream* s, int source) {
     const int tail_length = static_cast<int>(std::strlen(linebuf + start.chr));
     std::memcpy(tail, linebuf + start.chr, tail_length + 1);
     const int more = stream_read_line(s, linebuf + start.chr, LINEBUF_SIZE - start.chr);
+    linebuf_changed(start.chr);
     linebuf_dirty = true;
     linebuf_flush();
     Line* last = start.line;

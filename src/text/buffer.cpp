@@ -80,6 +80,7 @@ void set_current_buffer(Buffer* b) {
     linebuf_flush();
     current_buffer = b;
     line_fetch(b->point_line->addr, linebuf);
+    linebuf_changed(0);
     linebuf_dirty = false;
     if (b->point_char > last_copy_length) b->point_char = last_copy_length;
     if (b->not_read && buffer_read_hook) buffer_read_hook(b);

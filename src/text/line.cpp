@@ -52,6 +52,7 @@ void linebuf_reload() {
     if (!current_buffer) return;
     try {
         line_fetch(current_buffer->point_line->addr, linebuf);
+        linebuf_changed(0);
     } catch (const Unwind& u) {
         // The store cannot be read now (the next redisplay shows why). Unwinding again would
         // only bring the command loop back here; linebuf stays the line's text until a
@@ -72,6 +73,7 @@ void move_to(Line* line, int chr) {
         linebuf_flush();
         b->point_line = line;
         line_fetch(line->addr, linebuf);
+        linebuf_changed(0);
     }
     const int length = changed ? last_copy_length : static_cast<int>(std::strlen(linebuf));
     b->point_char = chr > length ? length : chr;
@@ -96,12 +98,14 @@ static void note_modified(Buffer* b) {
 
 void mark_modified() {
     Buffer* b = current_buffer;
+    linebuf_changed(0);
     note_modified(b);
     note_change(b, nullptr);
 }
 
-void mark_modified_in_line() {
+void mark_modified_in_line(int from) {
     Buffer* b = current_buffer;
+    linebuf_changed(from);
     note_modified(b);
     note_change(b, b->point_line);
 }

@@ -14,6 +14,9 @@
 
 extern char linebuf[LINEBUF_SIZE];
 extern bool linebuf_dirty; // linebuf may differ from the stored text of the point line
+// Whoever changes linebuf says from which byte on, once it has (0: all of it, or a new line),
+// so that the columns noted in it stay true (text/line_places.h).
+void linebuf_changed(int from);
 extern char workbuf[LINEBUF_SIZE];
 extern int last_copy_length;
 extern int line_gap; // side result of position_before
@@ -41,8 +44,8 @@ extern int modification_count; // changes since the last recovery sync
 // else (mark_modified, a line made or released; b is none when released lines may be any
 // buffer's).
 extern void (*change_note_hook)(const Buffer* b, const Line* line);
-// mark_modified for an edit that changes only the text of the point line.
-void mark_modified_in_line();
+// mark_modified for an edit that changes only the text of the point line, from byte from on.
+void mark_modified_in_line(int from);
 // The line primitives' notes, for the recovery refresh above it (files/recovery.h), set at
 // start-up: called before a line is linked after first (none: as the first line), before
 // first..last are unlinked, and when line first gets a new text; anything says that any

@@ -1,0 +1,144 @@
+// The place tables: for a few long texts (the point line in linebuf, stored lines by address),
+// a place noted every PLACE_STEP bytes of the walks made over them, in each width asked for.
+// A walk starts from the last noted place before what it looks for, so it crosses at most
+// PLACE_STEP bytes more than the distance it is asked about. Short texts keep no table: a walk
+// over them is as cheap as a look-up.
+#include "text/line_places.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "base/settings.h"
+#include "base/utf8.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/line_store.h"
+
+namespace {
+
+constexpr int PLACE_STEP = 1024;
+constexpr int PLACE_TABLES = 4;
+
+struct PlaceTable {
+    bool used = false;
+    bool in_linebuf = false;
+    DiskAddress addr = 0; // the stored text's, when not in linebuf
+    int width = 0;
+    int utf8 = 0;
+    int tabs = 0;
+    std::uint64_t last_use = 0;
+    std::vector<TextPlace> places; // by byte, places[0] the text's start
+};
+
+PlaceTable tables[PLACE_TABLES];
+std::uint64_t use_clock = 0;
+
+bool matches(const PlaceTable& t, bool in_linebuf, DiskAddress addr, int width) {
+    return t.used && t.in_linebuf == in_linebuf && (in_linebuf || t.addr == addr) && t.width == width &&
+           t.utf8 == utf_8 && t.tabs == tab_width;
+}
+
+PlaceTable& table_for(Line* line, const char* text, int width) {
+    const bool in_linebuf = text == linebuf;
+    const DiskAddress addr = in_linebuf ? 0 : line->addr & ADDR_MASK;
+    PlaceTable* oldest = &tables[0];
+    for (PlaceTable& t : tables) {
+        if (matches(t, in_linebuf, addr, width)) {
+            t.last_use = ++use_clock;
+            return t;
+        }
+        if (!t.used || (oldest->used && t.last_use < oldest->last_use)) oldest = &t;
+    }
+    PlaceTable& t = *oldest;
+    t = PlaceTable{true, in_linebuf, addr, width, utf_8, tab_width, ++use_clock, {TextPlace{}}};
+    return t;
+}
+
+// A walk over line in rows of width, settled at the first character for which beyond(place)
+// is false (beyond: the place looked for lies after it; false from some place on), with prev
+// the character before it (its byte -1 when there is none).
+struct FoundWalk {
+    RowWalk walk;
+    TextPlace prev;
+};
+
+template <typename Beyond> FoundWalk walk_until(Line* line, int width, Beyond beyond) {
+    const char* text = line_text(line);
+    FoundWalk f{RowWalk{text, width, TextPlace{}}, TextPlace{-1, 0, 0, 0}};
+    std::vector<TextPlace>* places = nullptr;
+    if (strnlen(text, PLACE_STEP) == PLACE_STEP) {
+        places = &table_for(line, text, width).places;
+        // The last noted place that the one looked for lies after: it is where the walk starts.
+        auto after = std::partition_point(places->begin() + 1, places->end(), beyond);
+        f.walk.here = *(after - 1);
+    }
+    f.walk.settle();
+    while (beyond(f.walk.here)) {
+        const TextPlace at = f.walk.here;
+        if (!f.walk.advance()) break;
+        f.prev = at;
+        if (places && f.walk.here.byte >= places->back().byte + PLACE_STEP) places->push_back(f.walk.here);
+    }
+    return f;
+}
+
+} // namespace
+
+TextPlace place_of_byte(Line* line, int width, int byte) {
+    return walk_until(line, width, [byte](const TextPlace& p) { return p.byte < byte; }).walk.here;
+}
+
+int line_rows(Line* line, int width) { return place_of_byte(line, width, INT_MAX).row + 1; }
+
+RowStart row_start(Line* line, int width, int row) {
+    const FoundWalk f = walk_until(line, width, [row](const TextPlace& p) { return p.row < row; });
+    const TextPlace& first = f.walk.here;
+    if (f.prev.byte < 0 || (first.row == row && first.column == first.row_start)) return {first, 0};
+    // The row begins inside the character before: the rows it crosses are whole widths.
+    const int row_column = f.prev.row_start + (row - f.prev.row) * width;
+    return {f.prev, row_column - f.prev.column};
+}
+
+TextPlace place_at_row_column(Line* line, int width, int row, int column) {
+    const auto beyond = [row, column](const TextPlace& p) {
+        return p.row < row || (p.row == row && p.column - p.row_start <= column);
+    };
+    const FoundWalk f = walk_until(line, width, beyond);
+    const TextPlace& here = f.walk.here;
+    if (beyond(here) || f.prev.byte < 0) return here; // the line's end
+    // The last character that begins on the row at or before the column; a row that only
+    // goes on with a character begun before gives its first own character.
+    if (f.prev.row == row || here.row > row) return f.prev;
+    return here;
+}
+
+// A place depends on the bytes before it and on the code point that begins at it (a mark
+// joins the character before), so those within a code point's length of the change go too.
+void linebuf_changed(int from) {
+    for (PlaceTable& t : tables) {
+        if (!t.used || !t.in_linebuf) continue;
+        auto kept = std::partition_point(t.places.begin() + 1, t.places.end(),
+                                         [from](const TextPlace& p) { return p.byte + UTF8_MAX <= from; });
+        t.places.erase(kept, t.places.end());
+    }
+}
+
+const char* check_line_places() {
+    for (const PlaceTable& t : tables) {
+        if (!t.used || t.utf8 != utf_8 || t.tabs != tab_width) continue;
+        const char* text = t.in_linebuf ? linebuf : block_lookup(t.addr, false);
+        RowWalk w{text, t.width, TextPlace{}};
+        w.settle();
+        for (const TextPlace& p : t.places) {
+            while (w.here.byte < p.byte && w.advance()) {
+            }
+            if (w.here.byte != p.byte || w.here.column != p.column || w.here.row != p.row ||
+                w.here.row_start != p.row_start)
+                return "a noted place in a long line differs from a walk from the line's start";
+        }
+    }
+    return nullptr;
+}
