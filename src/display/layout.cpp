@@ -49,7 +49,7 @@ int locate_point(Window* w, int top_row, TextPlace& point) {
         w->flags &= ~(WIN_CENTRE | WIN_RELOAD_POINT);
         // An edit may have left fewer rows in the top line than the window began at.
         if (width == 0) w->top_part = 0;
-        else w->top_part = std::min(w->top_part, window_line_rows(w, w->top) - 1);
+        else if (!line_has_row(w->top, width, w->top_part)) w->top_part = line_rows(w->top, width) - 1;
         point = place_of_byte(w->point_line, width, w->point_char);
         int row = find_point_row(w, top_row, point);
         if (row >= 0) return row;
@@ -102,11 +102,12 @@ RowIdentity line_identity(const Window* w, Line* l) {
 // While long lines wrap every row shows its line from no offset, a row of it after the first
 // without the line's number.
 void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
-    const bool wrapping = wrap_width(w) > 0;
+    const int width = wrap_width(w);
+    const bool wrapping = width > 0;
     Line* l = w->top;
     int part = w->top_part;
-    int rows = l ? window_line_rows(w, l) : 0;
     int number = w->top_number;
+    int nth = 0;
     for (int k = 0; k < w->height - 1; k++) {
         int r = top_row + k;
         LineDescriptor& d = desired_screen[r];
@@ -117,12 +118,17 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
             d.number = (w->flags & WIN_NUMBER_LINES) && part == 0 ? number : 0;
             d.identity = line_identity(w, l);
             d.line = l;
-            d.colour = row_colour(w, k, l);
-            if (++part < rows) continue;
+            d.nth = nth;
+            d.colour = row_colour(w, nth, l);
+            // Only the rows shown are walked, never the rest of a long line.
+            if (wrapping && line_has_row(l, width, part + 1)) {
+                part++;
+                continue;
+            }
             part = 0;
             number++;
+            nth++;
             l = l == w->buffer->last ? nullptr : l->next;
-            rows = l ? window_line_rows(w, l) : 0;
         } else {
             d = LineDescriptor{};
             d.flags = physical_screen[r].identity != ID_BLANK ? ROW_MUST_DRAW : 0;

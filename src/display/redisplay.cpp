@@ -180,9 +180,10 @@ void draw_text_row(int row) {
     int span_count = 0;
     while (span_count < b) spans[span_count++] = CellSpan{1, 1};
     const char* source = line_text(d.line);
-    const int length = static_cast<int>(std::strlen(source));
     static std::uint16_t byte_colours[LINEBUF_SIZE];
-    const bool coloured = line_attributes(w, row - window_top_row(w), d.line, source, length, byte_colours);
+    // Only colour measures the whole line: a row of a long one is drawn from its place.
+    const bool coloured = syntax_colouring &&
+                          line_attributes(w, d.nth, d.line, source, static_cast<int>(std::strlen(source)), byte_colours);
     int sources[MAXCOLS];
     RowStart start{};
     if (width > 0) {

@@ -80,7 +80,7 @@ static void move_rows(int direction, int n, int width) {
     int row = here.row;
     int moved = 0;
     for (; moved < n; moved++) {
-        if (direction == 1 && row + 1 < line_rows(line, width)) {
+        if (direction == 1 && line_has_row(line, width, row + 1)) {
             row++;
         } else if (direction == 1 && line != b->last && line->next) {
             line = line->next;

@@ -1,8 +1,9 @@
 // The place tables: for a few long texts (the point line in linebuf, stored lines by address),
-// a place noted every PLACE_STEP bytes of the walks made over them, in each width asked for.
-// A walk starts from the last noted place before what it looks for, so it crosses at most
-// PLACE_STEP bytes more than the distance it is asked about. Short texts keep no table: a walk
-// over them is as cheap as a look-up.
+// a place noted every PLACE_STEP bytes of the walks made over them, in each width asked for,
+// and the places just before the last few looked for. A walk starts from the last of them
+// before what it looks for, so it crosses at most PLACE_STEP bytes more than the distance it is
+// asked about, and next to nothing when asked again about point or a row it was asked about
+// before. Short texts keep no table: a walk over them is as cheap as a look-up.
 #include "text/line_places.h"
 
 #include <algorithm>
@@ -19,8 +20,9 @@
 
 namespace {
 
-constexpr int PLACE_STEP = 1024;
+constexpr int PLACE_STEP = 256;
 constexpr int PLACE_TABLES = 4;
+constexpr int RECENT_PLACES = 4;
 
 struct PlaceTable {
     bool used = false;
@@ -31,6 +33,8 @@ struct PlaceTable {
     int tabs = 0;
     std::uint64_t last_use = 0;
     std::vector<TextPlace> places; // by byte, places[0] the text's start
+    TextPlace recent[RECENT_PLACES]; // each the text's start when not in use
+    int next_recent = 0;
 };
 
 PlaceTable tables[PLACE_TABLES];
@@ -53,7 +57,7 @@ PlaceTable& table_for(Line* line, const char* text, int width) {
         if (!t.used || (oldest->used && t.last_use < oldest->last_use)) oldest = &t;
     }
     PlaceTable& t = *oldest;
-    t = PlaceTable{true, in_linebuf, addr, width, utf_8, tab_width, ++use_clock, {TextPlace{}}};
+    t = PlaceTable{true, in_linebuf, addr, width, utf_8, tab_width, ++use_clock, {TextPlace{}}, {}, 0};
     return t;
 }
 
@@ -68,19 +72,25 @@ struct FoundWalk {
 template <typename Beyond> FoundWalk walk_until(Line* line, int width, Beyond beyond) {
     const char* text = line_text(line);
     FoundWalk f{RowWalk{text, width, TextPlace{}}, TextPlace{-1, 0, 0, 0}};
-    std::vector<TextPlace>* places = nullptr;
+    PlaceTable* table = nullptr;
     if (strnlen(text, PLACE_STEP) == PLACE_STEP) {
-        places = &table_for(line, text, width).places;
+        table = &table_for(line, text, width);
         // The last noted place that the one looked for lies after: it is where the walk starts.
-        auto after = std::partition_point(places->begin() + 1, places->end(), beyond);
+        auto after = std::partition_point(table->places.begin() + 1, table->places.end(), beyond);
         f.walk.here = *(after - 1);
+        for (const TextPlace& p : table->recent)
+            if (p.byte > f.walk.here.byte && beyond(p)) f.walk.here = p;
     }
     f.walk.settle();
     while (beyond(f.walk.here)) {
         const TextPlace at = f.walk.here;
         if (!f.walk.advance()) break;
         f.prev = at;
-        if (places && f.walk.here.byte >= places->back().byte + PLACE_STEP) places->push_back(f.walk.here);
+        if (table && f.walk.here.byte >= table->places.back().byte + PLACE_STEP) table->places.push_back(f.walk.here);
+    }
+    if (table && f.prev.byte > 0) {
+        table->recent[table->next_recent] = f.prev;
+        table->next_recent = (table->next_recent + 1) % RECENT_PLACES;
     }
     return f;
 }
@@ -92,6 +102,10 @@ TextPlace place_of_byte(Line* line, int width, int byte) {
 }
 
 int line_rows(Line* line, int width) { return place_of_byte(line, width, INT_MAX).row + 1; }
+
+bool line_has_row(Line* line, int width, int row) {
+    return walk_until(line, width, [row](const TextPlace& p) { return p.row < row; }).walk.here.row >= row;
+}
 
 RowStart row_start(Line* line, int width, int row) {
     const FoundWalk f = walk_until(line, width, [row](const TextPlace& p) { return p.row < row; });
@@ -120,9 +134,10 @@ TextPlace place_at_row_column(Line* line, int width, int row, int column) {
 void linebuf_changed(int from) {
     for (PlaceTable& t : tables) {
         if (!t.used || !t.in_linebuf) continue;
-        auto kept = std::partition_point(t.places.begin() + 1, t.places.end(),
-                                         [from](const TextPlace& p) { return p.byte + UTF8_MAX <= from; });
-        t.places.erase(kept, t.places.end());
+        const auto unmoved = [from](const TextPlace& p) { return p.byte + UTF8_MAX <= from; };
+        t.places.erase(std::partition_point(t.places.begin() + 1, t.places.end(), unmoved), t.places.end());
+        for (TextPlace& p : t.recent)
+            if (!unmoved(p)) p = TextPlace{};
     }
 }
 
@@ -132,7 +147,10 @@ const char* check_line_places() {
         const char* text = t.in_linebuf ? linebuf : block_lookup(t.addr, false);
         RowWalk w{text, t.width, TextPlace{}};
         w.settle();
-        for (const TextPlace& p : t.places) {
+        std::vector<TextPlace> noted = t.places;
+        noted.insert(noted.end(), std::begin(t.recent), std::end(t.recent));
+        std::sort(noted.begin(), noted.end(), [](const TextPlace& a, const TextPlace& b) { return a.byte < b.byte; });
+        for (const TextPlace& p : noted) {
             while (w.here.byte < p.byte && w.advance()) {
             }
             if (w.here.byte != p.byte || w.here.column != p.column || w.here.row != p.row ||

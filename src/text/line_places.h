@@ -12,8 +12,9 @@
 // The place of the character that begins at the first boundary at or after byte (the line's
 // end when none), in rows of width columns (0: one row).
 TextPlace place_of_byte(Line* line, int width, int byte);
-// How many rows the line takes.
+// How many rows the line takes, and whether it reaches row `row` (which only walks that far).
 int line_rows(Line* line, int width);
+bool line_has_row(Line* line, int width, int row);
 // Where row `row` is drawn from: the character whose cells begin it (it may have begun on the
 // row before, a tab or a form cut by the row's end) and how many of its columns lie before.
 struct RowStart {
