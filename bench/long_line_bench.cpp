@@ -2,8 +2,9 @@
 // of the virtual terminal: a character typed (and deleted again, so every iteration starts from
 // the same text) at the line's end and in its middle, "e" with the utf-8 mode off and on and "é"
 // with it on; and one ^F, one ^B, and a ^E with a ^A after it. Each runs with the line scrolled
-// sideways and wrapped (wrap-long-lines). The line is ASCII, as long as a line may be; flat
-// figures mean no step walks the line from its start.
+// sideways and wrapped (wrap-long-lines). The line is ASCII: short, a screenful when wrapped,
+// and as long as a line may be; the same figures for the last two mean no step walks the line
+// from its start.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr int SHORT_LINE = 60;
+// As much as the window shows wrapped: what a key costs on a screen of rows of the line.
+constexpr int SCREENFUL = 1700;
 // Room left for what the benchmarks type.
 constexpr int LONG_LINE = LINE_MAX - 64;
 
@@ -102,14 +105,14 @@ void type_args(benchmark::internal::Benchmark* b) {
     for (int wrap : {0, 1})
         for (int place : {AT_END, IN_MIDDLE})
             for (int typed : {E_OFF, E_ON, E_ACUTE})
-                for (int length : {SHORT_LINE, LONG_LINE}) b->Args({length, typed, place, wrap});
+                for (int length : {SHORT_LINE, SCREENFUL, LONG_LINE}) b->Args({length, typed, place, wrap});
 }
 
 void move_args(benchmark::internal::Benchmark* b) {
     b->ArgNames({"length", "motion", "wrap"});
     for (int wrap : {0, 1})
         for (int motion : {0, 1, 2})
-            for (int length : {SHORT_LINE, LONG_LINE}) b->Args({length, motion, wrap});
+            for (int length : {SHORT_LINE, SCREENFUL, LONG_LINE}) b->Args({length, motion, wrap});
 }
 
 BENCHMARK(BM_TypeAKey)->Apply(type_args);

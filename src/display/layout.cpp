@@ -100,7 +100,8 @@ RowIdentity line_identity(const Window* w, Line* l) {
 }
 
 // While long lines wrap every row shows its line from no offset, a row of it after the first
-// without the line's number.
+// without the line's number; a row of the edited point line that ends before what changed in
+// it (and before the code point after, which may join the row's last character) stays as drawn.
 void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
     const int width = wrap_width(w);
     const bool wrapping = width > 0;
@@ -121,7 +122,11 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
             d.nth = nth;
             d.colour = row_colour(w, nth, l);
             // Only the rows shown are walked, never the rest of a long line.
-            if (wrapping && line_has_row(l, width, part + 1)) {
+            int length = 0;
+            const TextPlace next = wrapping ? first_on_row(l, width, part + 1, &length) : TextPlace{};
+            if (wrapping && next.row > part) {
+                if (d.identity == ID_DIRTY_LINE && next.byte + length + UTF8_MAX <= linebuf_changes_from())
+                    d.flags &= ~ROW_TEXT_CHANGED;
                 part++;
                 continue;
             }
@@ -338,6 +343,9 @@ void lay_out_windows() {
         row += w->height;
         w = w->next;
     } while (w != first_window && row < message_row);
+    // Rows this pass leaves undrawn are forgotten (update_pass), so the next pass need only know
+    // of changes after this one.
+    linebuf_changes_seen();
 }
 
 void reposition_window(Window* w) {

@@ -124,6 +124,13 @@ bool row_differs(int r) {
            d.number != p.number || d.offset != p.offset || d.part != p.part || d.colour != p.colour;
 }
 
+// The rows from r on whose text changed and that a stopped pass did not reach: they are drawn
+// at the next pass even though drawing another row of their line took the line's change note.
+void forget_undrawn_changes(int r) {
+    for (; r < message_row; r++)
+        if (desired_screen[r].flags & ROW_TEXT_CHANGED) physical_screen[r].identity = ID_INVALID;
+}
+
 // Gives false when the pass stopped for typeahead or a size change.
 bool update_pass() {
     bool scrolled = false;
@@ -133,7 +140,10 @@ bool update_pass() {
             scrolled = true;
         }
         if (row_differs(r)) update_row(r);
-        if (screen_size_changed || typeahead_now()) return false;
+        if (screen_size_changed || typeahead_now()) {
+            forget_undrawn_changes(r + 1);
+            return false;
+        }
     }
     return true;
 }

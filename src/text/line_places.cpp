@@ -39,6 +39,7 @@ struct PlaceTable {
 
 PlaceTable tables[PLACE_TABLES];
 std::uint64_t use_clock = 0;
+int changes_from = INT_MAX;
 
 bool matches(const PlaceTable& t, bool in_linebuf, DiskAddress addr, int width) {
     return t.used && t.in_linebuf == in_linebuf && (in_linebuf || t.addr == addr) && t.width == width &&
@@ -103,8 +104,15 @@ TextPlace place_of_byte(Line* line, int width, int byte) {
 
 int line_rows(Line* line, int width) { return place_of_byte(line, width, INT_MAX).row + 1; }
 
+TextPlace first_on_row(Line* line, int width, int row, int* length) {
+    const FoundWalk f = walk_until(line, width, [row](const TextPlace& p) { return p.row < row; });
+    *length = f.walk.cells.length;
+    return f.walk.here;
+}
+
 bool line_has_row(Line* line, int width, int row) {
-    return walk_until(line, width, [row](const TextPlace& p) { return p.row < row; }).walk.here.row >= row;
+    int length;
+    return first_on_row(line, width, row, &length).row >= row;
 }
 
 RowStart row_start(Line* line, int width, int row) {
@@ -132,6 +140,7 @@ TextPlace place_at_row_column(Line* line, int width, int row, int column) {
 // A place depends on the bytes before it and on the code point that begins at it (a mark
 // joins the character before), so those within a code point's length of the change go too.
 void linebuf_changed(int from) {
+    changes_from = std::min(changes_from, from);
     for (PlaceTable& t : tables) {
         if (!t.used || !t.in_linebuf) continue;
         const auto unmoved = [from](const TextPlace& p) { return p.byte + UTF8_MAX <= from; };
@@ -140,6 +149,9 @@ void linebuf_changed(int from) {
             if (!unmoved(p)) p = TextPlace{};
     }
 }
+
+int linebuf_changes_from() { return changes_from; }
+void linebuf_changes_seen() { changes_from = INT_MAX; }
 
 const char* check_line_places() {
     for (const PlaceTable& t : tables) {
