@@ -85,21 +85,13 @@ struct RowWalk {
     TextPlace here; // where the character in `cells` begins, on its row
     CharCells cells{};
 
-    // Makes cells the character at here and moves here onto the row it is shown on.
+    // Makes cells the character at here and moves here onto the row it is shown on. Small
+    // enough to inline, as the walk without rows is the common one.
     void settle() {
         cells = char_cells(text, here.byte, here.column);
-        if (width <= 0) return;
-        if (here.column >= here.row_start + width) {
-            const int rows = (here.column - here.row_start) / width;
-            here.row += rows;
-            here.row_start += rows * width;
-        }
-        if (cells.shape == CharShape::glyph && here.column > here.row_start &&
-            here.column + cells.columns > here.row_start + width) {
-            here.row++;
-            here.row_start = here.column;
-        }
+        if (width > 0) settle_on_row();
     }
+    void settle_on_row();
     // Past the settled character; false at the text's end.
     bool advance() {
         if (cells.length == 0) return false;
