@@ -11,25 +11,43 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 namespace {
 
-// Moves the current window's top n lines down the buffer (up for negative n); point follows
-// to the new top when it is no longer in the window.
+// Where the window's top row begins: the start of its line unless long lines wrap.
+int top_row_char(const Window* w) {
+    int length;
+    return wrap_width(w) > 0 ? first_on_row(w->top, wrap_width(w), w->top_part, &length).byte : 0;
+}
+
+// Moves the current window's top n lines (rows, while long lines wrap) down the buffer (up for
+// negative n); point follows to the new top when it is no longer in the window.
 void scroll_window(int n) {
     Window* w = current_window;
+    if (wrap_width(w) > 0) {
+        scroll_window_rows(w, n);
+        if (w->buffer != current_buffer) return;
+        Buffer* b = current_buffer;
+        const int row = place_of_byte(b->point_line, wrap_width(w), b->point_char).row;
+        if (window_row_of(w, b->point_line, row) < 0) move_to(w->top, top_row_char(w));
+        return;
+    }
     set_window_top(w, lines_forward(w->top, n));
     if (w->buffer == current_buffer && line_row_in_window(w, current_buffer->point_line) < 0)
         move_to(w->top, 0);
 }
 
-// One page: the top moves a window height less two lines (at least one), point to the top.
+// One page: the top moves a window height less two lines or rows (at least one), point to the
+// top.
 void page_window(int direction) {
     Window* w = current_window;
-    set_window_top(w, lines_forward(w->top, direction * std::max(1, w->height - 2)));
+    const int rows = direction * std::max(1, w->height - 2);
+    if (wrap_width(w) > 0) scroll_window_rows(w, rows);
+    else set_window_top(w, lines_forward(w->top, rows));
     w->point_line = w->top;
-    w->point_char = 0;
-    if (w->buffer == current_buffer) move_to(w->top, 0);
+    w->point_char = top_row_char(w);
+    if (w->buffer == current_buffer) move_to(w->top, w->point_char);
 }
 
 // The line k lines below the top line of the current window (above it for negative k). A row
@@ -71,7 +89,8 @@ void cmd_next_page() {
         cmd_previous_page();
     } else if (arg_kind == ARG_DIGITS || arg_kind == ARG_MULTIPLIER) {
         cmd_scroll_up();
-    } else if (line_row_in_window(current_window, current_window->buffer->last) >= 0) {
+    } else if (wrap_width(current_window) > 0 ? window_shows_end(current_window)
+                                               : line_row_in_window(current_window, current_window->buffer->last) >= 0) {
         bell_pending = true;
     } else {
         page_window(1);

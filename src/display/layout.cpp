@@ -22,20 +22,6 @@
 
 namespace {
 
-// The screen row of w's text rows that shows point (at the place given), or -1.
-int find_point_row(const Window* w, int top_row, const TextPlace& point) {
-    Line* l = w->top;
-    for (int k = -w->top_part; l && k < w->height - 1;) {
-        if (l == w->point_line) {
-            const int row = k + point.row;
-            return row >= 0 && row < w->height - 1 ? top_row + row : -1;
-        }
-        k += window_line_rows(w, l);
-        l = l == w->buffer->last ? nullptr : l->next;
-    }
-    return -1;
-}
-
 // Makes w show its point, repositioning it and at last resetting it; gives point's row and
 // sets point to its place.
 int locate_point(Window* w, int top_row, TextPlace& point) {
@@ -51,8 +37,8 @@ int locate_point(Window* w, int top_row, TextPlace& point) {
         if (width == 0) w->top_part = 0;
         else if (!line_has_row(w->top, width, w->top_part)) w->top_part = line_rows(w->top, width) - 1;
         point = place_of_byte(w->point_line, width, w->point_char);
-        int row = find_point_row(w, top_row, point);
-        if (row >= 0) return row;
+        int row = window_row_of(w, w->point_line, point.row);
+        if (row >= 0) return top_row + row;
         if (attempt == 0) {
             reposition_window(w);
         } else if (attempt == 1) {

@@ -191,6 +191,55 @@ void set_window_top_above_point(Window* w, int above) {
     w->top_part = std::max(part, 0);
 }
 
+WindowRow rows_from(const Buffer* b, int width, WindowRow from, int n, int* moved) {
+    WindowRow at = from;
+    int k = 0;
+    for (; k < n; k++) {
+        if (line_has_row(at.line, width, at.part + 1)) {
+            at.part++;
+        } else if (at.line != b->last && at.line->next) {
+            at = {at.line->next, 0};
+        } else {
+            break;
+        }
+    }
+    for (; k < -n; k++) {
+        if (at.part > 0) {
+            at.part--;
+        } else if (at.line != b->first && at.line->prev) {
+            at = {at.line->prev, line_rows(at.line->prev, width) - 1};
+        } else {
+            break;
+        }
+    }
+    *moved = k;
+    return at;
+}
+
+void scroll_window_rows(Window* w, int n) {
+    int moved;
+    const WindowRow top = rows_from(w->buffer, wrap_width(w), {w->top, w->top_part}, n, &moved);
+    set_window_top(w, top.line);
+    w->top_part = top.part;
+}
+
+int window_row_of(const Window* w, Line* line, int row) {
+    Line* l = w->top;
+    for (int k = wrap_width(w) > 0 ? -w->top_part : 0; l && k < w->height - 1;) {
+        if (l == line) return k + row >= 0 && k + row < w->height - 1 ? k + row : -1;
+        k += window_line_rows(w, l);
+        l = l == w->buffer->last ? nullptr : l->next;
+    }
+    return -1;
+}
+
+bool window_shows_end(const Window* w) {
+    const int width = wrap_width(w);
+    int moved;
+    const WindowRow last = rows_from(w->buffer, width, {w->top, w->top_part}, w->height - 2, &moved);
+    return moved < w->height - 2 || (last.line == w->buffer->last && !line_has_row(last.line, width, last.part + 1));
+}
+
 WindowRow window_row(const Window* w, int k) {
     Line* l = w->top;
     int part = (wrap_width(w) > 0 ? w->top_part : 0) + k;
@@ -245,14 +294,9 @@ void pop_up_buffer(const char* name, bool empty, int kind) {
 
 int line_row_in_window(Window* w, Line* line) {
     if (!in_window_list(w)) abort_command("window?");
-    int row = window_top_row(w);
-    Line* l = w->top;
-    for (int k = wrap_width(w) > 0 ? -w->top_part : 0; l && k < w->height - 1;) {
-        if (l == line) return row + std::max(k, 0);
-        k += window_line_rows(w, l);
-        l = l == w->buffer->last ? nullptr : l->next;
-    }
-    return -1;
+    // The top line counts as shown from the row the window begins at.
+    const int k = window_row_of(w, line, line == w->top && wrap_width(w) > 0 ? w->top_part : 0);
+    return k < 0 ? -1 : window_top_row(w) + k;
 }
 
 // Windows of the current buffer that show or hold point on first..last find their place again

@@ -31,6 +31,15 @@ struct WindowRow {
     int part;
 };
 WindowRow window_row(const Window* w, int k);
+// The row n rows below `from` among b's lines in rows of width (above it for negative n),
+// stopping at the buffer's ends; *moved says how many rows that was.
+WindowRow rows_from(const Buffer* b, int width, WindowRow from, int n, int* moved);
+// While long lines wrap: moves w's top n rows down its buffer (up for negative n).
+void scroll_window_rows(Window* w, int n);
+// The text row of w (from 0) that shows row `row` of line, or -1.
+int window_row_of(const Window* w, Line* line, int row);
+// While long lines wrap: whether w shows the last row of its buffer.
+bool window_shows_end(const Window* w);
 // A new top line for w when its point is outside it, by scroll-step.
 void reposition_window(Window* w);
 void window_show_buffer(Window* w, Buffer* b);

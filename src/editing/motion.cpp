@@ -76,30 +76,14 @@ static void move_rows(int direction, int n, int width) {
     const TextPlace here = place_of_byte(b->point_line, width, b->point_char);
     this_cmd = CMD_LINE_MOTION;
     if (last_cmd != CMD_LINE_MOTION) goal_column = here.column - here.row_start;
-    Line* line = b->point_line;
-    int row = here.row;
-    int moved = 0;
-    for (; moved < n; moved++) {
-        if (direction == 1 && line_has_row(line, width, row + 1)) {
-            row++;
-        } else if (direction == 1 && line != b->last && line->next) {
-            line = line->next;
-            row = 0;
-        } else if (direction == -1 && row > 0) {
-            row--;
-        } else if (direction == -1 && line != b->first && line->prev) {
-            line = line->prev;
-            row = line_rows(line, width) - 1;
-        } else {
-            break;
-        }
-    }
+    int moved;
+    const WindowRow to = rows_from(b, width, {b->point_line, here.row}, direction * n, &moved);
     if (moved == 0) {
         b->point_char = direction == 1 ? static_cast<int>(std::strlen(linebuf)) : 0;
         return;
     }
-    move_to(line, 0);
-    b->point_char = place_at_row_column(line, width, row, goal_column).byte;
+    move_to(to.line, 0);
+    b->point_char = place_at_row_column(to.line, width, to.part, goal_column).byte;
 }
 
 void move_lines(int direction, int n, bool keep_goal) {

@@ -118,6 +118,32 @@ TEST(Wrap, ALineTallerThanTheWindowShowsTheRowsAroundPoint) {
     EXPECT_EQ(start.cursor_col, 0);
 }
 
+// Paging goes by rows through a line of 20 rows (and the row of its end): 7 a page in a window
+// of 8 text rows, point to the top row's start; once the last row is shown the bell rings.
+TEST(Wrap, PagingGoesByRows) {
+    std::string line;
+    for (int i = 0; i < 18 * 20; i++) line += static_cast<char>('0' + i / 18 % 10);
+    struct Case {
+        std::string keys;
+        int chr;
+        char top;
+    };
+    const std::vector<Case> cases = {
+        {"^V", 7 * 18, '7'},
+        {"^V^V", 14 * 18, '4'},
+        {"^V^VESC v", 7 * 18, '7'},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(WRAP_ON + c.keys, narrow(line + "\n"));
+        EXPECT_EQ(r.buffer().point_char, c.chr) << c.keys;
+        EXPECT_EQ(r.row(0), std::string(18, c.top) + "\\") << c.keys;
+        EXPECT_EQ(r.cursor_row, 0) << c.keys;
+    }
+    const RunResult end = run(WRAP_ON + "^V^V^V", narrow(line + "\n"));
+    EXPECT_EQ(end.counts.at("beeps").total, 1);
+    EXPECT_EQ(end.buffer().point_char, 14 * 18);
+}
+
 // Split windows on one buffer each show the line wrapped; an edit in one is seen in both.
 TEST(Wrap, SplitWindowsShowTheSameRows) {
     const std::string line = long_line();
