@@ -101,6 +101,7 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
         if (l) {
             d.offset = wrapping ? 0 : r == point_row ? point_offset : w->offset;
             d.part = part;
+            d.wrap = width;
             d.flags = (l->addr & ADDR_CHANGED) ? ROW_TEXT_CHANGED : 0;
             d.number = (w->flags & WIN_NUMBER_LINES) && part == 0 ? number : 0;
             d.identity = line_identity(w, l);

@@ -121,7 +121,8 @@ bool row_differs(int r) {
     const LineDescriptor& d = desired_screen[r];
     const LineDescriptor& p = physical_screen[r];
     return (d.flags & (ROW_MUST_DRAW | ROW_TEXT_CHANGED)) || d.identity != p.identity ||
-           d.number != p.number || d.offset != p.offset || d.part != p.part || d.colour != p.colour;
+           d.number != p.number || d.offset != p.offset || d.part != p.part ||
+           d.wrap != p.wrap || d.colour != p.colour;
 }
 
 // The rows from r on whose text changed and that a stopped pass did not reach: they are drawn
@@ -172,7 +173,7 @@ void draw_text_row(int row) {
     d.line->addr &= ~ADDR_CHANGED;
     d.flags &= ~(ROW_MUST_DRAW | ROW_TEXT_CHANGED);
     int b = 0;
-    const int width = wrap_width(w);
+    const int width = d.wrap;
     if ((w->flags & WIN_NUMBER_LINES) && d.part > 0) {
         std::memset(text, ' ', 8);
         b = 8;

@@ -26,6 +26,7 @@ enum RowFlags { ROW_MUST_DRAW = 1, ROW_MODE_LINE = 2, ROW_TEXT_CHANGED = 4 };
 struct LineDescriptor {
     int offset;
     int part; // the row of the line shown, while long lines wrap
+    int wrap; // the columns of a wrapped row of text (0: none), which a line number changes
     int nth;  // the line's place among the window's lines from its top, for its colour state
     int flags;
     int number;

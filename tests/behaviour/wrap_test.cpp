@@ -53,6 +53,19 @@ TEST(Wrap, ALongLineTakesRowsEndingInTheMark) {
     EXPECT_EQ(off.row(2), "end");
 }
 
+// Numbered, a row holds 8 columns less; its continuation rows have no number.
+TEST(Wrap, NumberedLinesWrapNarrower) {
+    const std::string line = long_line();
+    const RunResult r = run(WRAP_ON + "ESC xnumber-lines-in-window\r", narrow("top\n" + line + "\n"));
+    EXPECT_EQ(r.row(1), "     2  " + line.substr(0, 10) + "\\");
+    EXPECT_EQ(r.row(2), "        " + line.substr(10, 10) + "\\");
+    EXPECT_EQ(r.row(7), "        " + line.substr(60));
+    // Numbering taken away again draws every row anew.
+    const RunResult back = run(WRAP_ON + "ESC xnumber-lines-in-window\rESC xnumber-lines-in-window\r",
+                               narrow("top\n" + line + "\n"));
+    EXPECT_EQ(back.row(2), line.substr(18, 18) + "\\");
+}
+
 // Point and the cursor after keys from the start of "top" (line 0); the long line is line 1.
 TEST(Wrap, MotionAndTheCursorGoByRows) {
     struct Case {
