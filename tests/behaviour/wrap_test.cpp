@@ -157,6 +157,24 @@ TEST(Wrap, PagingGoesByRows) {
     EXPECT_EQ(end.buffer().point_char, 14 * 18);
 }
 
+// Colour follows a wrapped line onto its continuation rows, from the state the line begins in
+// (inside a comment opened on the line before), and the next line keeps its own.
+TEST(Wrap, ContinuationRowsTakeTheColoursOfTheirLine) {
+    RunOptions o = narrow("/*\n" + long_line() + " */ int y;\nint z;\n");
+    o.files = {{"a.c", o.files[0].second}};
+    o.args = {"a.c"};
+    const RunResult r = run("ESC xset\rsyntax-colouring\ron\r" + WRAP_ON, o);
+    const RunResult plain = run(WRAP_ON, o);
+    const std::uint16_t comment = r.attrs[0][0];
+    EXPECT_NE(comment, plain.attrs[0][0]);
+    for (int row : {1, 2, 3}) EXPECT_EQ(r.attrs[row][0], comment) << row;
+    EXPECT_EQ(r.row(4), "cdefghijk */ int y\\");
+    const std::uint16_t keyword = r.attrs[4][13];
+    EXPECT_NE(keyword, comment);
+    EXPECT_EQ(r.row(6), "int z;");
+    EXPECT_EQ(r.attrs[6][0], keyword);
+}
+
 // Split windows on one buffer each show the line wrapped; an edit in one is seen in both.
 TEST(Wrap, SplitWindowsShowTheSameRows) {
     const std::string line = long_line();
