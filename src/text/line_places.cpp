@@ -1,7 +1,8 @@
 // The place tables: for a few long texts (the point line in linebuf, stored lines by address),
-// a place noted every PLACE_STEP bytes of the walks made over them, in each width asked for,
-// and the places just before the last few looked for. A walk starts from the last of them
-// before what it looks for, so it crosses at most PLACE_STEP bytes more than the distance it is
+// a place noted every `step` bytes of the walks made over them (PLACE_STEP, doubled whenever a
+// table would pass MAX_PLACES, so that a table of the longest line stays small), in each width
+// asked for, and the places just before the last few looked for. A walk starts from the last of
+// them before what it looks for, so it crosses at most a step more than the distance it is
 // asked about, and next to nothing when asked again about point or a row it was asked about
 // before. Short texts keep no table: a walk over them is as cheap as a look-up.
 #include "text/line_places.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int PLACE_STEP = 256;
+constexpr std::size_t MAX_PLACES = 65536;
 constexpr int PLACE_TABLES = 4;
 constexpr int RECENT_PLACES = 4;
 
@@ -32,6 +34,7 @@ struct PlaceTable {
     int utf8 = 0;
     int tabs = 0;
     std::uint64_t last_use = 0;
+    int step = PLACE_STEP;
     std::vector<TextPlace> places; // by byte, places[0] the text's start
     TextPlace recent[RECENT_PLACES]; // each the text's start when not in use
     int next_recent = 0;
@@ -58,8 +61,16 @@ PlaceTable& table_for(Line* line, const char* text, int width) {
         if (!t.used || (oldest->used && t.last_use < oldest->last_use)) oldest = &t;
     }
     PlaceTable& t = *oldest;
-    t = PlaceTable{true, in_linebuf, addr, width, utf_8, tab_width, ++use_clock, {TextPlace{}}, {}, 0};
+    t = PlaceTable{true, in_linebuf, addr, width, utf_8, tab_width, ++use_clock, PLACE_STEP, {TextPlace{}}, {}, 0};
     return t;
+}
+
+// Every other place goes and the step doubles.
+void thin_out(PlaceTable& t) {
+    std::size_t kept = 1;
+    for (std::size_t i = 2; i < t.places.size(); i += 2) t.places[kept++] = t.places[i];
+    t.places.resize(kept);
+    t.step *= 2;
 }
 
 // A walk over line in rows of width, settled at the first character for which beyond(place)
@@ -87,7 +98,10 @@ template <typename Beyond> FoundWalk walk_until(Line* line, int width, Beyond be
         const TextPlace at = f.walk.here;
         if (!f.walk.advance()) break;
         f.prev = at;
-        if (table && f.walk.here.byte >= table->places.back().byte + PLACE_STEP) table->places.push_back(f.walk.here);
+        if (table && f.walk.here.byte >= table->places.back().byte + table->step) {
+            table->places.push_back(f.walk.here);
+            if (table->places.size() > MAX_PLACES) thin_out(*table);
+        }
     }
     if (table && f.prev.byte > 0) {
         table->recent[table->next_recent] = f.prev;
