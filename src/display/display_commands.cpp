@@ -71,6 +71,14 @@ void cmd_redraw_display() {
     int n = arg_kind != ARG_NONE ? arg_count : (w->height - 1) / 2;
     w->point_line = current_buffer->point_line;
     w->point_char = current_buffer->point_char;
+    if (wrap_width(w) > 0) {
+        // n rows above point's row, which may lie far down a long line.
+        Line* old_top = w->top;
+        const int old_part = w->top_part;
+        set_window_top_above_point(w, std::max(n, 0));
+        if (w->top == old_top && w->top_part == old_part) clear_screen_image(true);
+        return;
+    }
     Line* top = lines_backward(w->point_line, n);
     int row = line_row_in_window(w, w->point_line);
     if (row >= 0) physical_screen[row].offset = -1;

@@ -129,6 +129,13 @@ TEST(Wrap, ALineTallerThanTheWindowShowsTheRowsAroundPoint) {
     const RunResult start = run(WRAP_ON + "^EXY^A", narrow(line + "\n"));
     EXPECT_EQ(start.row(start.cursor_row), std::string(18, '0') + "\\");
     EXPECT_EQ(start.cursor_col, 0);
+    // ^L puts point's row in the middle of the window, ESC 0 ^L at its top.
+    const RunResult centred = run(WRAP_ON + "^EXY^L", narrow(line + "\n"));
+    EXPECT_EQ(centred.cursor_row, 4);
+    EXPECT_EQ(centred.row(4), "XY");
+    const RunResult top = run(WRAP_ON + "^EXY^B^B^B^B^B^B^B^B^B^B^B^B^B^B^B^B^B^B^BESC 0^L", narrow(line + "\n"));
+    EXPECT_EQ(top.cursor_row, 0);
+    EXPECT_EQ(top.row(0), std::string(18, '9') + "\\");
 }
 
 // Paging goes by rows through a line of 20 rows (and the row of its end): 7 a page in a window
