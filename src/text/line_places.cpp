@@ -17,7 +17,6 @@
 #include "base/utf8.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/line_store.h"
 
 namespace {
 
@@ -167,11 +166,11 @@ void linebuf_changed(int from) {
 int linebuf_changes_from() { return changes_from; }
 void linebuf_changes_seen() { changes_from = INT_MAX; }
 
+// Only linebuf's tables can go wrong, by an edit that was not told: a stored text never changes.
 const char* check_line_places() {
     for (const PlaceTable& t : tables) {
-        if (!t.used || t.utf8 != utf_8 || t.tabs != tab_width) continue;
-        const char* text = t.in_linebuf ? linebuf : block_lookup(t.addr, false);
-        RowWalk w{text, t.width, TextPlace{}};
+        if (!t.used || !t.in_linebuf || t.utf8 != utf_8 || t.tabs != tab_width) continue;
+        RowWalk w{linebuf, t.width, TextPlace{}};
         w.settle();
         std::vector<TextPlace> noted = t.places;
         noted.insert(noted.end(), std::begin(t.recent), std::end(t.recent));

@@ -34,5 +34,5 @@ TextPlace place_at_row_column(Line* line, int width, int row, int column);
 int linebuf_changes_from();
 void linebuf_changes_seen();
 
-// A description of the first noted place that differs from a fresh walk, or none.
+// A description of the first place noted in linebuf that differs from a fresh walk, or none.
 const char* check_line_places();
