@@ -138,6 +138,19 @@ TEST(Wrap, ALineTallerThanTheWindowShowsTheRowsAroundPoint) {
     EXPECT_EQ(top.row(0), std::string(18, '9') + "\\");
 }
 
+// With scroll-step 1 the window follows point out of it by one row at a time, in a line.
+TEST(Wrap, ScrollStepMovesTheWindowByRows) {
+    std::string line;
+    for (int i = 0; i < 18 * 20; i++) line += static_cast<char>('0' + i / 18 % 10);
+    const std::string step = WRAP_ON + "ESC xset\rscroll-step\r1\r";
+    const RunResult down = run(step + "^N^N^N^N^N^N^N^N^N", narrow(line + "\n"));
+    EXPECT_EQ(down.cursor_row, 7);
+    EXPECT_EQ(down.row(0), std::string(18, '2') + "\\");
+    const RunResult up = run(step + "^N^N^N^N^N^N^N^N^N^P^P^P^P^P^P^P^P", narrow(line + "\n"));
+    EXPECT_EQ(up.cursor_row, 0);
+    EXPECT_EQ(up.row(0), std::string(18, '1') + "\\");
+}
+
 // Paging goes by rows through a line of 20 rows (and the row of its end): 7 a page in a window
 // of 8 text rows, point to the top row's start; once the last row is shown the bell rings.
 TEST(Wrap, PagingGoesByRows) {

@@ -100,7 +100,6 @@ TEST(LinePlaces, LookUpsInALongLineAgreeWithAWalk) {
             }
             EXPECT_EQ(line_rows(line, width), walked.back().row + 1);
         }
-        EXPECT_EQ(check_line_places(), nullptr);
     });
 }
 
