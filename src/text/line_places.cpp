@@ -151,12 +151,19 @@ TextPlace place_at_row_column(Line* line, int width, int row, int column) {
 }
 
 // A place depends on the bytes before it and on the code point that begins at it (a mark
-// joins the character before), so those within a code point's length of the change go too.
+// joins the character before), so those within a code point's length of the change go too. In
+// rows it also depends on its own character's width, which a code point joining it changes (a
+// variation selector makes a character two columns wide): then its whole character and the code
+// point after must lie before the change. Either text, before or after the change, tells alike.
 void linebuf_changed(int from) {
     changes_from = std::min(changes_from, from);
     for (PlaceTable& t : tables) {
         if (!t.used || !t.in_linebuf) continue;
-        const auto unmoved = [from](const TextPlace& p) { return p.byte + UTF8_MAX <= from; };
+        const bool rows = t.width > 0;
+        const auto unmoved = [from, rows](const TextPlace& p) {
+            const int length = rows ? char_cells(linebuf, p.byte, p.column).length : 0;
+            return p.byte + length + UTF8_MAX <= from;
+        };
         t.places.erase(std::partition_point(t.places.begin() + 1, t.places.end(), unmoved), t.places.end());
         for (TextPlace& p : t.recent)
             if (!unmoved(p)) p = TextPlace{};

@@ -231,6 +231,18 @@ TEST(Wrap, AWideCharacterThatWouldCrossARowsEndBeginsTheNextRow) {
     EXPECT_EQ(m.row(1), "b");
 }
 
+// A variation selector typed after a character one column wide at a row's end makes it two
+// columns wide: it then begins the next row, in a line long enough for its places to be noted.
+TEST(LongLineColumns, ACharacterThatGrowsWiderAtARowsEndMovesToTheNextRow) {
+    RunOptions o = narrow(std::string(269, 'a') + "\xf0\x9f\x85\xb0" "bcd\n");
+    o.env = {{"LANG", "C.UTF-8"}};
+    const RunResult r = run(WRAP_ON + "^E^B^B^B\xef\xb8\x8f", o);
+    EXPECT_EQ(r.buffer().point_char, 276);
+    EXPECT_EQ(r.cursor_col, 2);
+    EXPECT_EQ(r.row(r.cursor_row), "\xf0\x9f\x85\xb0\xef\xb8\x8f" "bcd");
+    EXPECT_EQ(r.row(r.cursor_row - 1), std::string(17, 'a') + " \\");
+}
+
 // Edits at both ends and in the middle of a line of some thousand bytes, with tabs and
 // control characters among them; the headless editor aborts if a column it noted went wrong.
 TEST(LongLineColumns, EditsAnywhereKeepTheColumnsOfTheLine) {
