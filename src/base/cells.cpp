@@ -73,7 +73,7 @@ CharCells cluster_char_cells(const char* text, int i, int column) {
     return cluster_cells(text, i);
 }
 
-void RowWalk::settle_on_row() {
+TextPlace settled_on_row(TextPlace here, CharCells cells, int width) {
     if (here.column >= here.row_start + width) {
         const int rows = (here.column - here.row_start) / width;
         here.row += rows;
@@ -84,6 +84,7 @@ void RowWalk::settle_on_row() {
         here.row++;
         here.row_start = here.column;
     }
+    return here;
 }
 
 int code_form(int code, char* out) {
