@@ -73,7 +73,7 @@ CharCells cluster_char_cells(const char* text, int i, int column) {
     return cluster_cells(text, i);
 }
 
-TextPlace settled_on_row(TextPlace here, CharCells cells, int width) {
+void RowWalk::settle_on_row() {
     if (here.column >= here.row_start + width) {
         const int rows = (here.column - here.row_start) / width;
         here.row += rows;
@@ -84,7 +84,6 @@ TextPlace settled_on_row(TextPlace here, CharCells cells, int width) {
         here.row++;
         here.row_start = here.column;
     }
-    return here;
 }
 
 int code_form(int code, char* out) {

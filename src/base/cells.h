@@ -79,9 +79,6 @@ struct TextPlace {
 // would cross a row's end begins the next row instead; the other shapes are cells of their
 // own and go on across it. The text's end takes a place too, on a row of its own when the
 // last row is full, so point at the end has a cell.
-// here moved onto the row that shows the character of these cells, in rows of width.
-TextPlace settled_on_row(TextPlace here, CharCells cells, int width);
-
 struct RowWalk {
     const char* text;
     int width;
@@ -92,8 +89,9 @@ struct RowWalk {
     // enough to inline, as the walk without rows is the common one.
     void settle() {
         cells = char_cells(text, here.byte, here.column);
-        if (width > 0) [[unlikely]] here = settled_on_row(here, cells, width);
+        if (width > 0) settle_on_row();
     }
+    void settle_on_row();
     // Past the settled character; false at the text's end.
     bool advance() {
         if (cells.length == 0) return false;
