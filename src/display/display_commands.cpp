@@ -11,15 +11,8 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/line_places.h"
 
 namespace {
-
-// Where the window's top row begins: the start of its line unless long lines wrap.
-int top_row_char(const Window* w) {
-    int length;
-    return wrap_width(w) > 0 ? first_on_row(w->top, wrap_width(w), w->top_part, &length).byte : 0;
-}
 
 // Moves the current window's top n lines (rows, while long lines wrap) down the buffer (up for
 // negative n); point follows to the new top when it is no longer in the window.
@@ -27,10 +20,8 @@ void scroll_window(int n) {
     Window* w = current_window;
     if (wrap_width(w) > 0) {
         scroll_window_rows(w, n);
-        if (w->buffer != current_buffer) return;
         Buffer* b = current_buffer;
-        const int row = place_of_byte(b->point_line, wrap_width(w), b->point_char).row;
-        if (window_row_of(w, b->point_line, row) < 0) move_to(w->top, top_row_char(w));
+        if (w->buffer == b && !window_shows(w, b->point_line, b->point_char)) move_to(w->top, window_top_char(w));
         return;
     }
     set_window_top(w, lines_forward(w->top, n));
@@ -46,7 +37,7 @@ void page_window(int direction) {
     if (wrap_width(w) > 0) scroll_window_rows(w, rows);
     else set_window_top(w, lines_forward(w->top, rows));
     w->point_line = w->top;
-    w->point_char = top_row_char(w);
+    w->point_char = window_top_char(w);
     if (w->buffer == current_buffer) move_to(w->top, w->point_char);
 }
 

@@ -76,19 +76,21 @@ void move_point_to(const MouseSpot& spot) {
     move_to(spot.line, spot.chr);
 }
 
-// The window's top moves n lines down its buffer (up for negative n); its point follows to the
-// new top when the scroll takes it out of sight, as scroll-up does.
+// The window's top moves n lines (rows, while long lines wrap) down its buffer (up for negative
+// n); its point follows to the new top when the scroll takes it out of sight, as scroll-up does.
 void scroll_window_under(Window* w, int n) {
     if (!w->buffer || !w->top) return;
-    set_window_top(w, lines_forward(w->top, n));
+    if (wrap_width(w) > 0) scroll_window_rows(w, n);
+    else set_window_top(w, lines_forward(w->top, n));
     bool current = w == current_window;
     Line* point = current ? current_buffer->point_line : w->point_line;
-    if (line_row_in_window(w, point) >= 0) return;
+    const int chr = current ? current_buffer->point_char : w->point_char;
+    if (wrap_width(w) > 0 ? window_shows(w, point, chr) : line_row_in_window(w, point) >= 0) return;
     if (current) {
-        move_to(w->top, 0);
+        move_to(w->top, window_top_char(w));
     } else {
         w->point_line = w->top;
-        w->point_char = 0;
+        w->point_char = window_top_char(w);
     }
 }
 

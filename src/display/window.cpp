@@ -233,6 +233,16 @@ int window_row_of(const Window* w, Line* line, int row) {
     return -1;
 }
 
+bool window_shows(const Window* w, Line* line, int chr) {
+    const int width = wrap_width(w);
+    return window_row_of(w, line, width > 0 ? place_of_byte(line, width, chr).row : 0) >= 0;
+}
+
+int window_top_char(const Window* w) {
+    int length;
+    return wrap_width(w) > 0 ? first_on_row(w->top, wrap_width(w), w->top_part, &length).byte : 0;
+}
+
 bool window_shows_end(const Window* w) {
     const int width = wrap_width(w);
     int moved;

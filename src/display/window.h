@@ -38,6 +38,10 @@ WindowRow rows_from(const Buffer* b, int width, WindowRow from, int n, int* move
 void scroll_window_rows(Window* w, int n);
 // The text row of w (from 0) that shows row `row` of line, or -1.
 int window_row_of(const Window* w, Line* line, int row);
+// Whether w shows the character at chr of line (its row, while long lines wrap).
+bool window_shows(const Window* w, Line* line, int chr);
+// The first character of w's top row: its line's start unless long lines wrap.
+int window_top_char(const Window* w);
 // While long lines wrap: whether w shows the last row of its buffer.
 bool window_shows_end(const Window* w);
 // A new top line for w when its point is outside it, by scroll-step.

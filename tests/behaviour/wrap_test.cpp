@@ -96,6 +96,19 @@ TEST(Wrap, MotionAndTheCursorGoByRows) {
     }
 }
 
+// The wheel scrolls by rows; point follows to the top row when it leaves the window.
+TEST(Wrap, TheWheelScrollsByRows) {
+    std::string line;
+    for (int i = 0; i < 18 * 20; i++) line += static_cast<char>('0' + i / 18 % 10);
+    const RunResult r = run(MOUSE_ON + WRAP_ON + "{mouse wheel-down press 2 2}", narrow(line + "\n"));
+    EXPECT_EQ(r.row(0), std::string(18, '3') + "\\");
+    EXPECT_EQ(r.buffer().point_char, 3 * 18);
+    const RunResult back = run(MOUSE_ON + WRAP_ON + "{mouse wheel-down press 2 2}{mouse wheel-up press 2 2}",
+                               narrow(line + "\n"));
+    EXPECT_EQ(back.row(0), std::string(18, '0') + "\\");
+    EXPECT_EQ(back.buffer().point_char, 3 * 18); // still shown
+}
+
 TEST(Wrap, AClickOnARowGoesToThatPartOfTheLine) {
     struct Case {
         int row, col;
