@@ -18,15 +18,10 @@ namespace {
 // negative n); point follows to the new top when it is no longer in the window.
 void scroll_window(int n) {
     Window* w = current_window;
-    if (wrap_width(w) > 0) {
-        scroll_window_rows(w, n);
-        Buffer* b = current_buffer;
-        if (w->buffer == b && !window_shows(w, b->point_line, b->point_char)) move_to(w->top, window_top_char(w));
-        return;
-    }
-    set_window_top(w, lines_forward(w->top, n));
-    if (w->buffer == current_buffer && line_row_in_window(w, current_buffer->point_line) < 0)
-        move_to(w->top, 0);
+    if (wrap_width(w) > 0) scroll_window_rows(w, n);
+    else set_window_top(w, lines_forward(w->top, n));
+    Buffer* b = current_buffer;
+    if (w->buffer == b && !window_shows(w, b->point_line, b->point_char)) move_to(w->top, window_top_char(w));
 }
 
 // One page: the top moves a window height less two lines or rows (at least one), point to the

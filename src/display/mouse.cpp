@@ -85,7 +85,7 @@ void scroll_window_under(Window* w, int n) {
     bool current = w == current_window;
     Line* point = current ? current_buffer->point_line : w->point_line;
     const int chr = current ? current_buffer->point_char : w->point_char;
-    if (wrap_width(w) > 0 ? window_shows(w, point, chr) : line_row_in_window(w, point) >= 0) return;
+    if (window_shows(w, point, chr)) return;
     if (current) {
         move_to(w->top, window_top_char(w));
     } else {
