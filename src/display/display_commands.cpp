@@ -11,6 +11,7 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 namespace {
 
@@ -105,13 +106,27 @@ void cmd_previous_page() {
 
 void cmd_beginning_of_window() {
     if (cursor_in_message_line) return;
-    move_to(window_line(std::min<long long>(current_window->height - 2, arg_count - 1LL)), 0);
+    const long long k = std::min<long long>(current_window->height - 2, arg_count - 1LL);
+    if (const int width = wrap_width(current_window); width > 0) {
+        // The start of the row k rows below the top one.
+        const WindowRow row = window_row(current_window, static_cast<int>(std::max(k, 0LL)));
+        move_to(row.line, place_at_row_column(row.line, width, row.part, 0).byte);
+        return;
+    }
+    move_to(window_line(k), 0);
 }
 
 void cmd_end_of_window() {
     if (cursor_in_message_line) return;
     const long long last_row = current_window->height - 2;
-    Line* line = window_line(last_row - std::min(last_row, arg_count - 1LL));
+    const long long k = last_row - std::min(last_row, arg_count - 1LL);
+    if (const int width = wrap_width(current_window); width > 0) {
+        // The row k rows below the top one: its start, or without an argument its end.
+        const WindowRow row = window_row(current_window, static_cast<int>(std::max(k, 0LL)));
+        move_to(row.line, place_at_row_column(row.line, width, row.part, arg_kind == ARG_NONE ? INT_MAX : 0).byte);
+        return;
+    }
+    Line* line = window_line(k);
     move_to(line, 0);
     if (arg_kind == ARG_NONE) move_to(line, line_length(line));
 }

@@ -185,6 +185,12 @@ TEST(Wrap, PagingGoesByRows) {
         EXPECT_EQ(r.row(0), std::string(18, c.top) + "\\") << c.keys;
         EXPECT_EQ(r.cursor_row, 0) << c.keys;
     }
+    // ESC . and ESC , go to the window's last and first rows.
+    const RunResult last = run(WRAP_ON + "^VESC .", narrow(line + "\n"));
+    EXPECT_EQ(last.buffer().point_char, 14 * 18 + 17);
+    EXPECT_EQ(last.cursor_row, 7);
+    const RunResult first = run(WRAP_ON + "^VESC .ESC ,", narrow(line + "\n"));
+    EXPECT_EQ(first.buffer().point_char, 7 * 18);
     const RunResult end = run(WRAP_ON + "^V^V^V", narrow(line + "\n"));
     EXPECT_EQ(end.counts.at("beeps").total, 1);
     EXPECT_EQ(end.buffer().point_char, 14 * 18);
