@@ -120,7 +120,7 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
             part = 0;
             number++;
             nth++;
-            l = l == w->buffer->last ? nullptr : l->next;
+            l = l == w->buffer->last ? nullptr : line_next(l);
         } else {
             d = LineDescriptor{};
             d.flags = physical_screen[r].identity != ID_BLANK ? ROW_MUST_DRAW : 0;

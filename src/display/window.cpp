@@ -60,7 +60,7 @@ bool in_window_list(const Window* w) {
 }
 
 bool line_in_buffer(const Buffer* b, const Line* line) {
-    for (const Line* l = b->first; l; l = l == b->last ? nullptr : l->next)
+    for (const Line* l = b->first; l; l = l == b->last ? nullptr : line_next(l))
         if (l == line) return true;
     return false;
 }
@@ -183,8 +183,8 @@ void set_window_top_above_point(Window* w, int above) {
     const int width = wrap_width(w);
     Line* l = w->point_line;
     int part = place_of_byte(l, width, w->point_char).row - above;
-    while (part < 0 && l != w->buffer->first && l->prev) {
-        l = l->prev;
+    while (part < 0 && l != w->buffer->first && line_prev(l)) {
+        l = line_prev(l);
         part += window_line_rows(w, l);
     }
     set_window_top(w, l);
@@ -197,8 +197,8 @@ WindowRow rows_from(const Buffer* b, int width, WindowRow from, int n, int* move
     for (; k < n; k++) {
         if (line_has_row(at.line, width, at.part + 1)) {
             at.part++;
-        } else if (at.line != b->last && at.line->next) {
-            at = {at.line->next, 0};
+        } else if (at.line != b->last && line_next(at.line)) {
+            at = {line_next(at.line), 0};
         } else {
             break;
         }
@@ -206,8 +206,8 @@ WindowRow rows_from(const Buffer* b, int width, WindowRow from, int n, int* move
     for (; k < -n; k++) {
         if (at.part > 0) {
             at.part--;
-        } else if (at.line != b->first && at.line->prev) {
-            at = {at.line->prev, line_rows(at.line->prev, width) - 1};
+        } else if (at.line != b->first && line_prev(at.line)) {
+            at = {line_prev(at.line), line_rows(line_prev(at.line), width) - 1};
         } else {
             break;
         }
@@ -228,7 +228,7 @@ int window_row_of(const Window* w, Line* line, int row) {
     for (int k = wrap_width(w) > 0 ? -w->top_part : 0; l && k < w->height - 1;) {
         if (l == line) return k + row >= 0 && k + row < w->height - 1 ? k + row : -1;
         k += window_line_rows(w, l);
-        l = l == w->buffer->last ? nullptr : l->next;
+        l = l == w->buffer->last ? nullptr : line_next(l);
     }
     return -1;
 }
@@ -256,7 +256,7 @@ WindowRow window_row(const Window* w, int k) {
     for (int rows = window_line_rows(w, l); part >= rows; rows = window_line_rows(w, l)) {
         if (l == w->buffer->last) return {l, rows - 1};
         part -= rows;
-        l = l->next;
+        l = line_next(l);
     }
     return {l, part};
 }
@@ -315,11 +315,11 @@ int line_row_in_window(Window* w, Line* line) {
 // or on a screen too small to show a text row) walks from a released record.
 void flag_windows_on_run(Line* first, Line* last) {
     if (!first_window) return;
-    Line* const kept = first->prev ? first->prev : last->next;
+    Line* const kept = line_prev(first) ? line_prev(first) : line_next(last);
     Window* w = first_window;
     do {
         if (w->buffer == current_buffer) {
-            for (Line* l = first; l; l = l->next) {
+            for (Line* l = first; l; l = line_next(l)) {
                 if (l == w->top) {
                     w->flags |= WIN_CENTRE;
                     w->top = kept;
@@ -339,7 +339,7 @@ void flag_windows_on_run(Line* first, Line* last) {
 
 void flag_windows_on_lines(Line* first, Line* last) {
     if (!first || first == last) return;
-    flag_windows_on_run(first->next, last);
+    flag_windows_on_run(line_next(first), last);
 }
 
 // After a size change: a window that would keep 1 row or less is deleted (never the last one),
