@@ -1,123 +1,115 @@
-// What a key costs in a long line against a short one, redisplay included, on a 24 x 80 screen
-// of the virtual terminal: a character typed (and deleted again, so every iteration starts from
-// the same text) at the line's end and in its middle, "e" with the utf-8 mode off and on and "é"
-// with it on; and one ^F, one ^B, and a ^E with a ^A after it. Each runs with the line scrolled
-// sideways and wrapped (wrap-long-lines). The line is ASCII: short, a screenful when wrapped,
-// and as long as a line may be; the same figures for the last two mean no step walks the line
-// from its start.
-#include <benchmark/benchmark.h>
-
+// A key on a 10 MB line: characters typed and deleted one at a time at the end and in the
+// middle of a buffer of one such line, through the dispatcher as the command loop runs them
+// (with undo recording, as by default, and with undo-limit 0), each key timed alone: the text
+// and editing floors' share of a key, without redisplay. Beside each, the bytes the line store
+// grew by a key, and what the recovery refresh that every 50th change brings costs a key typed
+// at the end.
+//   long_line_bench [megabytes]     (default 10)
 #include <algorithm>
-#include <clocale>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
+#include "base/chars.h"
 #include "base/settings.h"
-#include "base/utf8.h"
-#include "console/terminal.h"
-#include "console/virtual_terminal.h"
-#include "display/redisplay.h"
-#include "display/screen.h"
-#include "display/window.h"
-#include "editing/delete.h"
-#include "editing/insert.h"
-#include "editing/motion.h"
+#include "command/commands.h"
+#include "engine/argument.h"
+#include "engine/keymap.h"
+#include "engine/loop.h"
+#include "files/recovery.h"
+#include "files/visit.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_store.h"
+#include "text/undo.h"
 
 namespace {
 
-constexpr int SHORT_LINE = 60;
-// As much as the window shows wrapped: what a key costs on a screen of rows of the line.
-constexpr int SCREENFUL = 1700;
-// Room left for what the benchmarks type.
-constexpr int LONG_LINE = LINE_MAX - 64;
+using Clock = std::chrono::steady_clock;
+constexpr int KEYS = 1000;
 
-enum Typed { E_OFF, E_ON, E_ACUTE };
-enum Place { AT_END, IN_MIDDLE };
+double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
-// A buffer of three lines, the middle one of length bytes, point on it at `at` (-1: its end).
-void make_editor(int length, bool utf8, bool wrap, int at) {
-    static bool ready = false;
-    if (!ready) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-        virtual_terminal_reset(24, 80);
-        line_store_init();
-        make_screen();
-        make_first_window();
-        ready = true;
+// A minified-JSON-like line of about the given size.
+std::string json_line(long bytes) {
+    std::string s = "[";
+    for (long i = 0; static_cast<long>(s.size()) < bytes; ++i)
+        s += "{\"id\":" + std::to_string(i) + ",\"name\":\"item" + std::to_string(i) + "\",\"tags\":[\"a\",\"b\"]},";
+    return s + "{\"last\":\"zebrafinal\"}]";
+}
+
+struct Figures {
+    double median_ms, slowest_ms, store_bytes_per_key;
+};
+
+// Keys dispatched one at a time from point, each timed alone.
+Figures type_keys(int key) {
+    std::vector<double> times;
+    const DiskAddress store_before = store_next;
+    for (int i = 0; i < KEYS; ++i) {
+        const Clock::time_point t = Clock::now();
+        begin_command();
+        last_key = key;
+        dispatch_key(last_key);
+        times.push_back(ms_since(t));
     }
-    utf_8 = utf8;
-    wrap_long_lines = wrap;
-    std::string text;
-    for (int k = 0; k < length; k++) text += k % 8 == 7 ? ' ' : static_cast<char>('a' + k % 26);
-    Buffer* b = buffer_new();
-    set_current_buffer(b);
-    Line* line = line_insert_after(b, b->first);
-    line->addr = line_store(text.c_str());
-    line_insert_after(b, line)->addr = line_store("after");
-    linebuf_reload();
-    window_show_buffer(current_window, b);
-    move_to(line, at < 0 ? length : at);
-    clear_screen_image(true);
-    redisplay();
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back(), static_cast<double>(store_next - store_before) / KEYS};
 }
 
-// Arguments: the line's length, what is typed, where, and whether lines wrap.
-void BM_TypeAKey(benchmark::State& state) {
-    const auto typed = static_cast<Typed>(state.range(1));
-    const int length = static_cast<int>(state.range(0));
-    make_editor(length, typed != E_OFF, state.range(3) != 0, state.range(2) == AT_END ? -1 : length / 2);
-    const char* key = typed == E_ACUTE ? "\u00e9" : "e";
-    for (auto _ : state) {
-        insert_char_bytes(key, 1);
-        redisplay();
-        delete_chars(-1, 1, false);
-        redisplay();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+void report(const char* what, const Figures& f) {
+    std::printf("%-40s median %8.4f ms  slowest %8.3f ms  store %10.0f bytes a key\n", what, f.median_ms,
+                f.slowest_ms, f.store_bytes_per_key);
 }
-
-// Arguments: the line's length, the motion (0 ^F, 1 ^B, 2 ^E then ^A), whether lines wrap.
-// ^F and ^B go on through the whole line, turning at its ends.
-void BM_MoveInTheLine(benchmark::State& state) {
-    const int length = static_cast<int>(state.range(0));
-    const int motion = static_cast<int>(state.range(1));
-    make_editor(length, true, state.range(2) != 0, motion == 1 ? -1 : 0);
-    Buffer* b = current_buffer;
-    for (auto _ : state) {
-        if (motion == 0) {
-            if (b->point_char == length) b->point_char = 0;
-            forward_chars(1);
-        } else if (motion == 1) {
-            if (b->point_char == 0) b->point_char = length;
-            backward_chars(1);
-        } else {
-            b->point_char = b->point_char == 0 ? length : 0;
-        }
-        redisplay();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void type_args(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"length", "typed", "place", "wrap"});
-    for (int wrap : {0, 1})
-        for (int place : {AT_END, IN_MIDDLE})
-            for (int typed : {E_OFF, E_ON, E_ACUTE})
-                for (int length : {SHORT_LINE, SCREENFUL, LONG_LINE}) b->Args({length, typed, place, wrap});
-}
-
-void move_args(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"length", "motion", "wrap"});
-    for (int wrap : {0, 1})
-        for (int motion : {0, 1, 2})
-            for (int length : {SHORT_LINE, SCREENFUL, LONG_LINE}) b->Args({length, motion, wrap});
-}
-
-BENCHMARK(BM_TypeAKey)->Apply(type_args);
-BENCHMARK(BM_MoveInTheLine)->Apply(move_args);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const long megabytes = argc > 1 ? std::atol(argv[1]) : 10;
+    char tmpl[] = "/tmp/tarn-long-line-bench-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    copystr_checked(tmp_file_pathname, dir.c_str(), sizeof tmp_file_pathname);
+    line_store_init();
+    build_default_keymaps();
+    Buffer* b = buffer_new();
+    set_current_buffer(b);
+    const std::string text = json_line(megabytes << 20);
+    b->first->addr = line_store_n(text.c_str(), static_cast<int>(text.size()));
+    linebuf_reload();
+    undo_forget(b);
+    std::printf("keys on one line of %zu bytes, %d of each, dispatched one at a time\n", text.size(), KEYS);
+    for (const bool recorded : {true, false}) {
+        const std::int32_t limit = undo_limit;
+        if (!recorded) undo_limit = 0;
+        const char* undo = recorded ? "undo on" : "undo off";
+        move_to(b->first, static_cast<int>(text.size()));
+        report((std::string("typed at the end, ") + undo).c_str(), type_keys('x'));
+        report((std::string("deleted at the end, ") + undo).c_str(), type_keys(127));
+        move_to(b->first, static_cast<int>(text.size() / 2));
+        report((std::string("typed in the middle, ") + undo).c_str(), type_keys('x'));
+        report((std::string("deleted in the middle, ") + undo).c_str(), type_keys(127));
+        undo_limit = limit;
+    }
+    buffer_set_file(b, "long.json");
+    b->kind = KIND_FILE;
+    mark_modified();
+    recovery_sync(); // the first refresh lays the file out, and stores the line as it is now
+    move_to(b->first, static_cast<int>(text.size()));
+    begin_command();
+    last_key = 'x';
+    dispatch_key(last_key);
+    const DiskAddress store_before = store_next;
+    const Clock::time_point t = Clock::now();
+    recovery_sync();
+    std::printf("%-40s %8.3f ms  store %10.0f bytes\n", "a recovery refresh after a key at the end", ms_since(t),
+                static_cast<double>(store_next - store_before));
+    recovery_close(true);
+    line_store_close(false);
+    std::system(("rm -rf " + dir).c_str());
+    return 0;
+}
