@@ -1,6 +1,6 @@
 // What a key costs in a long line against a short one, redisplay included, on a 24 x 80 screen
-// of the virtual terminal: a character typed (and deleted again, so every iteration starts from
-// the same text) at the line's end and in its middle, "e" with the utf-8 mode off and on and "é"
+// of the virtual terminal: a character typed at the line's end and in its middle (every 100 keys
+// they are deleted again, untimed, so the line stays what it was), "e" with the utf-8 mode off and on and "é"
 // with it on; and one ^F, one ^B, and a ^E with a ^A after it. Each runs with the line scrolled
 // sideways and wrapped (wrap-long-lines). The line is ASCII: short, a screenful when wrapped,
 // and 10 MB; the same figures for the last two mean no step walks the line from its start.
@@ -68,13 +68,19 @@ void BM_TypeAKey(benchmark::State& state) {
     const int length = static_cast<int>(state.range(0));
     make_editor(length, typed != E_OFF, state.range(3) != 0, state.range(2) == AT_END ? -1 : length / 2);
     const char* key = typed == E_ACUTE ? "\u00e9" : "e";
+    int keys = 0;
     for (auto _ : state) {
         insert_char_bytes(key, 1);
         redisplay();
-        delete_chars(-1, 1, false);
-        redisplay();
+        if (++keys == 100) {
+            state.PauseTiming();
+            delete_chars(-1, keys, false);
+            redisplay();
+            keys = 0;
+            state.ResumeTiming();
+        }
     }
-    state.SetItemsProcessed(state.iterations() * 2);
+    state.SetItemsProcessed(state.iterations());
 }
 
 // Arguments: the line's length, the motion (0 ^F, 1 ^B, 2 ^E then ^A), whether lines wrap.
