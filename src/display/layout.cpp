@@ -115,12 +115,12 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
                 if (d.identity == ID_DIRTY_LINE && next.byte + length + UTF8_MAX <= linebuf_changes_from())
                     d.flags &= ~ROW_TEXT_CHANGED;
                 part++;
-                continue;
+            } else {
+                part = 0;
+                number++;
+                nth++;
+                l = l == w->buffer->last ? nullptr : line_next(l);
             }
-            part = 0;
-            number++;
-            nth++;
-            l = l == w->buffer->last ? nullptr : line_next(l);
         } else {
             d = LineDescriptor{};
             d.flags = physical_screen[r].identity != ID_BLANK ? ROW_MUST_DRAW : 0;
@@ -276,12 +276,14 @@ int expand_row(const char* text, const RowStart& start, int width, int row, char
                 width > 0 ? '\\' : '!'};
     RowWalk walk{text, width, start.place};
     walk.settle();
-    while (!e.full && walk.cells.length > 0) {
+    while (!e.full) {
         if (walk.here.row > row) {
-            // The line goes on below: blanks up to the mark.
+            // The line goes on below (if only with its end, on a row of its own): blanks up to
+            // the mark.
             while (!e.full) e.put_cell(' ');
             break;
         }
+        if (walk.cells.length == 0) break;
         e.source = walk.here.byte;
         expand_char(e, text, walk.here.byte, walk.cells, visible_spaces);
         walk.advance();

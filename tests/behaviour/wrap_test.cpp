@@ -232,6 +232,20 @@ TEST(Wrap, SplitWindowsShowTheSameRows) {
     EXPECT_EQ(r.cursor_col, 10);
 }
 
+// One window taking the rows of another that is deleted draws them as its own, continuation
+// rows included (the sanitizer build sees a row still naming the deleted window).
+TEST(Wrap, AWindowThatTakesTheRowsOfADeletedOneDrawsThemAsItsOwn) {
+    std::string line;
+    for (int i = 0; i < 18 * 20; i++) line += static_cast<char>('0' + i / 18 % 10);
+    RunOptions o = narrow(line + "\n");
+    o.rows = 24;
+    for (const std::string keys : {"^X2^X1", "^X2^Xo^X1"}) {
+        const RunResult r = run(WRAP_ON + keys, o);
+        for (int row = 0; row < 20; row++)
+            EXPECT_EQ(r.row(row), std::string(18, static_cast<char>('0' + row % 10)) + "\\") << keys << " " << row;
+    }
+}
+
 TEST(Wrap, AWideCharacterThatWouldCrossARowsEndBeginsTheNextRow) {
     RunOptions o = narrow(std::string(17, 'a') + "\xe6\xbc\xa2" + "b\n");
     o.env = {{"LANG", "C.UTF-8"}};
