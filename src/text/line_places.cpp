@@ -160,9 +160,10 @@ void linebuf_changed(int from) {
     for (PlaceTable& t : tables) {
         if (!t.used || !t.in_linebuf) continue;
         const bool rows = t.width > 0;
+        // A place at or past the change is not read: linebuf may now be a shorter text.
         const auto unmoved = [from, rows](const TextPlace& p) {
-            const int length = rows ? char_cells(linebuf, p.byte, p.column).length : 0;
-            return p.byte + length + UTF8_MAX <= from;
+            if (p.byte + UTF8_MAX > from) return false;
+            return !rows || p.byte + char_cells(linebuf, p.byte, p.column).length + UTF8_MAX <= from;
         };
         t.places.erase(std::partition_point(t.places.begin() + 1, t.places.end(), unmoved), t.places.end());
         for (TextPlace& p : t.recent)
