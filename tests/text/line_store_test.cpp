@@ -207,7 +207,9 @@ TEST(LineStore, RandomEditsOfLongAndShortLinesKeepEveryText) {
         for (Line* l = current_buffer->first; l; l = line_next(l), ++k) {
             ASSERT_LT(k, static_cast<int>(model.size()));
             EXPECT_TRUE(address_in_use(l->addr)) << k;
-            if (is_long_text(l->addr)) EXPECT_EQ(long_text_fault(l->addr), nullptr) << k;
+            if (is_long_text(l->addr)) {
+                EXPECT_EQ(long_text_fault(l->addr), nullptr) << k;
+            }
             EXPECT_EQ(line_length(l), static_cast<int>(model[static_cast<std::size_t>(k)].size())) << k;
             EXPECT_EQ(std::string(line_text(l)), model[static_cast<std::size_t>(k)]) << k;
         }
