@@ -13,6 +13,7 @@
 #include "base/utf8.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 bool is_mode_word_char(int c) {
     return (mode_word_class[c & 0xFF] >> current_buffer->major_mode) & 1;
@@ -73,7 +74,10 @@ void skip_to_word(int direction) {
     }
 }
 
+// The point line's columns come from its noted places: commands ask for point's column at
+// every key.
 int display_width(const char* text, int n) {
+    if (text == linebuf && current_buffer) return place_of_byte(current_buffer->point_line, 0, n).column;
     CellWalk walk{text};
     CharCells c;
     while (walk.at < n && walk.next(c)) {
@@ -81,15 +85,7 @@ int display_width(const char* text, int n) {
     return walk.column;
 }
 
-int char_at_column(Line* line, int col) {
-    CellWalk walk{line_text(line)};
-    for (CharCells c; walk.text[walk.at];) {
-        const int at = walk.at;
-        walk.next(c);
-        if (walk.column > col) return at;
-    }
-    return walk.at;
-}
+int char_at_column(Line* line, int col) { return place_at_row_column(line, 0, 0, col).byte; }
 
 int line_limit() {
     return long_lines ? LONG_LINE_MAX : LINE_MAX;
