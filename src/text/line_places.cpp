@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/chars.h"
 #include "base/settings.h"
 #include "base/utf8.h"
 #include "text/buffer.h"
@@ -80,6 +81,25 @@ struct FoundWalk {
     TextPlace prev;
 };
 
+// A byte shown as one cell of its own whatever surrounds it, in either mode, when the byte
+// after it is one as well (in the mode an ASCII character joins a mark that follows it).
+bool plain_byte(unsigned char c) {
+    return c >= 0x20 && c < 0x7F && (char_class[c] & C_PRINT);
+}
+
+// How many plain steps a walk settled at here can take at once: over bytes that are plain and
+// followed by a plain byte, staying on here's row and before byte limit. A step over one of them
+// adds one column and changes nothing else, so the run's places are known without walking it.
+int plain_run(const char* text, const TextPlace& here, int width, int limit) {
+    int end = here.byte;
+    if (width > 0) limit = std::min(limit, here.byte + (here.row_start + width - 1 - here.column));
+    limit = std::min(limit, here.byte + (INT_MAX / 2 - here.column));
+    while (end < limit && plain_byte(static_cast<unsigned char>(text[end])) &&
+           plain_byte(static_cast<unsigned char>(text[end + 1])))
+        ++end;
+    return end - here.byte;
+}
+
 template <typename Beyond> FoundWalk walk_until(Line* line, int width, Beyond beyond) {
     const char* text = line_text(line);
     FoundWalk f{RowWalk{text, width, TextPlace{}}, TextPlace{-1, 0, 0, 0}};
@@ -94,6 +114,25 @@ template <typename Beyond> FoundWalk walk_until(Line* line, int width, Beyond be
     }
     f.walk.settle();
     while (beyond(f.walk.here)) {
+        // A run of plain bytes is crossed at once when the place looked for lies beyond its
+        // last byte (beyond holds from the start up to some place, so it holds for all of it);
+        // the run stops where the table notes its next place, so the same places are noted.
+        const int limit = table ? table->places.back().byte + table->step : INT_MAX;
+        if (const int n = plain_run(text, f.walk.here, width, limit); n > 1) {
+            TextPlace last = f.walk.here;
+            last.byte += n - 1;
+            last.column += n - 1;
+            if (beyond(last)) {
+                f.prev = last;
+                f.walk.here = TextPlace{last.byte + 1, last.column + 1, last.row, last.row_start};
+                f.walk.settle();
+                if (table && f.walk.here.byte >= limit) {
+                    table->places.push_back(f.walk.here);
+                    if (table->places.size() > MAX_PLACES) thin_out(*table);
+                }
+                continue;
+            }
+        }
         const TextPlace at = f.walk.here;
         if (!f.walk.advance()) break;
         f.prev = at;
