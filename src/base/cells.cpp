@@ -10,23 +10,26 @@
 
 namespace {
 
-CharCells byte_cells(unsigned char c, int column) {
-    return {1, byte_columns(c, column), c == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
+CharCells byte_cells(unsigned char c, ColumnCount column) {
+    return {1_byte, byte_columns(c, column), c == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
 }
 
 // The columns of a cluster shown as the forms of its code points.
 int form_columns(const char* text, int i, int length) {
     int columns = 0;
-    each_code_form(text + i, length, [&columns](const char*, int n) { columns += n; });
+    each_code_form(text + i, ByteCount(length), [&columns](const char*, int n) { columns += n; });
     return columns;
 }
+
+// Within the walk of a cluster plain ints count; the cells it gives say which is which.
+CharCells cells(int length, int columns, CharShape shape) { return {ByteCount(length), ColumnCount(columns), shape}; }
 
 // The cluster of the mode at text[i], walked once: drawn by the terminal, unless a code point of
 // it has no glyph or the whole takes no column (a lone mark, a lone format character).
 CharCells cluster_cells(const char* text, int i) {
     int code;
     int at = i + utf8_decode_inline(text + i, &code);
-    if (code == NOT_A_CHAR) return {1, 4, CharShape::invalid};
+    if (code == NOT_A_CHAR) return cells(1, 4, CharShape::invalid);
     const unsigned first = unicode_class(code);
     // Most characters are one code point that what follows cannot join: then its own class
     // says everything, and the general walk below is spared.
@@ -38,8 +41,8 @@ CharCells cluster_cells(const char* text, int i) {
     const int rule = next_length == 0 ? 1 : unicode_pair_rule(first_break, unicode_break(next_code));
     if (rule == 1 || (rule < 0 && first_break != GraphemeBreak::regional_indicator)) {
         const int length = at - i;
-        if ((first & unicode_bits::NO_GLYPH) || width == 0) return {length, form_columns(text, i, length), CharShape::code_forms};
-        return {length, width, CharShape::glyph};
+        if ((first & unicode_bits::NO_GLYPH) || width == 0) return cells(length, form_columns(text, i, length), CharShape::code_forms);
+        return cells(length, width, CharShape::glyph);
     }
     ClusterScanner scan;
     ClusterWidth cluster;
@@ -53,8 +56,8 @@ CharCells cluster_cells(const char* text, int i) {
         at += length;
     }
     const int length = at - i;
-    if (forms || cluster.total == 0) return {length, form_columns(text, i, length), CharShape::code_forms};
-    return {length, cluster.total, CharShape::glyph};
+    if (forms || cluster.total == 0) return cells(length, form_columns(text, i, length), CharShape::code_forms);
+    return cells(length, cluster.total, CharShape::glyph);
 }
 
 } // namespace
@@ -63,14 +66,14 @@ CharCells cluster_cells(const char* text, int i) {
 // one that something beyond ASCII follows, and a carriage return before a line feed. An ASCII
 // control never joins what follows it, nor does any ASCII character that ASCII follows, except
 // a line feed after a carriage return: the two are one character, shown as their bytes.
-CharCells cluster_char_cells(const char* text, int i, int column) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead == '\0') return {0, 0, CharShape::byte};
+CharCells cluster_char_cells(const char* text, ByteCount i, ColumnCount column) {
+    const auto lead = static_cast<unsigned char>(byte_at(text, i));
+    if (lead == '\0') return {0_byte, 0_col, CharShape::byte};
     if (!utf_8) return byte_cells(lead, column);
-    const auto next = static_cast<unsigned char>(text[i + 1]);
-    if (lead == '\r' && next == '\n') return {2, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
+    const auto next = static_cast<unsigned char>(byte_at(text, i + 1_byte));
+    if (lead == '\r' && next == '\n') return {2_byte, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
     if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || next < 0x80)) return byte_cells(lead, column);
-    return cluster_cells(text, i);
+    return cluster_cells(text, static_cast<int>(i));
 }
 
 int code_form(int code, char* out) {

@@ -214,9 +214,11 @@ struct Expansion {
 void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool visible_spaces) {
     char cells[MAXCOLS];
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int length = static_cast<int>(shown.length);
+    const int columns = static_cast<int>(shown.columns);
     switch (shown.shape) {
     case CharShape::tab: {
-        int n = std::min(shown.columns, MAXCOLS);
+        int n = std::min(columns, MAXCOLS);
         std::fill_n(cells, n, ' ');
         if (visible_spaces) cells[0] = '>';
         e.put_cells(cells, n);
@@ -224,7 +226,7 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
     }
     case CharShape::glyph:
         if (c == ' ' && visible_spaces) e.put_cells("_", 1); // its marks are not shown
-        else e.put_glyph(text + i, shown.length, shown.columns);
+        else e.put_glyph(text + i, length, columns);
         break;
     case CharShape::code_forms:
         each_code_form(text + i, shown.length, [&e](const char* form, int n) { e.put_cells(form, n); });
@@ -234,7 +236,7 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
             e.put_cells("_", 1);
             break;
         }
-        for (int k = i; k < i + shown.length; k++)
+        for (int k = i; k < i + length; k++)
             e.put_cells(cells, printable_form(static_cast<unsigned char>(text[k]), cells));
         break;
     case CharShape::invalid: e.put_cells(cells, printable_form(c, cells)); break;
@@ -248,7 +250,7 @@ int expand_line(const char* text, int skip, char* out, int columns, bool visible
     Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, skip, false, spans, 0, sources, 0};
     CellWalk walk{text};
     for (CharCells shown; !e.full;) {
-        const int at = walk.at;
+        const int at = static_cast<int>(walk.at);
         if (!walk.next(shown)) break;
         e.source = at;
         expand_char(e, text, at, shown, visible_spaces);

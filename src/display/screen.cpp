@@ -262,11 +262,12 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
 // byte, or a whole cluster; advances p.
 Cell next_cell(const unsigned char*& p) {
     const char* text = reinterpret_cast<const char*>(p);
-    const CharCells shown = char_cells(text, 0, 0);
+    const CharCells shown = char_cells(text, 0_byte, 0_col);
     if (shown.shape == CharShape::glyph || shown.shape == CharShape::code_forms) {
-        p += shown.length;
+        const int length = static_cast<int>(shown.length);
+        p += length;
         // expand_line never leaves a character without a glyph; a safe mark if anything does
-        return shown.shape == CharShape::glyph ? cluster_cell(text, shown.length, shown.columns) : byte_cell('?');
+        return shown.shape == CharShape::glyph ? cluster_cell(text, length, static_cast<int>(shown.columns)) : byte_cell('?');
     }
     p++; // every byte a cell of its own
     return byte_cell(shown.shape == CharShape::invalid ? '?' : text[0]);

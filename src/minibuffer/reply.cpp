@@ -147,9 +147,9 @@ int layout_columns(const char* text, int bytes) { return utf_8 ? display_width(t
 int byte_at_column(const char* text, int col) {
     if (!utf_8) return col;
     CellWalk walk{text};
-    for (CharCells c; walk.column < col && walk.next(c);) {
+    for (CharCells c; walk.column < ColumnCount(col) && walk.next(c);) {
     }
-    return walk.at;
+    return static_cast<int>(walk.at);
 }
 
 void show_prompt(const ReplyState& s) {

@@ -73,19 +73,19 @@ void skip_to_word(int direction) {
 int display_width(const char* text, int n) {
     CellWalk walk{text};
     CharCells c;
-    while (walk.at < n && walk.next(c)) {
+    while (walk.at < ByteCount(n) && walk.next(c)) {
     }
-    return walk.column;
+    return static_cast<int>(walk.column);
 }
 
 int char_at_column(Line* line, int col) {
     CellWalk walk{line_text(line)};
-    for (CharCells c; walk.text[walk.at];) {
-        const int at = walk.at;
+    for (CharCells c; byte_at(walk.text, walk.at);) {
+        const ByteCount at = walk.at;
         walk.next(c);
-        if (walk.column > col) return at;
+        if (walk.column > ColumnCount(col)) return static_cast<int>(at);
     }
-    return walk.at;
+    return static_cast<int>(walk.at);
 }
 
 void chars_insert(int c, char* buf, int at, int n, int max) {
