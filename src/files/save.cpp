@@ -94,9 +94,7 @@ void write_buffer_to_file(const char* name, bool append) {
     Buffer* b = current_buffer;
     // Lines a visited file no longer gives are empty now: say so before writing them anywhere.
     if (const long lost = check_visited_files(); lost > 0)
-        abort_command("[%D lines could not be read again from a file changed by another program; save again to "
-                      "write the buffer as it is now]",
-                      lost);
+        abort_command("[%D lines of a file changed on disk are empty; save again to write them so]", lost);
     if (append) {
         confirm_writing_through_link(name, &b->file_time);
         FileStream* s = open_file(name, STREAM_APPEND | STREAM_TELL, true);

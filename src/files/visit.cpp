@@ -247,11 +247,10 @@ long check_visited_files(bool keys_waiting) {
         const char* shown = display_name(line_sources[source].path, true);
         if (lost == 0)
             format_message(rescue_notice, sizeof rescue_notice,
-                           "[\"%s\" was changed by another program; the text read from it is kept]", shown);
+                           "[\"%s\" changed on disk; the text read from it is kept]", shown);
         else
             format_message(rescue_notice, sizeof rescue_notice,
-                           "[\"%s\" was changed by another program: %D lines could not be read again and are "
-                           "left empty]",
+                           "[\"%s\" changed on disk: %D lines unreadable, left empty]",
                            shown, lost);
     }
     if (rescue_notice[0] && !keys_waiting) {

@@ -29,7 +29,7 @@ TEST(VisitInPlaceEndToEnd, AFileCutUnderTheEditorIsWarnedOfAndNeverShowsWrongTex
     EXPECT_EQ(std::filesystem::file_size(s.root + "/home/big.txt"), text.size());
     std::filesystem::resize_file(s.root + "/home/big.txt", 40000); // another program cuts it
     pty_send(s, "\x1b>"); // ESC >: the end of the buffer, whose lines are no longer in the file
-    ASSERT_TRUE(pty_wait_for(s, "was changed by another program")) << pty_dump(s);
+    ASSERT_TRUE(pty_wait_for(s, "changed on disk")) << pty_dump(s);
     pty_settle(s);
     for (int row = 0; row < s.rows - 2; ++row) {
         const std::string shown = pty_row(s, row);

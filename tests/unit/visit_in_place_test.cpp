@@ -215,7 +215,7 @@ TEST(VisitInPlace, ASaveAfterLinesWereLostSaysSoFirst) {
         current_buffer->modified = true;
         const std::string message =
             text_fixture::unwind_message([&] { write_buffer_to_file((temp_dir + "/out.txt").c_str(), false); });
-        EXPECT_NE(message.find("lines could not be read again from a file changed by another program"),
+        EXPECT_NE(message.find("lines of a file changed on disk are empty"),
                   std::string::npos)
             << message;
         write_buffer_to_file((temp_dir + "/out.txt").c_str(), false);
