@@ -135,7 +135,7 @@ void lay_out_window(Window* w, int top_row) {
     }
     int j = locate_point(w, top_row);
     int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
-    int col = display_width(line_text(w->point_line), w->point_char);
+    int col = static_cast<int>(display_width(line_text(w->point_line), ByteCount(w->point_char)));
     int off = choose_offset(w, j, col, prefix);
     w->cursor_row = j;
     w->cursor_column = prefix + col + (off != 0 ? 1 : 0);

@@ -63,7 +63,7 @@ MouseSpot spot_at(int row, int col) {
     Line* l = w->top;
     for (int k = top; k < row && l != w->buffer->last; k++) l = l->next;
     spot.line = l;
-    spot.chr = char_at_column(l, text_column(w, row, col));
+    spot.chr = static_cast<int>(char_at_column(l, ColumnCount(text_column(w, row, col))));
     return spot;
 }
 

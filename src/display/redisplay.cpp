@@ -139,7 +139,7 @@ bool update_pass() {
 
 void place_cursor() {
     if (cursor_in_message_line) {
-        int p = display_width(message_text, message_cursor);
+        const int p = static_cast<int>(display_width(message_text, ByteCount(message_cursor)));
         debug_log("redisplay CO=%d aw=%d p=%d \"%s\"\n", CO, message_cursor, p, message_text);
         move_cursor(message_row, p < CO - 2 ? p : CO - 2);
     } else if (!screen_size_changed && !typeahead_now() && current_window) {
@@ -190,7 +190,7 @@ void draw_text_row(int row) {
     }
     Highlight style{};
     if (show_mark) {
-        style.start = b + display_width(source, mark->chr) - d.offset;
+        style.start = b + static_cast<int>(display_width(source, ByteCount(mark->chr))) - d.offset;
         style.width = 1;
         style.inside = set_highlight_layer;
         if (style.start == end) {

@@ -9,6 +9,7 @@
 #include "base/handlers.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
+#include "editing/motion.h"
 #include "editing/sexp.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The display column of the first character of text that is not a space or tab.
 int indentation_of(const char* text) {
-    return display_width(text, static_cast<int>(std::strspn(text, " \t")));
+    return static_cast<int>(display_width(text, ByteCount(static_cast<int>(std::strspn(text, " \t")))));
 }
 
 // The next multiple of the C indentation step above column. A step of 0 (or less) has no
@@ -42,7 +43,7 @@ int wanted_column(Position open, bool closing_brace) {
     int w = indentation_of(text);
     switch (text[open.chr]) {
     case '(':
-        return c_argument_indentation == -1 ? display_width(text, open.chr + 1)
+        return c_argument_indentation == -1 ? static_cast<int>(display_width(text, ByteCount(open.chr + 1)))
                                             : w + c_argument_indentation;
     case '{':
         // A "{" that ends a statement's first line (if (x) {) indents like the statement.
@@ -81,7 +82,7 @@ void c_mode_tab() {
     }
     Buffer* b = current_buffer;
     b->point_char += static_cast<int>(std::strspn(linebuf + b->point_char, " \t"));
-    indent_to(next_level(display_width(linebuf, b->point_char)));
+    indent_to(next_level(static_cast<int>(point_column())));
 }
 
 namespace {

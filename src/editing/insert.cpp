@@ -35,8 +35,8 @@ void insert_chars(int c, int n) {
 // columns fills them in front of it, and only the last column before the tab stop replaces it.
 static bool overwrite_removes(int at) {
     if (linebuf[at] != '\t' || tab_width == 0) return true;
-    int column = display_width(linebuf, at);
-    return tab_width - column % tab_width == 1;
+    const ColumnCount column = display_width(linebuf, ByteCount(at));
+    return ColumnCount(tab_width) - column % tab_width == 1_col;
 }
 
 void insert_char_bytes(const char* s, int n) {
@@ -108,7 +108,7 @@ void indent_to(int goal) {
     // cannot hold it.
     int from, to;
     white_space_around_point(from, to);
-    long long column = display_width(linebuf, from);
+    long long column = static_cast<int>(display_width(linebuf, ByteCount(from)));
     long long tabs = 0;
     if (tab_width != 0) {
         const long long first_stop = column + tab_width - column % tab_width;
@@ -239,7 +239,7 @@ void abbrev_trigger(const char* typed) {
 static int indentation_column() {
     int i = 0;
     while (linebuf[i] == ' ' || linebuf[i] == '\t') ++i;
-    return display_width(linebuf, i);
+    return static_cast<int>(display_width(linebuf, ByteCount(i)));
 }
 
 void newline_with_indent(bool flag) {

@@ -12,7 +12,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 
-int goal_column = 0;
+ColumnCount goal_column;
 
 namespace {
 
@@ -78,11 +78,13 @@ void move_lines(int direction, int n, bool keep_goal) {
     }
     if (keep_goal) {
         this_cmd = CMD_LINE_MOTION;
-        if (last_cmd != CMD_LINE_MOTION) goal_column = display_width(linebuf, b->point_char);
+        if (last_cmd != CMD_LINE_MOTION) goal_column = point_column();
     }
     move_to(target, 0);
-    if (keep_goal) b->point_char = char_at_column(target, goal_column);
+    if (keep_goal) b->point_char = static_cast<int>(char_at_column(target, goal_column));
 }
+
+ColumnCount point_column() { return display_width(linebuf, ByteCount(current_buffer->point_char)); }
 
 void move_words(int n) {
     Buffer* b = buffer();

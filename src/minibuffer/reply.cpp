@@ -141,7 +141,7 @@ bool is_terminator(const char* terminators, int key) {
 
 // What the layout counts: with the utf-8 mode on the columns the message line gives the text,
 // else its bytes, one column each as the mode-off display shows them.
-int layout_columns(const char* text, int bytes) { return utf_8 ? display_width(text, bytes) : bytes; }
+int layout_columns(const char* text, int bytes) { return utf_8 ? static_cast<int>(display_width(text, ByteCount(bytes))) : bytes; }
 
 // The start of the first character of text at or after column col.
 int byte_at_column(const char* text, int col) {

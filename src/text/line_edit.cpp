@@ -70,22 +70,22 @@ void skip_to_word(int direction) {
     }
 }
 
-int display_width(const char* text, int n) {
+ColumnCount display_width(const char* text, ByteCount n) {
     CellWalk walk{text};
     CharCells c;
-    while (walk.at < ByteCount(n) && walk.next(c)) {
+    while (walk.at < n && walk.next(c)) {
     }
-    return static_cast<int>(walk.column);
+    return walk.column;
 }
 
-int char_at_column(Line* line, int col) {
+ByteCount char_at_column(Line* line, ColumnCount col) {
     CellWalk walk{line_text(line)};
     for (CharCells c; byte_at(walk.text, walk.at);) {
         const ByteCount at = walk.at;
         walk.next(c);
-        if (walk.column > ColumnCount(col)) return static_cast<int>(at);
+        if (walk.column > col) return at;
     }
-    return static_cast<int>(walk.at);
+    return walk.at;
 }
 
 void chars_insert(int c, char* buf, int at, int n, int max) {
