@@ -62,7 +62,7 @@ int locate_point(Window* w, int top_row) {
 // Chooses the offset of point's row j (display column col of point); gives it.
 int choose_offset(Window* w, int j, int col, int prefix) {
     int physical = physical_screen[j].offset;
-    int old = scroll_all_lines ? w->offset : physical;
+    int old = scroll_all_lines ? static_cast<int>(w->offset) : physical;
     int right = old + CO - 1 - ((old != 0 ? 1 : 0) + prefix);
     if (physical != -1 && col >= old && col < right) return old;
     int off;
@@ -75,9 +75,9 @@ int choose_offset(Window* w, int j, int col, int prefix) {
     } else {
         off = col < CO - 1 - prefix ? 0 : col - (CO - prefix) / 2;
     }
-    if (scroll_all_lines && off != w->offset) {
+    if (scroll_all_lines && ColumnCount(off) != w->offset) {
         mode_lines_changed = true;
-        w->offset = off;
+        w->offset = ColumnCount(off);
     }
     return off;
 }
@@ -94,7 +94,7 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
         int r = top_row + k;
         LineDescriptor& d = desired_screen[r];
         if (l) {
-            d.offset = r == point_row ? point_offset : w->offset;
+            d.offset = r == point_row ? point_offset : static_cast<int>(w->offset);
             d.flags = (l->addr & ADDR_CHANGED) ? ROW_TEXT_CHANGED : 0;
             d.number = (w->flags & WIN_NUMBER_LINES) ? w->top_number + k : 0;
             d.identity = line_identity(w, l);
@@ -130,7 +130,7 @@ void lay_out_window(Window* w, int top_row) {
         }
         if (h >= 1 && w->buffer) fill_mode_line_row(w, top_row + h - 1);
         w->cursor_row = std::min(top_row, std::max(message_row - 1, 0));
-        w->cursor_column = 0;
+        w->cursor_column = 0_col;
         return;
     }
     int j = locate_point(w, top_row);
@@ -138,7 +138,7 @@ void lay_out_window(Window* w, int top_row) {
     int col = static_cast<int>(display_width(line_text(w->point_line), ByteCount(w->point_char)));
     int off = choose_offset(w, j, col, prefix);
     w->cursor_row = j;
-    w->cursor_column = prefix + col + (off != 0 ? 1 : 0);
+    w->cursor_column = ColumnCount(prefix + col + (off != 0 ? 1 : 0));
     colour_window(w, h - 1);
     fill_text_rows(w, top_row, j, off);
     fill_mode_line_row(w, top_row + h - 1);

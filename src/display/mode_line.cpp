@@ -139,7 +139,7 @@ void put_escape(ModeLine& m, char escape, int count) {
         break;
     case 't': put_time(m); break;
     case 'w':
-        if (m.window->offset > 0) m.put('>');
+        if (m.window->offset > 0_col) m.put('>');
         break;
     default: m.put('?'); break;
     }

@@ -35,12 +35,13 @@ struct DragStart {
 
 // The text column under screen column col of a row that shows its line from offset on: a
 // shifted row gives its first cell to the shift mark, a numbered window 8 cells to the number.
-int text_column(const Window* w, int row, int col) {
+ColumnCount text_column(const Window* w, int row, int col) {
     col = std::min(col, CO); // a report may name a cell far right of the screen
-    int offset = physical_screen && physical_screen[row].offset >= 0 ? physical_screen[row].offset : w->offset;
+    const int offset = physical_screen && physical_screen[row].offset >= 0 ? physical_screen[row].offset
+                                                                            : static_cast<int>(w->offset);
     int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
     int column = col - prefix - (offset != 0 ? 1 : 0);
-    return offset + (column > 0 ? column : 0);
+    return ColumnCount(offset + (column > 0 ? column : 0));
 }
 
 MouseSpot spot_at(int row, int col) {
@@ -63,7 +64,7 @@ MouseSpot spot_at(int row, int col) {
     Line* l = w->top;
     for (int k = top; k < row && l != w->buffer->last; k++) l = l->next;
     spot.line = l;
-    spot.chr = static_cast<int>(char_at_column(l, ColumnCount(text_column(w, row, col))));
+    spot.chr = static_cast<int>(char_at_column(l, text_column(w, row, col)));
     return spot;
 }
 

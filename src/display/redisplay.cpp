@@ -144,7 +144,7 @@ void place_cursor() {
         move_cursor(message_row, p < CO - 2 ? p : CO - 2);
     } else if (!screen_size_changed && !typeahead_now() && current_window) {
         int row = current_window->cursor_row;
-        move_cursor(row, current_window->cursor_column - physical_screen[row].offset);
+        move_cursor(row, static_cast<int>(current_window->cursor_column) - physical_screen[row].offset);
     } else {
         return;
     }
