@@ -47,7 +47,7 @@ void cmd_delete_previous_character() {
     const ColumnCount c0 = point_column();
     backward_chars(n);
     const int width = static_cast<int>(c0 - point_column()); // as many blanks as columns
-    if (utf_8) {
+    if (text_is_utf8()) {
         // What is rubbed out becomes as many blanks as the columns it took, so a wide
         // character leaves two and the character after it stays.
         delete_chars(1, n, false);

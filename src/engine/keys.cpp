@@ -339,7 +339,7 @@ void read_typed_char(int first, char (&typed)[UTF8_MAX + 1]) {
     Restore<bool> wait_for_the_rest(display_frozen, true);
     int n = 0;
     typed[n++] = static_cast<char>(first);
-    const int length = utf_8 ? utf8_lead_length(static_cast<unsigned char>(first)) : 1;
+    const int length = text_is_utf8() ? utf8_lead_length(static_cast<unsigned char>(first)) : 1;
     while (n < length) {
         int key = read_key();
         if (key < 0x80 || key > 0xBF) {

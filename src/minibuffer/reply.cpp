@@ -141,11 +141,13 @@ bool is_terminator(const char* terminators, int key) {
 
 // What the layout counts: with the utf-8 mode on the columns the message line gives the text,
 // else its bytes, one column each as the mode-off display shows them.
-int layout_columns(const char* text, int bytes) { return utf_8 ? static_cast<int>(display_width(text, ByteCount(bytes))) : bytes; }
+int layout_columns(const char* text, int bytes) {
+    return text_is_utf8() ? static_cast<int>(display_width(text, ByteCount(bytes))) : bytes;
+}
 
 // The start of the first character of text at or after column col.
 int byte_at_column(const char* text, int col) {
-    if (!utf_8) return col;
+    if (!text_is_utf8()) return col;
     CellWalk walk{text};
     for (CharCells c; walk.column < ColumnCount(col) && walk.next(c);) {
     }

@@ -20,7 +20,7 @@ bool is_mode_word_char(int c) {
 // since the marks of a letter belong to its word as it does, and the word commands ask of
 // every byte: no question looks further back than three bytes.
 static int utf8_word_at(const char* text, int i) {
-    if (!utf_8 || static_cast<unsigned char>(text[i]) < 0x80) return -1;
+    if (!text_is_utf8() || static_cast<unsigned char>(text[i]) < 0x80) return -1;
     int code;
     utf8_decode(text + code_point_start(text, i), &code);
     return utf8_is_word(code) ? 1 : 0;
