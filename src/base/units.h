@@ -8,6 +8,7 @@
 #pragma once
 
 #include <compare>
+#include <cstring>
 
 template <typename Unit> class StrongCount {
 public:
@@ -51,6 +52,8 @@ using ColumnCount = StrongCount<struct ColumnUnit>; // display columns, or the c
 constexpr ByteCount operator""_byte(unsigned long long n) { return ByteCount(static_cast<int>(n)); }
 constexpr ColumnCount operator""_col(unsigned long long n) { return ColumnCount(static_cast<int>(n)); }
 
+// The bytes of a NUL-ended text, the NUL aside.
+inline ByteCount byte_length(const char* text) { return ByteCount(static_cast<int>(std::strlen(text))); }
 // The byte at index i of a text, and the text from it on.
 constexpr char byte_at(const char* text, ByteCount i) { return text[static_cast<int>(i)]; }
 constexpr const char* operator+(const char* text, ByteCount i) { return text + static_cast<int>(i); }

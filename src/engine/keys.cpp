@@ -182,7 +182,7 @@ void show_echo() {
     else
         post_message_now("%s", keys);
     cursor_in_message_line = true;
-    message_cursor = static_cast<int>(std::strlen(message_text));
+    message_cursor = byte_length(message_text);
 }
 
 // The recovery file's refresh through idle_work_hook (may_defer as recovery_sync takes it);
@@ -308,10 +308,10 @@ int read_key_echoing() {
         input_pending_flag)
         return read_key();
     bool saved_in_message = cursor_in_message_line;
-    int saved_cursor = message_cursor;
+    const ByteCount saved_cursor = message_cursor;
     if (echo_shown) {
         cursor_in_message_line = true;
-        message_cursor = static_cast<int>(std::strlen(message_text));
+        message_cursor = byte_length(message_text);
     } else if (!input_pending() && !term_input_available(ECHO_DELAY_MS)) {
         echo_shown = true;
         show_echo();

@@ -159,7 +159,7 @@ void show_prompt(const ReplyState& s) {
     // A start-up file's replies are never shown, and laying out the whole reply again after
     // every character of it made reading the file's patterns cost as much as the rest of start-up.
     if (start_up_file_depth > 0) {
-        message_cursor = 0;
+        message_cursor = 0_byte;
         return;
     }
     const int c = reply_point();
@@ -171,7 +171,7 @@ void show_prompt(const ReplyState& s) {
               s.prompt_length, shown.prompt_offset, c, shown.reply_offset, n, linebuf);
     post_message("%s%s%s%s", view_mark(shown.prompt_offset), s.prompt + shown.prompt_offset,
                  view_mark(shown.reply_offset), linebuf + shown.reply_offset);
-    message_cursor = n;
+    message_cursor = ByteCount(n);
 }
 
 // ^N and ^P: the reply becomes a copy of the history line count lines further on.
