@@ -39,9 +39,10 @@ inline ColumnCount byte_columns(unsigned char c, ColumnCount column) {
     return ColumnCount(c < 128 ? 2 : 4);
 }
 inline CharCells char_cells(const char* text, ByteCount i, ColumnCount column) {
-    const auto lead = static_cast<unsigned char>(byte_at(text, i));
-    const auto next = static_cast<unsigned char>(byte_at(text, i + 1_byte));
-    const bool byte = lead != '\0' && (!utf_8 || (lead < 0x80 && next < 0x80 && !(lead == '\r' && next == '\n')));
+    const int n = static_cast<int>(i);
+    const auto lead = static_cast<unsigned char>(text[n]);
+    const bool byte = lead != '\0' && (!utf_8 || (lead < 0x80 && static_cast<unsigned char>(text[n + 1]) < 0x80 &&
+                                                    !(lead == '\r' && text[n + 1] == '\n')));
     if (!byte) return cluster_char_cells(text, i, column);
     return {1_byte, byte_columns(lead, column), lead == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
 }
