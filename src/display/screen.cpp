@@ -194,11 +194,11 @@ int send_cell(const Cell& c) {
         term_put_char(static_cast<unsigned char>(c.bytes[0]));
         return 0;
     }
-    if (c.length <= CELL_BYTES) return term_put_glyph(c.bytes.data(), static_cast<int>(c.length), c.width);
+    if (c.length <= CELL_BYTES) return static_cast<int>(term_put_glyph(c.bytes.data(), ByteCount(c.length), ColumnCount(c.width)));
     std::uint32_t key;
     std::memcpy(&key, c.bytes.data(), sizeof key);
     const std::string& text = cluster_pool().texts[key];
-    return term_put_glyph(text.data(), static_cast<int>(text.size()), c.width);
+    return static_cast<int>(term_put_glyph(text.data(), ByteCount(static_cast<int>(text.size())), ColumnCount(c.width)));
 }
 
 // How one write colours its cells: the style, the attributes its two switches give, and the
