@@ -54,7 +54,5 @@ constexpr ColumnCount operator""_col(unsigned long long n) { return ColumnCount(
 
 // The bytes of a NUL-ended text, the NUL aside.
 inline ByteCount byte_length(const char* text) { return ByteCount(static_cast<int>(std::strlen(text))); }
-// The byte at index i of a text, and the text from it on.
+// The byte at index i of a text.
 constexpr char byte_at(const char* text, ByteCount i) { return text[static_cast<int>(i)]; }
-constexpr const char* operator+(const char* text, ByteCount i) { return text + static_cast<int>(i); }
-constexpr char* operator+(char* text, ByteCount i) { return text + static_cast<int>(i); }
