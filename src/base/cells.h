@@ -60,7 +60,7 @@ inline ColumnCount add_columns(ColumnCount column, ColumnCount more) {
 // begins at, and false at the NUL.
 struct CellWalk {
     const char* text;
-    ByteCount at{};     // the byte the next character begins at
+    ByteCount at{};       // the byte the next character begins at
     ColumnCount column{}; // the column it begins at
     bool next(CharCells& c) {
         c = char_cells(text, at, column);
