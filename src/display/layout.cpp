@@ -210,8 +210,9 @@ struct Expansion {
     }
 };
 
-// Puts the character at text[i], shown as `shown` says.
-void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool visible_spaces) {
+// Puts the character at text[i], shown as `shown` says. By reference: gcc keeps a copy of the
+// cells in memory, which on a row of ASCII costs a quarter of the whole repaint.
+void expand_char(Expansion& e, const char* text, int i, const CharCells& shown, bool visible_spaces) {
     char cells[MAXCOLS];
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const int length = static_cast<int>(shown.length);
