@@ -1,10 +1,12 @@
 // Counts of bytes and of display columns as types of their own, so that a byte index handed
 // where a column is meant (or a column where a byte is) fails to compile instead of showing
 // the cursor a few cells off on a line of wide or control characters. A count is made from an
-// int only by saying which it is (ByteCount{n}, 3_col) and leaves as one only by a cast; it adds
+// int only by saying which it is (ByteCount(n), 3_col) and leaves as one only by a cast; it adds
 // and compares with its own kind, and scales by plain numbers. Each is one int and every
-// operation is inline, so the types cost nothing at run time. An int holds the byte index of
-// any line the store keeps (up to 1 GiB) and, capped by add_columns, any column.
+// operation is inline, so the types cost nothing at run time; only a record of them handed by
+// value through a hot loop is kept in memory by gcc, so such loops take it by reference. An int
+// holds the byte index of any line the store keeps (up to 1 GiB) and, capped by add_columns,
+// any column.
 #pragma once
 
 #include <compare>
