@@ -160,7 +160,7 @@ struct Window {
     int top_number; // number of top from 1; kept only while WIN_NUMBER_LINES is set
     int point_char;
     int height; // rows, the mode line included; at least 2
-    ColumnCount cursor_column; // of the screen, where point is shown
+    ColumnCount cursor_column; // where point is shown, before its row's offset is taken off
     int cursor_row;
     int flags;
     ColumnCount offset; // first display column shown
