@@ -17,11 +17,6 @@
 
 namespace {
 
-// The display column of the first character of text that is not a space or tab.
-int indentation_of(const char* text) {
-    return static_cast<int>(display_width(text, ByteCount(static_cast<int>(std::strspn(text, " \t")))));
-}
-
 // The next multiple of the C indentation step above column. A step of 0 (or less) has no
 // multiples: the column stays, rather than dividing by zero.
 int next_level(int column) {
@@ -40,7 +35,7 @@ bool text_blank_prefix(const char* text, int n) {
 int wanted_column(Position open, bool closing_brace) {
     static char text[LINEBUF_SIZE];
     line_copy_out(open.line, text);
-    int w = indentation_of(text);
+    int w = indentation_column(text);
     switch (text[open.chr]) {
     case '(':
         return c_argument_indentation == -1 ? static_cast<int>(display_width(text, ByteCount(open.chr + 1)))
@@ -50,7 +45,7 @@ int wanted_column(Position open, bool closing_brace) {
         if (open.chr > 1 && !text_blank_prefix(text, open.chr - 1)) {
             move_to(open.line, open.chr - 1);
             expression_step(-1, true);
-            w = indentation_of(linebuf);
+            w = indentation_column(linebuf);
         }
         return closing_brace ? w : next_level(w);
     default:
@@ -69,7 +64,7 @@ Position c_indent(bool closing_brace) {
     paren_match_state = state;
     paren_match_position = open;
     move_to(line, 0);
-    int i = indentation_of(linebuf);
+    int i = indentation_column(linebuf);
     if (!closing_brace && w <= i) w = next_level(i);
     indent_to(w);
     return open;
@@ -96,7 +91,7 @@ void shift_region(int amount) {
     for (Line* line = first.line;; line = line->next) {
         move_to(line, 0);
         if (linebuf[0] != '\0') {
-            const long long goal = static_cast<long long>(indentation_of(linebuf)) + amount;
+            const long long goal = static_cast<long long>(indentation_column(linebuf)) + amount;
             indent_to(columns_capped(goal < 0 ? 0 : goal));
         }
         if (line == last.line || line->next == nullptr) break;

@@ -36,7 +36,7 @@ int paragraph_indent(Line* line, bool* command_line) {
         Line* next = line->next;
         return next == nullptr || line_text(next)[0] == '\\' ? -1 : 0;
     }
-    return static_cast<int>(display_width(text, ByteCount(static_cast<int>(std::strspn(text, " \t")))));
+    return indentation_column(text);
 }
 
 namespace {
@@ -407,7 +407,7 @@ void auto_fill_after_insert(int c) {
     if ((c == ' ' || c == '\t') && linebuf[b->point_char] == '\0') return;
     int margin = left_margin;
     if ((b->minor_modes & MINOR_INDENT) != 0)
-        margin = static_cast<int>(display_width(linebuf, ByteCount(static_cast<int>(std::strspn(linebuf, " \t")))));
+        margin = indentation_column(linebuf);
     Line* line = b->point_line;
     fill_range(Position{line, 0}, Position{line, static_cast<int>(std::strlen(linebuf))}, true,
                margin);

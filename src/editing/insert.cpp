@@ -235,17 +235,14 @@ void abbrev_trigger(const char* typed) {
     expand_abbrev_hook();
 }
 
-// The column of the first character of linebuf that is not a space or tab.
-static int indentation_column() {
-    int i = 0;
-    while (linebuf[i] == ' ' || linebuf[i] == '\t') ++i;
-    return static_cast<int>(display_width(linebuf, ByteCount(i)));
+int indentation_column(const char* text) {
+    return static_cast<int>(display_width(text, ByteCount(static_cast<int>(std::strspn(text, " \t")))));
 }
 
 void newline_with_indent(bool flag) {
     if (arg_count <= 0) return; // no line break, so nothing to indent either
     Buffer* b = current_buffer;
-    int indentation = indentation_column();
+    int indentation = indentation_column(linebuf);
     const char typed[2] = {static_cast<char>(last_key), '\0'};
     abbrev_trigger(typed);
     bool lisp = b->major_mode == MAJOR_LISP;

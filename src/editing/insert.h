@@ -23,6 +23,8 @@ void split_lines(int n);
 void open_lines(int n);
 // Replaces the blanks around point by tabs and spaces that reach column goal.
 void indent_to(int goal);
+// The display column of the first character of text that is not a space or tab.
+int indentation_column(const char* text);
 // A column worked out in a wider type, capped to what an int holds: far past any line's end.
 inline int columns_capped(long long column) {
     return column > INT_MAX ? INT_MAX : static_cast<int>(column);
