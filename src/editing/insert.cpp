@@ -11,6 +11,7 @@
 #include "base/chars.h"
 #include "base/loop_state.h"
 #include "base/settings.h"
+#include "base/utf8.h"
 #include "editing/delete.h"
 #include "editing/sexp.h"
 #include "text/buffer.h"
@@ -133,7 +134,8 @@ namespace {
 struct Piece {
     Line* line;
     int start;
-    int length; // of linebuf
+    int length;          // of linebuf
+    ColumnCount columns; // of linebuf when wrapping, counted on as the piece grows
 };
 
 void close_piece(const Piece& piece) {
@@ -143,9 +145,18 @@ void close_piece(const Piece& piece) {
     b->point_line->addr |= ADDR_CHANGED;
 }
 
-Piece open_piece() {
+Piece open_piece(bool wrap) {
     Buffer* b = current_buffer;
-    return Piece{b->point_line, b->point_char, static_cast<int>(std::strlen(linebuf))};
+    const ByteCount length = byte_length(linebuf);
+    return Piece{b->point_line, b->point_char, static_cast<int>(length), wrap ? display_width(linebuf, length) : 0_col};
+}
+
+// Whether the line is full before character c. In the utf-8 mode the width counts columns and a
+// line breaks only between characters, so that none is cut in two (one wider than the width
+// still goes on a line of its own); with the mode off it counts bytes, each a character.
+bool piece_full(const Piece& piece, const CharCells& c, int width) {
+    if (!text_is_utf8()) return piece.length >= width;
+    return piece.columns > 0_col && piece.columns + c.columns > ColumnCount(width);
 }
 
 } // namespace
@@ -154,23 +165,31 @@ void insert_string_wrapped(const char* s, bool wrap, int width) {
     if (s == nullptr || *s == '\0') return;
     width = std::min(width, LINE_MAX);
     Buffer* b = current_buffer;
-    Piece piece = open_piece();
-    for (; *s != '\0'; ++s) {
-        char ch = *s;
-        if (ch == '\n' || (wrap && piece.length >= width)) {
+    Piece piece = open_piece(wrap);
+    for (int i = 0; s[i] != '\0';) {
+        CharCells c = char_cells(s, ByteCount(i), piece.columns);
+        if (s[i] == '\n' || (wrap && piece_full(piece, c, width))) {
             close_piece(piece);
             split_lines(1);
-            piece = open_piece();
-            if (ch == '\n') continue;
+            piece = open_piece(wrap);
+            if (s[i] == '\n') {
+                ++i;
+                continue;
+            }
+            c = char_cells(s, ByteCount(i), piece.columns); // a tab's columns depend on where it lands
         }
-        if (piece.length >= LINE_MAX) {
-            // What is already in the line stays there, counted and with its marks moved.
-            close_piece(piece);
-            line_too_long(2);
+        // The character's bytes; a line feed after a carriage return still breaks the line.
+        for (const int end = i + static_cast<int>(c.length); i < end && s[i] != '\n'; ++i) {
+            if (piece.length >= LINE_MAX) {
+                // What is already in the line stays there, counted and with its marks moved.
+                close_piece(piece);
+                line_too_long(2);
+            }
+            chars_insert(static_cast<unsigned char>(s[i]), linebuf, b->point_char, 1, LINEBUF_SIZE);
+            ++b->point_char;
+            ++piece.length;
         }
-        chars_insert(static_cast<unsigned char>(ch), linebuf, b->point_char, 1, LINEBUF_SIZE);
-        ++b->point_char;
-        ++piece.length;
+        piece.columns = add_columns(piece.columns, c.columns);
     }
     close_piece(piece);
 }

@@ -31,7 +31,8 @@ inline int columns_capped(long long column) {
 }
 void insert_string(const char* s);
 // Inserts s at point, a newline in s breaking the line; with wrap set the line is also broken
-// when it reaches width characters.
+// when it reaches width characters, or in the utf-8 mode before a character that would take it
+// past width columns.
 void insert_string_wrapped(const char* s, bool wrap, int width);
 // Copies the text from `from` to `to` (from first) into the text at `at`, sharing the stored
 // texts of the whole lines in between. buffer owns at's line, or is none for a chain outside
