@@ -5,10 +5,12 @@
 // (two columns each) and of clusters (Thai, Devanagari and letters with combining marks: one
 // cell holding several code points) with the mode on, so the cost of drawing by characters shows
 // beside the plain one. Then the cost of one forward-character step at the start, the middle
-// and the end of a line of 4,000 clusters: it stays flat, with no scan from the line's start.
+// and the end of a line of 4,000 pieces of clusters: it stays flat, with no scan from the
+// line's start.
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <cstring>
 #include <string>
 
 #include "base/settings.h"
@@ -34,8 +36,9 @@ constexpr int LINES = 200;
 enum Text { ASCII_OFF, ASCII_ON, ACCENTED, CJK, CLUSTERS };
 constexpr const char* accented[] = {"\u00e9", "\u00e0", "\u00f1", "\u00fc", "\u00e7", "\u00f8", "\u0151", "\u017e"};
 constexpr const char* cjk[] = {"\u6f22", "\u5b57", "\u65e5", "\u672c", "\u8a9e", "\u6587"};
-// One column each: Thai with tone marks, Devanagari with vowel signs, Hebrew with points, and
-// Latin letters with one and two combining marks.
+// Thai with tone marks, Devanagari with vowel signs and a conjunct (क् and ष join in one
+// cluster of two columns), Hebrew with points, and Latin letters with one and two combining
+// marks; the others take one column each.
 constexpr const char* clusters[] = {"\u0e1b\u0e48", "\u0e21\u0e49", "\u0e32", "\u0915\u094d", "\u0937",
                                     "\u05e9\u05b8\u05c1", "e\u0301", "e\u0302\u0323"};
 
@@ -101,7 +104,8 @@ void BM_OneCharacterChange(benchmark::State& state) {
         static_cast<double>(vterm.counts[Count::bytes] - bytes) / 2, benchmark::Counter::kAvgIterations);
 }
 
-// One ^F at a place in a line of 4,000 clusters of several code points each.
+// One ^F in a line of 4,000 pieces of one or more clusters (the pieces above, in turn), at the
+// start of piece k.
 void BM_ForwardOverClusters(benchmark::State& state) {
     make_editor(CLUSTERS);
     std::string line;
@@ -109,7 +113,7 @@ void BM_ForwardOverClusters(benchmark::State& state) {
     current_buffer->point_char = 0;
     insert_string(line.c_str());
     int at = 0;
-    for (int k = 0; k < state.range(0); k++) at = next_char(linebuf, at);
+    for (int k = 0; k < state.range(0); k++) at += static_cast<int>(std::strlen(clusters[k % 8]));
     for (auto _ : state) {
         current_buffer->point_char = at;
         forward_chars(1);
@@ -120,7 +124,7 @@ void BM_ForwardOverClusters(benchmark::State& state) {
 // 0 ASCII with the mode off, 1 ASCII with it on, 2 accented letters, 3 CJK, 4 clusters.
 BENCHMARK(BM_FullRepaint)->DenseRange(ASCII_OFF, CLUSTERS);
 BENCHMARK(BM_OneCharacterChange)->DenseRange(ASCII_OFF, CLUSTERS);
-// At the same kind of cluster each time (the pattern repeats every 8).
+// At the same kind of cluster each time (the pieces repeat every 8).
 BENCHMARK(BM_ForwardOverClusters)->Arg(0)->Arg(2000)->Arg(3992);
 
 } // namespace

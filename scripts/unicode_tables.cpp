@@ -5,7 +5,8 @@
 //
 // Per code point it derives one property class (grapheme break property, extended pictographic,
 // display width, whether it has no glyph, whether it is a format character, whether it belongs
-// to a word), stored in two stages of 128-entry blocks, and it lists the case mappings: the
+// to a word, its Indic conjunct break value), stored in two stages of 128-entry blocks, and it
+// lists the case mappings: the
 // simple ones of UnicodeData.txt with the simple folding of CaseFolding.txt, and the
 // unconditional full mappings of SpecialCasing.txt.
 #include <cstdio>
@@ -76,6 +77,9 @@ const char* const break_names[] = {"Other", "CR", "LF", "Control", "Extend", "ZW
 struct Code {
     int gcb = 0;
     std::string category = "Cn";
+    int combining_class = 0;
+    bool conjunct_script = false; // a script whose viramas join consonants into one cluster
+    std::string syllabic_category;
     bool wide = false, pictographic = false, presentation = false;
     int upper = -1, lower = -1, title = -1, fold = -1;
 };
@@ -97,6 +101,7 @@ void read_unicode_data() {
         int first = f[1].find(", Last>") != std::string::npos ? range_first : code;
         for (int c = first; c <= code; c++) codes[c].category = f[2];
         Code& c = codes[code];
+        c.combining_class = std::stoi(f[3]);
         if (!f[12].empty()) c.upper = std::stoi(f[12], nullptr, 16);
         if (!f[13].empty()) c.lower = std::stoi(f[13], nullptr, 16);
         if (!f[14].empty()) c.title = std::stoi(f[14], nullptr, 16);
@@ -119,13 +124,36 @@ void read_properties() {
             if (v == "Emoji_Presentation") codes[c].presentation = true;
         }
     });
+    // The scripts and categories the Indic conjunct break value comes from.
+    each_range("Scripts.txt", [](int a, int b, const std::string& v) {
+        const bool conjunct = v == "Bengali" || v == "Devanagari" || v == "Gujarati" || v == "Malayalam" ||
+                              v == "Oriya" || v == "Telugu";
+        for (int c = a; c <= b; c++) codes[c].conjunct_script = conjunct;
+    });
+    each_range("IndicSyllabicCategory.txt", [](int a, int b, const std::string& v) {
+        for (int c = a; c <= b; c++) codes[c].syllabic_category = v;
+    });
     each_range("CaseFolding.txt", [](int a, int, const std::string& v) {
         auto f = fields(v);
         if (f.size() >= 2 && (f[0] == "C" || f[0] == "S")) codes[a].fold = std::stoi(f[1], nullptr, 16);
     });
 }
 
-// The property class of a code point as the bits of UnicodeClass in base/unicode.h.
+// The Indic_Conjunct_Break value, in the order of ConjunctBreak in base/unicode.h, derived as
+// Unicode defines it from the data of any version that lacks the property: a virama of the six
+// scripts whose conjuncts are written through it links, their consonants are consonants, and
+// the other marks that extend a cluster with a nonzero combining class, and ZWJ, extend.
+enum Conjunct { conjunct_none, conjunct_linker, conjunct_consonant, conjunct_extend };
+int conjunct_of(int code) {
+    const Code& c = codes[code];
+    if (c.conjunct_script && c.syllabic_category == "Virama") return conjunct_linker;
+    if (c.conjunct_script && c.syllabic_category == "Consonant") return conjunct_consonant;
+    const std::string& gcb = break_names[c.gcb];
+    if ((gcb == "Extend" && c.combining_class != 0) || gcb == "ZWJ") return conjunct_extend;
+    return conjunct_none;
+}
+
+// The property class of a code point as the bits of unicode_bits in base/unicode.h.
 unsigned class_of(int code) {
     const Code& c = codes[code];
     const std::string& gc = c.category;
@@ -141,7 +169,8 @@ unsigned class_of(int code) {
     if (no_glyph) width = 0;
     bool word = major == 'L' || major == 'M' || major == 'N';
     return static_cast<unsigned>(c.gcb) | (c.pictographic ? 0x10u : 0) | static_cast<unsigned>(width) << 5 |
-           (no_glyph ? 0x80u : 0) | (gc == "Cf" ? 0x100u : 0) | (word ? 0x200u : 0);
+           (no_glyph ? 0x80u : 0) | (gc == "Cf" ? 0x100u : 0) | (word ? 0x200u : 0) |
+           static_cast<unsigned>(conjunct_of(code)) << 10;
 }
 
 // What goes before item i of a list written `per_line` items to a line.

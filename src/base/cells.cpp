@@ -14,50 +14,68 @@ CharCells byte_cells(unsigned char c, ColumnCount column) {
     return {1_byte, byte_columns(c, column), c == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
 }
 
-// The columns of a cluster shown as the forms of its code points.
-int form_columns(const char* text, int i, int length) {
+// The columns of a cluster shown as the forms of its code points. Apart from the walk, which
+// then needs no room on its stack for a form.
+[[gnu::noinline]] int form_columns(const char* text, int i, int length) {
     int columns = 0;
     each_code_form(text + i, ByteCount(length), [&columns](const char*, int n) { columns += n; });
     return columns;
 }
 
-// Within the walk of a cluster plain ints count; the cells it gives say which is which.
-CharCells cells(int length, int columns, CharShape shape) { return {ByteCount(length), ColumnCount(columns), shape}; }
+// The most common cluster beyond ASCII: a letter (of break property Other, no emoji) and the
+// marks that follow it, which need none of the scanner's state. Gives false when something else
+// follows the letter: a joiner, a virama that may link a conjunct, a character without a glyph.
+// Otherwise the cluster ends at the first code point that is neither an extending nor a spacing
+// mark: after such a letter and its marks no other rule joins one.
+bool letter_and_marks(const char* text, int at, unsigned letter, int& end, int& columns) {
+    columns = class_width(letter);
+    for (int code; text[at];) {
+        const int length = utf8_decode_inline(text + at, &code);
+        const unsigned k = unicode_class(code);
+        const GraphemeBreak b = class_break(k);
+        if ((k & unicode_bits::NO_GLYPH) || b == GraphemeBreak::zwj ||
+            class_conjunct(k) == ConjunctBreak::linker)
+            return false;
+        if (b == GraphemeBreak::spacing_mark) columns += class_width(k);
+        else if (b != GraphemeBreak::extend) break;
+        at += length;
+    }
+    end = at;
+    return true;
+}
 
-// The cluster of the mode at text[i], walked once: drawn by the terminal, unless a code point of
-// it has no glyph or the whole takes no column (a lone mark, a lone format character).
+// Within the walk of a cluster plain ints count; the cells it gives say which is which.
+CharCells cells_of(int length, int columns, CharShape shape) { return {ByteCount(length), ColumnCount(columns), shape}; }
+
+// The cluster of the mode at text[i], walked once, each code point decoded and looked up once:
+// drawn by the terminal, unless a code point of it has no glyph or the whole takes no column (a
+// lone mark, a lone format character).
 CharCells cluster_cells(const char* text, int i) {
     int code;
     int at = i + utf8_decode_inline(text + i, &code);
-    if (code == NOT_A_CHAR) return cells(1, 4, CharShape::invalid);
-    const unsigned first = unicode_class(code);
-    // Most characters are one code point that what follows cannot join: then its own class
-    // says everything, and the general walk below is spared.
-    int next_code;
-    const int next_length = text[at] ? utf8_decode_inline(text + at, &next_code) : 0;
-    const auto first_break = static_cast<GraphemeBreak>(first & unicode_bits::BREAK);
-    const int width = static_cast<int>((first & unicode_bits::WIDTH) >> unicode_bits::WIDTH_SHIFT);
-    // After one code point only a second regional indicator depends on more than the pair.
-    const int rule = next_length == 0 ? 1 : unicode_pair_rule(first_break, unicode_break(next_code));
-    if (rule == 1 || (rule < 0 && first_break != GraphemeBreak::regional_indicator)) {
-        const int length = at - i;
-        if ((first & unicode_bits::NO_GLYPH) || width == 0) return cells(length, form_columns(text, i, length), CharShape::code_forms);
-        return cells(length, width, CharShape::glyph);
+    if (code == NOT_A_CHAR) return cells_of(1, 4, CharShape::invalid);
+    unsigned k = unicode_class(code);
+    constexpr unsigned SPECIAL = unicode_bits::PICTOGRAPHIC | unicode_bits::NO_GLYPH;
+    if (class_break(k) == GraphemeBreak::other && !(k & SPECIAL) && class_width(k) > 0) {
+        int end, columns;
+        if (letter_and_marks(text, at, k, end, columns)) return cells_of(end - i, columns, CharShape::glyph);
     }
     ClusterScanner scan;
     ClusterWidth cluster;
-    scan.breaks_before(code);
-    cluster.add(code);
-    bool forms = first & unicode_bits::NO_GLYPH;
-    for (int length = next_length; length > 0; length = text[at] ? utf8_decode_inline(text + at, &next_code) : 0) {
-        if (scan.breaks_before(next_code)) break;
-        cluster.add(next_code);
-        forms = forms || unicode_no_glyph(next_code);
+    scan.breaks_before_class(k);
+    cluster.add(code, k);
+    unsigned no_glyph = k & unicode_bits::NO_GLYPH;
+    while (text[at]) {
+        const int length = utf8_decode_inline(text + at, &code);
+        k = unicode_class(code);
+        if (scan.breaks_before_class(k)) break;
+        cluster.add(code, k);
+        no_glyph |= k & unicode_bits::NO_GLYPH;
         at += length;
     }
     const int length = at - i;
-    if (forms || cluster.total == 0) return cells(length, form_columns(text, i, length), CharShape::code_forms);
-    return cells(length, cluster.total, CharShape::glyph);
+    if (no_glyph || cluster.total == 0) return cells_of(length, form_columns(text, i, length), CharShape::code_forms);
+    return cells_of(length, cluster.total, CharShape::glyph);
 }
 
 } // namespace
@@ -66,14 +84,20 @@ CharCells cluster_cells(const char* text, int i) {
 // one that something beyond ASCII follows, and a carriage return before a line feed. An ASCII
 // control never joins what follows it, nor does any ASCII character that ASCII follows, except
 // a line feed after a carriage return: the two are one character, shown as their bytes.
-CharCells cluster_char_cells(const char* text, ByteCount i, ColumnCount column) {
-    const auto lead = static_cast<unsigned char>(byte_at(text, i));
-    if (lead == '\0') return {0_byte, 0_col, CharShape::byte};
-    if (!utf_8) return byte_cells(lead, column);
-    const auto next = static_cast<unsigned char>(byte_at(text, i + 1_byte));
-    if (lead == '\r' && next == '\n') return {2_byte, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
-    if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || next < 0x80)) return byte_cells(lead, column);
-    return cluster_cells(text, static_cast<int>(i));
+void cluster_char_cells(const char* text, ByteCount at, ColumnCount column, CharCells& cells) {
+    const int i = static_cast<int>(at);
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead == '\0') {
+        cells = {0_byte, 0_col, CharShape::byte};
+    } else if (!utf_8) {
+        cells = byte_cells(lead, column);
+    } else if (const auto next = static_cast<unsigned char>(text[i + 1]); lead == '\r' && next == '\n') {
+        cells = {2_byte, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
+    } else if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || next < 0x80)) {
+        cells = byte_cells(lead, column);
+    } else {
+        cells = cluster_cells(text, i);
+    }
 }
 
 int code_form(int code, char* out) {

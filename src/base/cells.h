@@ -31,8 +31,10 @@ struct CharCells {
 
 // The character at text[i], which begins at display column `column` (the tab stop depends on
 // it); length 0 at the NUL. Inline for the bytes the character tables show, which every walk
-// over a long line meets at each step; a character of the mode beyond them is walked apart.
-CharCells cluster_char_cells(const char* text, ByteCount i, ColumnCount column);
+// over a long line meets at each step; a character of the mode beyond them is walked apart,
+// and its cells come back through a reference: a record returned in registers from a call that
+// built it in memory stalls the walk at every character.
+void cluster_char_cells(const char* text, ByteCount i, ColumnCount column, CharCells& cells);
 inline ColumnCount byte_columns(unsigned char c, ColumnCount column) {
     if (c == '\t' && tab_width != 0) return ColumnCount(tab_width) - column % tab_width;
     if (char_class[c] & C_PRINT) return 1_col;
@@ -43,7 +45,11 @@ inline CharCells char_cells(const char* text, ByteCount i, ColumnCount column) {
     const auto lead = static_cast<unsigned char>(text[n]);
     const bool byte = lead != '\0' && (!utf_8 || (lead < 0x80 && static_cast<unsigned char>(text[n + 1]) < 0x80 &&
                                                     !(lead == '\r' && text[n + 1] == '\n')));
-    if (!byte) return cluster_char_cells(text, i, column);
+    if (!byte) {
+        CharCells cells;
+        cluster_char_cells(text, i, column, cells);
+        return cells;
+    }
     return {1_byte, byte_columns(lead, column), lead == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
 }
 // Whether the byte c, alone, is shown as itself: a printable byte of the character tables,

@@ -254,13 +254,15 @@ int width_of_parts(const char* bytes, int length) {
 
 } // namespace
 
+// Every glyph sent asks this, so each code point is decoded and looked up once.
 bool glyph_width_uncertain(const char* bytes, int length, int width) {
     int parts = 0;
     bool emoji = false;
     for (int i = 0; i < length; parts++) {
         int code;
-        i += utf8_decode(bytes + i, &code);
-        emoji = emoji || unicode_pictographic(code) || unicode_break(code) == GraphemeBreak::regional_indicator;
+        i += utf8_decode_inline(bytes + i, &code);
+        const unsigned k = unicode_class(code);
+        emoji = emoji || (k & unicode_bits::PICTOGRAPHIC) || class_break(k) == GraphemeBreak::regional_indicator;
     }
     return emoji && (width == 2 || parts > 1);
 }

@@ -19,15 +19,17 @@ VirtualTerminal vterm;
 
 namespace {
 
-// One byte, or one glyph when it has one.
+// One byte, or one glyph when it has one: its bytes are glyph_length bytes of pending_glyphs
+// from glyph_at, kept there until the flush.
 struct Pending {
     unsigned char c;
     std::uint16_t attr;
     std::uint8_t width;
-    std::string glyph;
+    int glyph_at, glyph_length;
 };
 std::array<Pending, 1024> out_buffer;
 int out_count;
+std::string pending_glyphs;
 bool first_input_check = true;
 
 // The cursor as term_put_char tracks it: where the terminal will be once the buffer is sent.
@@ -71,21 +73,27 @@ void blank_cell(std::size_t cell) {
 
 bool covered_half(std::size_t cell) { return vterm.cells[cell] == 0 && vterm.glyphs[cell].empty(); }
 
-// As a real terminal does, writing over either half of a wide character blanks the other.
+// As a real terminal does, writing over part of a wide character blanks the rest of it: a
+// cluster of several columns is taken as one wide character.
 void break_wide_neighbours(int row, int col, int width) {
-    std::size_t at = static_cast<std::size_t>(row) * vterm.cols + col;
-    if (col > 0 && covered_half(at)) blank_cell(at - 1);
-    if (col + width < vterm.cols && covered_half(at + width)) blank_cell(at + width);
+    const std::size_t start = static_cast<std::size_t>(row) * vterm.cols;
+    int first = col;
+    while (first > 0 && covered_half(start + first)) first--;
+    for (int c = first; c < col; c++) blank_cell(start + c);
+    for (int c = col + width; c < vterm.cols && covered_half(start + c); c++) blank_cell(start + c);
 }
 
 void put_cell(const Pending& p) {
     VirtualTerminal& t = vterm;
-    int width = !p.glyph.empty() ? std::min<int>(p.width, t.cols - t.cursor_col) : 1;
+    int width = p.glyph_length > 0 ? std::min<int>(p.width, t.cols - t.cursor_col) : 1;
     break_wide_neighbours(t.cursor_row, t.cursor_col, width);
     std::size_t cell = static_cast<std::size_t>(t.cursor_row) * t.cols + t.cursor_col;
     t.cells[cell] = p.c;
     t.attrs[cell] = p.attr;
-    t.glyphs[cell] = p.glyph;
+    if (p.glyph_length > 0)
+        t.glyphs[cell].assign(pending_glyphs, static_cast<std::size_t>(p.glyph_at), static_cast<std::size_t>(p.glyph_length));
+    else
+        t.glyphs[cell].clear();
     for (int i = 1; i < width; i++) {
         t.cells[cell + i] = 0;
         t.attrs[cell + i] = p.attr;
@@ -145,6 +153,7 @@ void virtual_terminal_reset(int rows, int cols) {
     t.counts = {};
     t.counts_at_last_key = {};
     out_count = 0;
+    pending_glyphs.clear();
     if (!t.on_exhausted) t.on_exhausted = note_exhausted;
 }
 
@@ -157,12 +166,13 @@ void term_flush() {
     vterm.counts[Count::writes]++;
     for (int i = 0; i < out_count; i++) apply_byte(out_buffer[i]);
     out_count = 0;
+    pending_glyphs.clear();
 }
 
 void term_put_char(int c) {
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();
-    out_buffer[out_count++] = {static_cast<unsigned char>(c), current_attr, 0, {}};
+    out_buffer[out_count++] = {static_cast<unsigned char>(c), current_attr, 0, 0, 0};
     vterm.counts[Count::bytes]++;
     advance_cursor(c, track_row, track_col, columns_in_use());
 }
@@ -175,8 +185,9 @@ ColumnCount term_put_glyph(const char* bytes, ByteCount byte_length, ColumnCount
     const int width = static_cast<int>(glyph_width);
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();
-    out_buffer[out_count++] = {static_cast<unsigned char>(bytes[0]), current_attr,
-                               static_cast<std::uint8_t>(width), std::string(bytes, length)};
+    out_buffer[out_count++] = {static_cast<unsigned char>(bytes[0]), current_attr, static_cast<std::uint8_t>(width),
+                               static_cast<int>(pending_glyphs.size()), length};
+    pending_glyphs.append(bytes, static_cast<std::size_t>(length));
     vterm.counts[Count::bytes] += length;
     track_col += width;
     return 0_col;

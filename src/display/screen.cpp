@@ -181,11 +181,24 @@ std::uint16_t attribute_under(AttributeSwitch s) {
     return attribute;
 }
 
-// The terminal blanks the rest of a wide character that is partly written over.
+// A column of a character wider than one that is not its first.
+bool covered_cell(const Cell& c) { return c.width == 0 && c.length == 0; }
+
+// A terminal blanks the rest of a wide character that is partly written over, or keeps the
+// parts of a cluster it draws as several cells: either way the image no longer knows what the
+// columns of such a character outside col .. col + width - 1 show.
 void forget_broken_halves(ScreenLine& row, int col, int width) {
-    auto covered = [&](int c) { return c < CO && row.cells[c].width == 0 && row.cells[c].length == 0; };
-    if (col > 0 && covered(col)) row.cells[col - 1].length = UNKNOWN_CELL;
-    if (covered(col + width)) row.cells[col + width].length = UNKNOWN_CELL;
+    int first = col;
+    while (first > 0 && first < CO && covered_cell(row.cells[first])) first--;
+    for (int c = first; c < col; c++) row.cells[c].length = UNKNOWN_CELL;
+    for (int c = col + width; c < CO && covered_cell(row.cells[c]); c++) row.cells[c].length = UNKNOWN_CELL;
+}
+
+// Whether the columns after a character of that width already show it as covered.
+bool covered_after(const Cell* cell, int width, std::uint16_t attribute) {
+    for (int k = 1; k < width; k++)
+        if (!covered_cell(cell[k]) || cell[k].attribute != attribute) return false;
+    return true;
 }
 
 // Gives the columns after the cell the terminal may have drawn over.
@@ -231,8 +244,7 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
     }
     if (pen.colours) want.attribute = coloured_attribute(pen, write_col, inside);
     Cell* cell = row.cells + write_col;
-    const Cell covered{{}, 0, 0, want.attribute};
-    if (!same_cell(*cell, want) || (want.width == 2 && !same_cell(cell[1], covered))) {
+    if (!same_cell(*cell, want) || !covered_after(cell, want.width, want.attribute)) {
         if (physical_row != write_row || physical_col != write_col) move_cursor(write_row, write_col);
         if (pen.colours) {
             if (c_attr != want.attribute) {
@@ -246,7 +258,7 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
         }
         forget_broken_halves(row, write_col, want.width);
         *cell = want;
-        if (want.width == 2) cell[1] = covered;
+        std::fill(cell + 1, cell + want.width, Cell{{}, 0, 0, want.attribute});
         // What the terminal drew over beyond the cell is drawn again (or cleared).
         for (int over = send_cell(want), c = write_col + want.width; over > 0 && c < CO; over--, c++) {
             row.cells[c].length = UNKNOWN_CELL;

@@ -21,6 +21,7 @@
 FileStream stream_table[STREAM_SLOTS];
 std::int64_t io_chars = 0;
 std::int64_t io_lines = 0;
+std::int64_t io_bytes = 0;
 std::int64_t io_nul_bytes = 0;
 int io_first_break_crlf = -1;
 bool io_mixed_line_ends = false;
@@ -87,6 +88,7 @@ int stream_fill(FileStream* s) {
         return -1;
     }
     io_chars += text_char_count(s->base, n);
+    io_bytes += n;
     s->count = static_cast<int>(n) - 1;
     s->ptr = s->base + 1;
     return static_cast<unsigned char>(s->base[0]);

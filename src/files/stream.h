@@ -11,9 +11,12 @@ constexpr int STREAM_SLOTS = 20;
 constexpr int FILE_BUFFER_SIZE = 32768; // the buffer size of file reading and writing
 
 extern FileStream stream_table[STREAM_SLOTS];
-// Characters and lines moved by the file operations; open_file resets both.
+// Characters and lines moved by the file operations; open_file resets both. io_bytes counts
+// the bytes a read took from its file, the offset the next fill starts at: in the utf-8 mode
+// io_chars counts code points instead.
 extern std::int64_t io_chars;
 extern std::int64_t io_lines;
+extern std::int64_t io_bytes;
 
 // Takes the first free slot ("[Too many open files!]" when none). With no buffer given, one of
 // size bytes is allocated and owned by the stream.

@@ -41,7 +41,7 @@ static char* free_file_buffer() {
 }
 
 static void reset_io_counts() {
-    io_chars = io_lines = io_nul_bytes = 0;
+    io_chars = io_lines = io_bytes = io_nul_bytes = 0;
     io_first_break_crlf = -1;
     io_mixed_line_ends = false;
 }
@@ -162,7 +162,7 @@ static void note_long_line(FileStream* s) {
 static DiskAddress in_place_address(const FileStream* s, int source, const char* text, int n) {
     if (source < 0 || text < s->base || text >= s->base + s->size || n > LINE_MAX) return 0;
     const std::int64_t fill = (s->ptr - s->base) + s->count;
-    const std::int64_t base = io_chars - fill; // the file offset of the buffer's first byte
+    const std::int64_t base = io_bytes - fill; // the file offset of the buffer's first byte
     const std::int64_t offset = base + (text - s->base);
     const std::int64_t block = offset / JBUFSIZ;
     if ((offset + n + (text[n] == '\r')) / JBUFSIZ != block) return 0; // the line feed is not in its block

@@ -92,6 +92,13 @@ TEST(Utf8Display, ScrollingCountsColumns) {
     }
 }
 
+// A cluster of three columns (क्षि) drawn over "abz" and taken away again: the z it hid is drawn
+// again, though the image held a z in that column all along.
+TEST(Utf8Display, ColumnsACharacterCoveredAreDrawnAgain) {
+    RunResult r = edit("\u0915\u094d\u0937\u093f\nabz|", "^K^D^Y^?", utf8_locale());
+    EXPECT_EQ(r.row(0), "abz|");
+}
+
 // File and buffer names are shown as characters on the mode line, and so is the message line.
 TEST(Utf8Display, ModeLineAndMessageShowCharacters) {
     RunOptions o = utf8_locale();
@@ -166,6 +173,8 @@ TEST(Utf8Editing, MotionAndDeletionTakeWholeCharacters) {
         {"xe\u0301", "^E^H", "x", 0, 1},
         {"e\u0302\u0323x", "^E^B^B", "e\u0302\u0323x", 0, 0},
         {"\u0e1b\u0e48\u0e32", "^D", "\u0e32", 0, 0},
+        {"\u0915\u094d\u0937\u093fx", "^D", "x", 0, 0}, // a conjunct and its vowel sign
+        {"\u0915\u094d\u0937\u093fx", "^F^T", "x\u0915\u094d\u0937\u093f", 0, 13},
         {"\u05e9\u05b8\u05c1\u05dcx", "^F^D", "\u05e9\u05b8\u05c1x", 0, 6},
         {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EAx", "^F^D", "\U0001F1EB\U0001F1F7x", 0, 8}, // flags
         {"\U0001F44D\U0001F3FDx", "^F", "\U0001F44D\U0001F3FDx", 0, 8},

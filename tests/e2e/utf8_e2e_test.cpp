@@ -104,6 +104,37 @@ TEST(Utf8Terminal, ClustersLandWholeInTheirCells) {
     EXPECT_EQ(pty_cell(t.s, 0, 3).text, "|");
 }
 
+// One ^F, ^T and ^D on a line of each of those scripts, as a terminal shows the result: the
+// cursor steps over the first cluster's columns, ^T swaps it whole with the next one, and ^D
+// at the line's start takes the first cluster whole.
+TEST(Utf8Terminal, OneKeyActsOnEachClusterWhole) {
+    struct Case {
+        std::string text;
+        int first_columns;
+        std::string transposed, deleted;
+    };
+    const Case cases[] = {
+        {"\u0e1b\u0e48\u0e32\u0e44\u0e21\u0e49", 1, "\u0e32\u0e1b\u0e48\u0e44\u0e21\u0e49", "\u0e1b\u0e48\u0e44\u0e21\u0e49"},
+        {"\u0915\u094d\u0937\u093f\u0915", 3, "\u0915\u0915\u094d\u0937\u093f", "\u0915\u094d\u0937\u093f"},
+        {"\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd", 1, "\u05dc\u05e9\u05b8\u05c1\u05d5\u05b9\u05dd",
+         "\u05e9\u05b8\u05c1\u05d5\u05b9\u05dd"},
+        {"e\u0302\u0323x", 1, "xe\u0302\u0323", "e\u0302\u0323"},
+    };
+    std::string text;
+    for (const Case& c : cases) text += c.text + "|\n";
+    Session t(text, "|");
+    for (int r = 0; r < 4; r++) {
+        const Case& c = cases[r];
+        t.keys("\x06"); // ^F
+        EXPECT_EQ(pty_cursor(t.s), std::make_pair(r, c.first_columns)) << c.text;
+        t.keys("\x14"); // ^T
+        EXPECT_EQ(pty_row(t.s, r), c.transposed + "|") << c.text;
+        t.keys("\x01\x04"); // ^A ^D
+        EXPECT_EQ(pty_row(t.s, r), c.deleted + "|") << c.text;
+        t.keys("\x0e\x01"); // the next line
+    }
+}
+
 // A terminal that draws an emoji sequence as its parts (libvterm gives this family six columns)
 // still shows what follows it where the editor counted: the sequence takes its two columns and
 // whatever it drew over beyond them is drawn again.

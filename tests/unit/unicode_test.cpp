@@ -52,6 +52,23 @@ bool parse_break_case(const std::string& line, BreakCase& c) {
     return any;
 }
 
+// The boundaries of c found walking forward, walking back, and from every byte inside.
+void expect_boundaries(const BreakCase& c, const std::string& line) {
+    const char* t = c.text.c_str();
+    const int n = static_cast<int>(c.text.size());
+    std::vector<int> forward, backward;
+    for (int i = next_char(t, 0); i < n; i = next_char(t, i)) forward.push_back(i);
+    for (int i = previous_char(t, n); i > 0; i = previous_char(t, i)) backward.insert(backward.begin(), i);
+    EXPECT_EQ(forward, c.boundaries) << line;
+    EXPECT_EQ(backward, c.boundaries) << line;
+    for (int i = 0; i < n; i++) {
+        int start = char_start(t, i);
+        EXPECT_TRUE(start == 0 || std::count(c.boundaries.begin(), c.boundaries.end(), start)) << line;
+        EXPECT_LE(start, i);
+        EXPECT_GT(next_char(t, start), i) << line;
+    }
+}
+
 TEST_F(Unicode, GraphemeBreakTestPassesInFull) {
     std::ifstream in(TARN_UNICODE_DATA "/auxiliary/GraphemeBreakTest.txt");
     ASSERT_TRUE(in) << "GraphemeBreakTest.txt of the unicode-data package is missing";
@@ -61,23 +78,35 @@ TEST_F(Unicode, GraphemeBreakTestPassesInFull) {
         BreakCase c;
         if (!parse_break_case(line, c)) continue;
         cases++;
-        std::vector<int> forward, backward;
-        for (int i = next_char(c.text.c_str(), 0); i < static_cast<int>(c.text.size()); i = next_char(c.text.c_str(), i))
-            forward.push_back(i);
-        for (int i = previous_char(c.text.c_str(), static_cast<int>(c.text.size())); i > 0;
-             i = previous_char(c.text.c_str(), i))
-            backward.insert(backward.begin(), i);
-        EXPECT_EQ(forward, c.boundaries) << line;
-        EXPECT_EQ(backward, c.boundaries) << line;
-        for (int i = 0; i < static_cast<int>(c.text.size()); i++) {
-            int start = char_start(c.text.c_str(), i);
-            EXPECT_TRUE(start == 0 || std::count(c.boundaries.begin(), c.boundaries.end(), start)) << line;
-            EXPECT_LE(start, i);
-            EXPECT_GT(next_char(c.text.c_str(), start), i) << line;
-        }
+        expect_boundaries(c, line);
     }
     EXPECT_EQ(cases, data_lines); // every test line of the data ran
     EXPECT_GT(cases, 500);
+}
+
+// A virama of the scripts that write conjuncts through it joins the consonants on either side
+// into one cluster, whatever marks and joiners stand between them; nothing else does.
+TEST_F(Unicode, ConjunctsAreOneCluster) {
+    const char* const lines[] = {
+        "÷ 0915 ÷ 0924 ÷",                           // two letters
+        "÷ 0915 × 094D × 0924 ÷",                    // क्त
+        "÷ 0915 × 094D × 0937 × 093F ÷ 0915 ÷",      // क्षि, क
+        "÷ 0915 × 094D × 0924 × 094D × 092F ÷",      // three letters
+        "÷ 0915 × 094D × 094D × 0924 ÷",
+        "÷ 0915 × 094D × 200D × 0924 ÷",             // a joiner after
+        "÷ 0915 × 093C × 200D × 094D × 0924 ÷",      // nukta
+        "÷ 0915 × 200D ÷ 0924 ÷",                    // no virama
+        "÷ 0915 × 094D ÷ 0061 ÷",                    // not a consonant after
+        "÷ 0061 × 094D ÷ 0924 ÷",                    // nor before
+        "÷ 0995 × 09CD × 09B7 ÷",                    // Bengali ক্ষ
+        "÷ 0B95 × 0BCD ÷ 0BB7 ÷",                    // Tamil keeps its pulli apart
+        "÷ 0915 × 094D ÷ 000A ÷ 0924 ÷",
+    };
+    for (const char* line : lines) {
+        BreakCase c;
+        ASSERT_TRUE(parse_break_case(line, c));
+        expect_boundaries(c, line);
+    }
 }
 
 // Texts of every kind of code point the rules treat apart, invalid bytes among them: walking
@@ -86,7 +115,8 @@ TEST_F(Unicode, BoundariesAgreeBothWaysOnMixedText) {
     const std::vector<std::string> parts = {
         "a", " ", "\t", "\r", "\xff", "\xcc", "\xe0\xa4", encode(0x301), encode(0x200d), encode(0xfe0f),
         encode(0x1f1eb), encode(0x1f1f7), encode(0x1f468), encode(0x1f3fd), encode(0x1100), encode(0x1161),
-        encode(0x11a8), encode(0xac00), encode(0x93f), encode(0x600), encode(0xe48), encode(0x85), encode(0x200b)};
+        encode(0x11a8), encode(0xac00), encode(0x93f), encode(0x600), encode(0xe48), encode(0x85), encode(0x200b),
+        encode(0x915), encode(0x94d), encode(0x93c)};
     unsigned seed = 12345;
     for (int round = 0; round < 3000; round++) {
         std::string text;
@@ -107,7 +137,18 @@ TEST_F(Unicode, BoundariesAgreeBothWaysOnMixedText) {
         }
         CellWalk walk{t};
         std::vector<int> cells;
-        for (CharCells c; (cells.push_back(static_cast<int>(walk.at)), walk.next(c));) ASSERT_GT(c.columns, 0_col) << text;
+        for (CharCells c; (cells.push_back(static_cast<int>(walk.at)), walk.next(c));) {
+            ASSERT_GT(c.columns, 0_col) << text;
+            if (c.shape != CharShape::glyph) continue;
+            ClusterWidth width; // the columns of the cluster's code points, added up by the rules
+            const int end = static_cast<int>(walk.at), start = static_cast<int>(walk.at - c.length);
+            for (int k = start; k < end;) {
+                int code;
+                k += utf8_decode(t + k, &code);
+                width.add(code, unicode_class(code));
+            }
+            ASSERT_EQ(static_cast<int>(c.columns), width.total) << text << " at " << start;
+        }
         cells.pop_back();
         ASSERT_EQ(cells, forward) << text;
     }
@@ -157,8 +198,9 @@ TEST_F(Unicode, ClustersAreOneCellOfTheirWidth) {
         CharShape shape;
     } cases[] = {
         {"\xe0\xb8\x9b\xe0\xb9\x88", 6, 1, CharShape::glyph},                       // ป่
-        // क्षि: Unicode 15.0 has no rule for conjuncts, so क् and षि are two clusters
-        {"\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xbf", 6, 1, CharShape::glyph},
+        // क्षि: the virama joins the two consonants, and the terminal advances by each letter
+        // and the vowel sign
+        {"\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xbf", 12, 3, CharShape::glyph},
         {"\xe0\xa4\xb7\xe0\xa4\xbf", 6, 2, CharShape::glyph},
         {"\xd7\xa9\xd6\xb8\xd7\x81", 6, 1, CharShape::glyph},                       // שָׁ
         {"e\xcc\x82\xcc\xa3", 5, 1, CharShape::glyph},                              // ệ

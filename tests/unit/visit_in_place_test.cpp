@@ -99,6 +99,23 @@ TEST(VisitInPlace, LinesStayInTheFileAndSaveByteForByte) {
     });
 }
 
+// In the utf-8 mode the read counts characters for its message, and its lines still lie where
+// their bytes are in the file.
+TEST(VisitInPlace, TextBeyondAsciiStaysInTheFileInTheUtf8Mode) {
+    in_fresh_editor([] {
+        utf_8 = 1;
+        const std::string path = temp_dir + "/utf8.txt";
+        std::string text;
+        for (int i = 0; i < LINES; ++i) text += "\u00e9\u6f22\u0e1b\u0e48 " + line_of(i) + "\n";
+        put(path, text);
+        visit(path);
+        EXPECT_GT(lines_in_place(), LINES * 9 / 10);
+        current_buffer->modified = true;
+        write_buffer_to_file((temp_dir + "/copy.txt").c_str(), false);
+        EXPECT_EQ(slurp(temp_dir + "/copy.txt"), text);
+    });
+}
+
 TEST(VisitInPlace, SwitchedOffEveryLineIsCopied) {
     in_fresh_editor([] {
         visit_in_place = 0;
