@@ -44,21 +44,26 @@ bool letter_and_marks(const char* text, int at, unsigned letter, int& end, int& 
     return true;
 }
 
-// Within the walk of a cluster plain ints count; the cells it gives say which is which.
-CharCells cells_of(int length, int columns, CharShape shape) { return {ByteCount(length), ColumnCount(columns), shape}; }
+// A cluster's cells as its walk counts them, in plain ints: gcc keeps a record of the typed
+// counts in memory where the walk's returns meet, which stalls the walk at every character.
+struct ClusterCells {
+    int length;
+    int columns;
+    CharShape shape;
+};
 
 // The cluster of the mode at text[i], walked once, each code point decoded and looked up once:
 // drawn by the terminal, unless a code point of it has no glyph or the whole takes no column (a
 // lone mark, a lone format character).
-CharCells cluster_cells(const char* text, int i) {
+ClusterCells cluster_cells(const char* text, int i) {
     int code;
     int at = i + utf8_decode_inline(text + i, &code);
-    if (code == NOT_A_CHAR) return cells_of(1, 4, CharShape::invalid);
+    if (code == NOT_A_CHAR) return {1, 4, CharShape::invalid};
     unsigned k = unicode_class(code);
     constexpr unsigned SPECIAL = unicode_bits::PICTOGRAPHIC | unicode_bits::NO_GLYPH;
     if (class_break(k) == GraphemeBreak::other && !(k & SPECIAL) && class_width(k) > 0) {
         int end, columns;
-        if (letter_and_marks(text, at, k, end, columns)) return cells_of(end - i, columns, CharShape::glyph);
+        if (letter_and_marks(text, at, k, end, columns)) return {end - i, columns, CharShape::glyph};
     }
     ClusterScanner scan;
     ClusterWidth cluster;
@@ -74,8 +79,8 @@ CharCells cluster_cells(const char* text, int i) {
         at += length;
     }
     const int length = at - i;
-    if (no_glyph || cluster.total == 0) return cells_of(length, form_columns(text, i, length), CharShape::code_forms);
-    return cells_of(length, cluster.total, CharShape::glyph);
+    if (no_glyph || cluster.total == 0) return {length, form_columns(text, i, length), CharShape::code_forms};
+    return {length, cluster.total, CharShape::glyph};
 }
 
 } // namespace
@@ -96,7 +101,8 @@ void cluster_char_cells(const char* text, ByteCount at, ColumnCount column, Char
     } else if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || next < 0x80)) {
         cells = byte_cells(lead, column);
     } else {
-        cells = cluster_cells(text, i);
+        const ClusterCells cluster = cluster_cells(text, i);
+        cells = {ByteCount(cluster.length), ColumnCount(cluster.columns), cluster.shape};
     }
 }
 

@@ -4,9 +4,9 @@
 // int only by saying which it is (ByteCount(n), 3_col) and leaves as one only by a cast; it adds
 // and compares with its own kind, and scales by plain numbers. Each is one int and every
 // operation is inline, so the types cost nothing at run time; only a record of them handed by
-// value through a hot loop is kept in memory by gcc, so such loops take it by reference. An int
-// holds the byte index of any line the store keeps (up to 1 GiB) and, capped by add_columns,
-// any column.
+// value through a hot loop, or built where several returns meet, is kept in memory by gcc, so
+// such loops take it by reference and such returns count in plain ints. An int holds the byte
+// index of any line the store keeps (up to 1 GiB) and, capped by add_columns, any column.
 #pragma once
 
 #include <compare>
