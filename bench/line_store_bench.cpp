@@ -1,7 +1,7 @@
 // Storing and fetching ten million lines of realistic length through the line store, as
 // reading and walking a very big file does. Reports lines per second and the memory each
-// line costs (resident size grown, divided by the lines: the three-word record and its share
-// of the record groups; the text itself lives in the temporary file).
+// line costs (resident size grown, divided by the lines: the two-word record and its share of
+// the record table's last step; the text itself lives in the temporary file).
 // Run: bench/line_store_bench [--benchmark_...]; TARN_BENCH_LINES overrides the line count.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -69,25 +69,22 @@ void BM_StoreAndFetchLines(benchmark::State& state) {
         }
         // The cache holds 64 blocks at most; the rest of the text is in the file.
         const long grown = resident_bytes() - before;
-        for (Line* l = first; l; l = l->next)
+        for (Line* l = first; l; l = line_next(l))
             bytes += static_cast<long>(std::strlen(line_fetch(l->addr, buf)));
         benchmark::DoNotOptimize(bytes);
         state.counters["bytes_per_line"] = static_cast<double>(grown) / total;
         state.counters["text_bytes"] = static_cast<double>(bytes);
         lines_release(first);
         release_pending_lines();
-        line_groups_collect();
     }
     state.counters["lines_per_second"] = benchmark::Counter(
         static_cast<double>(2 * total) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StoreAndFetchLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Walking a stored buffer as redisplay and search do: line_text in place, no copy.
-void BM_WalkLinesInPlace(benchmark::State& state) {
-    const long total = line_total() / 10;
+// A chain of stored lines outside every buffer, as a visited file's.
+Line* stored_chain(long total) {
     const std::vector<std::string> samples = sample_lines();
-    Store store;
     Line* first = line_insert_after(nullptr, nullptr);
     first->addr = line_store(samples[0].c_str());
     Line* last = first;
@@ -95,9 +92,17 @@ void BM_WalkLinesInPlace(benchmark::State& state) {
         last = line_insert_after(nullptr, last);
         last->addr = line_store(samples[i % samples.size()].c_str());
     }
+    return first;
+}
+
+// Walking a stored buffer as redisplay and search do: line_text in place, no copy.
+void BM_WalkLinesInPlace(benchmark::State& state) {
+    const long total = line_total() / 10;
+    Store store;
+    Line* first = stored_chain(total);
     for (auto _ : state) {
         long bytes = 0;
-        for (Line* l = first; l; l = l->next)
+        for (Line* l = first; l; l = line_next(l))
             bytes += static_cast<unsigned char>(*line_text(l));
         benchmark::DoNotOptimize(bytes);
     }
@@ -106,6 +111,19 @@ void BM_WalkLinesInPlace(benchmark::State& state) {
     lines_release(first);
 }
 BENCHMARK(BM_WalkLinesInPlace)->Unit(benchmark::kMillisecond);
+
+// Following the links alone, as counting lines and measuring distances do: the cost of a link.
+void BM_CountLines(benchmark::State& state) {
+    const long total = line_total();
+    Store store;
+    Line* first = stored_chain(total);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(line_count(first, nullptr));
+    state.counters["lines_per_second"] = benchmark::Counter(
+        static_cast<double>(total) * state.iterations(), benchmark::Counter::kIsRate);
+    lines_release(first);
+}
+BENCHMARK(BM_CountLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

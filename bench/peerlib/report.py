@@ -230,9 +230,9 @@ def goal_text(goal, t, best, row, metric, unit):
     return "at most %.1fx %s: %.2fx, %s" % (most, label, r, "met" if r <= most else "not met")
 
 
-def header(opts, versions, load):
-    out = ["Date: %s; %d cores; terminal 24x80; medians of %d runs." % (
-        time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), os.cpu_count(), opts.runs),
+def header(opts, versions, load, seconds):
+    out = ["Date: %s; %d cores; terminal 24x80; medians of %d runs; the whole run took %.1f minutes." % (
+        time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), os.cpu_count(), opts.runs, seconds / 60),
         "", "Machine load over the whole run: %s." % load.text(), ""]
     out += ["- %s: %s" % (n, v) for n, v in versions.items()]
     return out + [""]

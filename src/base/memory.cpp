@@ -1,19 +1,12 @@
-// The memory helpers: an allocation that fails once is retried after empty line groups have
-// been given back, and a second failure unwinds with the editor's message.
+// The memory helpers: a failed allocation unwinds with the editor's message.
 
 #include <cstdlib>
 #include <cstring>
 
 #include "base/unwind.h"
 
-void (*memory_reclaim_hook)() = nullptr;
-
 void* alloc_or_fail(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
-    if (!p) {
-        if (memory_reclaim_hook) memory_reclaim_hook();
-        p = std::malloc(size ? size : 1);
-    }
     if (!p) abort_command_reload("[Out of memory]");
     return p;
 }

@@ -30,13 +30,16 @@ using DiskAddress = std::uint64_t;
 constexpr DiskAddress ADDR_CHANGED = DiskAddress{1} << 63; // the line must be repainted
 constexpr DiskAddress ADDR_MASK = ADDR_CHANGED - 1;
 
-// Three words per line, nothing more: memory stays small however big the file is (the
-// address word fills what was the record's padding on a 64-bit build).
+// A line's links say where the lines before and after it lie in the one table of line records
+// (text/line.h follows them), 0 for none: half a pointer each, so a line is two words however
+// big the file.
+using LineLink = std::uint32_t;
 struct Line {
-    Line* prev;
-    Line* next;
+    LineLink prev_link;
+    LineLink next_link;
     DiskAddress addr;
 };
+static_assert(sizeof(Line) == 16);
 
 // A place in a buffer: a line and a byte index 0..length into its text.
 struct Position {

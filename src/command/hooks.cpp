@@ -39,7 +39,6 @@
 void install_hooks() {
     // base
     leave_editor_hook = end_process;
-    memory_reclaim_hook = line_groups_collect;
     debug_sink = {debug_log_enabled, debug_log_write};
     // text
     change_note_hook = note_colour_change;

@@ -48,8 +48,8 @@ void run_command(CommandHandler handler) {
 void go_to_line(int n) {
     Line* line = current_buffer->first;
     if (n < 0) line = current_buffer->last;
-    for (int i = 1; i < n && line->next; i++)
-        line = line->next;
+    for (int i = 1; i < n && line_next(line); i++)
+        line = line_next(line);
     move_to(line, 0);
 }
 

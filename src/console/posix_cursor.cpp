@@ -271,24 +271,26 @@ const char* usable(const char* s) { return s != nullptr && std::strstr(s, "$<") 
 
 } // namespace
 
+// The terminal entry's strings are read in place, as term.h names them, and only when setupterm
+// found the terminal: a lookup by name (tigetstr) would first build ncurses' table of every name.
 void load_cursor_caps(bool from_terminfo) {
-    auto own = [from_terminfo](const char* name, const char* ansi) -> const char* {
+    auto own = [from_terminfo](auto entry, const char* ansi) -> const char* {
         if (!from_terminfo) return ansi;
-        char* s = tigetstr(name);
-        return s == reinterpret_cast<char*>(-1) ? nullptr : usable(s);
+        const char* s = entry();
+        return s == reinterpret_cast<const char*>(-1) ? nullptr : usable(s);
     };
     motions = {read_form(caps.cup),
-               read_form(own("cud", ANSI_CUD)),
-               read_form(own("cuu", ANSI_CUU)),
-               read_form(own("cub", ANSI_CUB)),
-               read_form(own("cuf", ANSI_CUF)),
-               read_form(own("hpa", ANSI_HPA)),
-               read_form(own("vpa", ANSI_VPA)),
-               read_step(own("cr", ANSI_CR)),
-               read_step(own("home", ANSI_HOME)),
-               read_step(own("cud1", ANSI_CUD1)),
-               read_step(own("cuu1", ANSI_CUU1)),
-               read_step(own("cub1", ANSI_CUB1))};
+               read_form(own([] { return parm_down_cursor; }, ANSI_CUD)),
+               read_form(own([] { return parm_up_cursor; }, ANSI_CUU)),
+               read_form(own([] { return parm_left_cursor; }, ANSI_CUB)),
+               read_form(own([] { return parm_right_cursor; }, ANSI_CUF)),
+               read_form(own([] { return column_address; }, ANSI_HPA)),
+               read_form(own([] { return row_address; }, ANSI_VPA)),
+               read_step(own([] { return carriage_return; }, ANSI_CR)),
+               read_step(own([] { return cursor_home; }, ANSI_HOME)),
+               read_step(own([] { return cursor_down; }, ANSI_CUD1)),
+               read_step(own([] { return cursor_up; }, ANSI_CUU1)),
+               read_step(own([] { return cursor_left; }, ANSI_CUB1))};
 }
 
 std::size_t cheapest_motion(char* out, int from_row, int from_col, int row, int col,

@@ -179,6 +179,13 @@ void send_held_output() {
     term_flush();
 }
 
+void send_held_output_then(const char* s, std::size_t n) {
+    holding_first_screen = false;
+    send_title_if_changed();
+    out_bytes(s, n);
+    send_buffer();
+}
+
 void out_bytes(const char* s, std::size_t n) {
     if (used + n > buffer.size()) send_buffer();
     if (n > buffer.size()) {

@@ -39,7 +39,7 @@ bool push_title;                               // the editor keeps the title sta
 volatile std::sig_atomic_t mouse_reports_sent; // the terminal reports the mouse now
 
 constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 // The forms of an ANSI (ECMA-48) terminal with xterm's alternate screen and keypad modes.
 constexpr TerminalCaps ansi_caps = {
@@ -48,10 +48,10 @@ constexpr TerminalCaps ansi_caps = {
     "\x1b[?25h", "\a", 24, 80, nullptr, nullptr, nullptr, false, false, 8,
 };
 
-const char* cap(const char* name) {
-    char* s = tigetstr(name);
-    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
+// A string of the terminal's entry, as term.h names it: the entry is read in place, where a
+// lookup by name (tigetstr) would first build ncurses' table of every capability's name. Null
+// when the terminal lacks it or its entry cancels it. Only once setupterm has succeeded.
+const char* cap(const char* s) { return s == reinterpret_cast<const char*>(-1) ? nullptr : s; }
 
 // Terminals whose title is set with xterm's sequence, though terminfo gives them no status line.
 constexpr const char* xterm_family[] = {"xterm", "rxvt", "alacritty", "kitty", "foot", "vte", "gnome",
@@ -71,13 +71,13 @@ bool in_family(const char* term, std::span<const char* const> family) {
 // its pane title) the old title is pushed at set-up and popped at the end: tmux's "dsl" would
 // only empty it.
 void load_title_caps(const char* term) {
-    const bool status_line = caps.terminfo && tigetflag("hs") > 0 && cap("tsl") != nullptr &&
-                             cap("fsl") != nullptr;
+    const bool status_line = caps.terminfo && has_status_line > 0 && cap(to_status_line) != nullptr &&
+                             cap(from_status_line) != nullptr;
     const bool xterm = in_family(term, xterm_family);
     if (status_line) {
-        caps.tsl = cap("tsl");
-        caps.fsl = cap("fsl");
-        caps.dsl = cap("dsl");
+        caps.tsl = cap(to_status_line);
+        caps.fsl = cap(from_status_line);
+        caps.dsl = cap(dis_status_line);
     } else if (xterm) {
         caps.tsl = "\x1b]2;";
         caps.fsl = "\a";
@@ -96,8 +96,8 @@ void load_title_caps(const char* term) {
 // The terminal's colours as terminfo counts them, taken as the 8, 16 or 256 the display uses;
 // a terminal that cannot set a foreground colour has none.
 int colour_count() {
-    int n = tigetnum("colors");
-    if (n < 8 || (cap("setaf") == nullptr && cap("setf") == nullptr)) return 0;
+    int n = max_colors;
+    if (n < 8 || (cap(set_a_foreground) == nullptr && cap(set_foreground) == nullptr)) return 0;
     return n >= 256 ? 256 : n >= 16 ? 16 : 8;
 }
 
@@ -112,9 +112,10 @@ void load_caps() {
     if (term == nullptr || *term == '\0' || setupterm(nullptr, tty_out, &err) != 0) {
         caps = ansi_caps;
     } else {
-        caps = {cap("cup"), cap("el"), cap("clear"), cap("csr"), cap("ind"), cap("ri"),
-                cap("il"), cap("dl"), cap("smcup"), cap("rmcup"), cap("smkx"), cap("rmkx"),
-                cap("cnorm"), cap("bel"), tigetnum("lines"), tigetnum("cols"),
+        caps = {cap(cursor_address), cap(clr_eol), cap(clear_screen), cap(change_scroll_region),
+                cap(scroll_forward), cap(scroll_reverse), cap(parm_insert_line), cap(parm_delete_line),
+                cap(enter_ca_mode), cap(exit_ca_mode), cap(keypad_xmit), cap(keypad_local),
+                cap(cursor_normal), cap(bell), lines, columns,
                 nullptr, nullptr, nullptr, false, true, colour_count()};
         if (caps.cup == nullptr) refuse("cannot position the cursor on a terminal of type \"", term);
         if (caps.el == nullptr) caps.el = ansi_caps.el;
@@ -148,12 +149,26 @@ void prepare_restore_bytes() {
     append_restore(caps.cnorm);
 }
 
+constexpr std::size_t RESTORE_ROOM = sizeof MOUSE_OFF + sizeof restore_bytes;
+
+// The bytes that give the terminal back into out (RESTORE_ROOM bytes), the end of the mouse
+// reports first when they are on; their length. Only async-signal-safe calls.
+std::size_t take_restore_bytes(char* out) {
+    std::size_t n = 0;
+    if (mouse_reports_sent) {
+        n = sizeof MOUSE_OFF - 1;
+        std::memcpy(out, MOUSE_OFF, n);
+    }
+    mouse_reports_sent = 0;
+    std::memcpy(out + n, restore_bytes, restore_length);
+    return n + restore_length;
+}
+
 // Only async-signal-safe calls: the fatal-signal path runs it inside the handler.
 void send_restore_bytes() {
     if (terminal_gone) return;
-    if (mouse_reports_sent) write_to_terminal(MOUSE_OFF, std::strlen(MOUSE_OFF));
-    mouse_reports_sent = 0;
-    write_to_terminal(restore_bytes, restore_length);
+    char bytes[RESTORE_ROOM];
+    write_to_terminal(bytes, take_restore_bytes(bytes));
 }
 
 } // namespace
@@ -216,11 +231,12 @@ void term_setup() {
     enter_raw_mode();
 }
 
+// The last screen change and the bytes that give the terminal back go out in one write.
 void term_restore() {
     if (!raw_mode) return;
-    send_held_output();
+    char bytes[RESTORE_ROOM];
+    send_held_output_then(bytes, take_restore_bytes(bytes));
     raw_mode = false;
-    send_restore_bytes();
     while (tcsetattr(tty_in, TCSADRAIN, &saved_termios) != 0 && errno == EINTR) {
     }
 }

@@ -84,6 +84,9 @@ void forget_terminal_cursor();                // the next move is an absolute on
 // send_held_output ends the hold and sends what is buffered, as before any wait.
 void hold_first_screen();
 void send_held_output();
+// Sends what is buffered with these bytes after it, in one write: the last screen change and
+// the bytes that give the terminal back reach it together.
+void send_held_output_then(const char* s, std::size_t n);
 // The code page 437 code shown with these UTF-8 bytes, or -1.
 int code_of_glyph(const unsigned char* s, std::size_t n);
 // Whether terminals may draw the glyph in another width than Unicode gives it: their tables of

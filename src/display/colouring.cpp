@@ -72,7 +72,7 @@ bool region_on(const Buffer* b, const Line* line, int* from, int* to) {
     }
     // Between the two: walk down from the first (the region is what the mouse dragged over,
     // at most a screen or so).
-    for (const Line* l = first->next; l && l != last; l = l->next) {
+    for (const Line* l = line_next(first); l && l != last; l = line_next(l)) {
         if (l == line) {
             *from = 0;
             *to = -1;

@@ -28,15 +28,17 @@ using LineSet = std::unordered_set<const Line*>;
 // Every line of b, checked for its links on the way.
 LineSet buffer_lines(const Buffer* b) {
     if (!b->first || !b->last) broken(b, "no first or last line");
-    if (b->first->prev) broken(b, "the first line has a line before it");
-    if (b->last->next) broken(b, "the last line has a line after it");
+    if (line_prev(b->first)) broken(b, "the first line has a line before it");
+    if (line_next(b->last)) broken(b, "the last line has a line after it");
     LineSet lines;
-    for (const Line* l = b->first;; l = l->next) {
+    for (const Line* l = b->first;; l = line_next(l)) {
         if (!l) broken(b, "the lines end before the last line");
+        if (!line_links_valid(l)) broken(b, "a line's link leads outside the records");
         if (l->addr == 0) broken(b, "a line is a free record");
         if (!address_in_use(l->addr)) broken(b, "a line's text lies outside the store and every visited file");
         if (!lines.insert(l).second) broken(b, "the lines form a loop");
-        if (l->next && l->next->prev != l) broken(b, "a line's next does not lead back to it");
+        if (line_next(l) && line_prev(line_next(l)) != l)
+            broken(b, "a line's next does not lead back to it");
         if (l == b->last) break;
     }
     if (static_cast<std::size_t>(buffer_line_count(b)) != lines.size())

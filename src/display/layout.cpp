@@ -26,7 +26,7 @@ int find_point_row(const Window* w, int top_row) {
     Line* l = w->top;
     for (int k = 0; l && k < w->height - 1; k++) {
         if (l == w->point_line) return top_row + k;
-        l = l == w->buffer->last ? nullptr : l->next;
+        l = l == w->buffer->last ? nullptr : line_next(l);
     }
     return -1;
 }
@@ -100,7 +100,7 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
             d.identity = line_identity(w, l);
             d.line = l;
             d.colour = row_colour(w, k, l);
-            l = l == w->buffer->last ? nullptr : l->next;
+            l = l == w->buffer->last ? nullptr : line_next(l);
         } else {
             d = LineDescriptor{};
             d.flags = physical_screen[r].identity != ID_BLANK ? ROW_MUST_DRAW : 0;

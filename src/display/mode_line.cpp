@@ -26,16 +26,18 @@ constexpr std::array<const char*, 6> minor_names = {" Fill", " Abbrev", " OvrWt"
 
 // The mode line under construction: length bytes that take `columns` columns (the same with
 // the utf-8 mode off). Separators (%e) are one fill character each until fitting.
+// The arrays are left as they are: only what is written is ever read, and clearing 10 KB at every
+// mode line would cost more than making it.
 struct ModeLine {
     char text[ROW_BUFFER_SIZE];
-    int length;
-    int columns;
-    int limit; // CO - 1: the usable end
-    char fill;
-    bool suppressed;
+    int length = 0;
+    int columns = 0;
+    int limit = 0; // CO - 1: the usable end
+    char fill = '-';
+    bool suppressed = false;
     int separators[MAXCOLS];
-    int separator_count;
-    const Window* window;
+    int separator_count = 0;
+    const Window* window = nullptr;
 
     bool full() const { return columns >= limit; }
     void put_cells(const char* cells, int n) {
@@ -255,7 +257,7 @@ const Highlight* scroll_bar_style(const Window* w) {
 
 void draw_mode_line(int row) {
     LineDescriptor& d = desired_screen[row];
-    ModeLine m{};
+    ModeLine m;
     m.window = d.window;
     m.limit = std::max(CO - 1, 0);
     m.fill = mode_line_should_standout ? ' ' : '-';

@@ -62,7 +62,7 @@ MouseSpot spot_at(int row, int col) {
     if (!w->buffer || !w->top) return spot;
     // A row below the buffer's end stands for its last line.
     Line* l = w->top;
-    for (int k = top; k < row && l != w->buffer->last; k++) l = l->next;
+    for (int k = top; k < row && l != w->buffer->last; k++) l = line_next(l);
     spot.line = l;
     spot.chr = static_cast<int>(char_at_column(l, text_column(w, row, col)));
     return spot;

@@ -320,8 +320,7 @@ void make_screen() {
     std::fill_n(cell_block, rows * CO, blank_cell());
     for (int i = 0; i < screen_lines; i++) {
         screen_rows[i].cells = cell_block + static_cast<std::size_t>(i) * CO;
-        // The first clearing then blanks every cell that is ever written.
-        screen_rows[i].used_end = screen_rows[i].cells + CO - 1;
+        screen_rows[i].used_end = screen_rows[i].cells; // every cell blank already
         screen_rows[i].highlight = nullptr;
     }
     set_mode_line_layer(0);
@@ -355,6 +354,21 @@ Cell span_cell(const unsigned char*& p, CellSpan span) {
     return span.bytes > 1 ? cluster_cell(text, span.bytes, span.columns) : byte_cell(text[0]);
 }
 
+// Whether the terminal already shows the plain ASCII character at p, alone in its cell, where it
+// goes, in the attribute it would get (no highlight or colours on the row): most of a repaint
+// after a page or a scroll is text that stayed where it was, and such a cell needs nothing of
+// the general path. Without spans a character is alone when the next byte is ASCII too (a
+// combining mark after it would join it). Not in the last usable column, which has a rule of
+// its own.
+bool shown_already(const ScreenLine& row, const unsigned char* p, const CellSpan* spans,
+                   const std::uint16_t* colours, std::uint16_t attribute, bool before_last) {
+    if (row.highlight || colours || !before_last || *p < 32 || *p >= 127) return false;
+    if (spans ? spans->bytes != 1 : p[1] >= 128) return false;
+    Cell want = byte_cell(static_cast<char>(*p));
+    want.attribute = attribute;
+    return same_cell(row.cells[write_col], want);
+}
+
 int write_text(const char* text, const CellSpan* spans, const Highlight* style, bool abortable,
                const std::uint16_t* colours) {
     ScreenLine& row = screen_rows[write_row];
@@ -372,6 +386,12 @@ int write_text(const char* text, const CellSpan* spans, const Highlight* style, 
         if (should_stop(abortable, must_draw)) {
             stopped = true;
             break;
+        }
+        if (shown_already(row, p, spans, colours, pen.outside, write_col - start + 1 < room)) {
+            p++;
+            if (spans) spans++;
+            write_col++;
+            continue;
         }
         Cell c = spans ? span_cell(p, *spans++) : next_cell(p);
         // The last usable column takes a character only when it is the last one; what does

@@ -98,7 +98,7 @@ Checkpoints& checkpoints_of(const Buffer* b, const Syntax& s) {
 LexState lex_lines(const Syntax& s, Line* from, const Line* to, LexState state, Checkpoints* notes = nullptr,
                    long record_from = 0) {
     long k = 0;
-    for (Line* l = from; l && l != to; l = l->next, k++) {
+    for (Line* l = from; l && l != to; l = line_next(l), k++) {
         if (notes && k >= record_from && k % CHECKPOINT_LINES == 0) {
             if (notes->at.size() >= MAX_CHECKPOINTS) notes->at.clear();
             notes->at[l] = RowState{l, l->addr & ADDR_MASK, state};
@@ -112,7 +112,7 @@ LexState lex_lines(const Syntax& s, Line* from, const Line* to, LexState state, 
 // The state at line from a checkpoint at most SYNC_LINES above it, if there is one.
 bool from_checkpoint(const Syntax& s, Checkpoints& notes, Line* line, LexState* state) {
     Line* l = line;
-    for (int k = 0; l && k <= SYNC_LINES; k++, l = l->prev) {
+    for (int k = 0; l && k <= SYNC_LINES; k++, l = line_prev(l)) {
         auto it = notes.at.find(l);
         if (it != notes.at.end() && it->second.addr == (l->addr & ADDR_MASK)) {
             *state = lex_lines(s, l, line, it->second.state);
@@ -138,7 +138,7 @@ LexState top_state(const WindowStates& c, const Syntax& s, const Buffer* b, Line
         const RowState& last = c.rows.back();
         if (last.line && last.addr == address(last.line)) {
             Line* l = last.line;
-            for (int k = 0; l && l != top && k < REACH_LINES; k++) l = l->next;
+            for (int k = 0; l && l != top && k < REACH_LINES; k++) l = line_next(l);
             if (l == top) return lex_lines(s, last.line, top, last.state);
         }
     }
@@ -164,14 +164,15 @@ LexState sync_state(const Syntax& s, const Buffer* b, Line* line) {
     for (long span = SYNC_LINES;; span *= 4) {
         Line* from = line;
         long distance = 0;
-        for (; distance < span && from->prev; distance++) from = from->prev;
-        for (; from->prev && ends_in_backslash(from->prev); distance++) from = from->prev;
-        if (from == b->first || !from->prev) return lex_lines(s, from, line, 0, &notes);
+        for (; distance < span && line_prev(from); distance++) from = line_prev(from);
+        for (; line_prev(from) && ends_in_backslash(line_prev(from)); distance++)
+            from = line_prev(from);
+        if (from == b->first || !line_prev(from)) return lex_lines(s, from, line, 0, &notes);
         std::array<LexState, 8> states{};
         const int n = static_cast<int>(std::min<std::size_t>(s.candidates.size(), states.size()));
         std::copy_n(s.candidates.begin(), n, states.begin());
         Line* l = from;
-        for (long at = 0; l != line; l = l->next, at++) {
+        for (long at = 0; l != line; l = line_next(l), at++) {
             // Agreement can come before a raw string that began above the stretch ends: only the
             // states of the stretch's last lines are kept, the ones a raw string that short
             // leaves right.
@@ -219,7 +220,7 @@ void colour_window(Window* w, int rows) {
     for (int k = 0; k <= rows && l; k++) {
         c.rows.push_back({l, address(l), state});
         if (k == rows) break;
-        Line* next = l == b->last ? nullptr : l->next;
+        Line* next = l == b->last ? nullptr : line_next(l);
         // The next state is the old one when this line and its start state are as they were.
         const std::size_t o = shift + static_cast<std::size_t>(k);
         const bool kept = o + 1 < old.size() && old[o].line == l && old[o].addr == address(l) &&

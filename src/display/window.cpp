@@ -58,7 +58,7 @@ bool in_window_list(const Window* w) {
 }
 
 bool line_in_buffer(const Buffer* b, const Line* line) {
-    for (const Line* l = b->first; l; l = l == b->last ? nullptr : l->next)
+    for (const Line* l = b->first; l; l = l == b->last ? nullptr : line_next(l))
         if (l == line) return true;
     return false;
 }
@@ -210,7 +210,7 @@ int line_row_in_window(Window* w, Line* line) {
     Line* l = w->top;
     for (int k = 0; l && k < w->height - 1; k++) {
         if (l == line) return row + k;
-        l = l == w->buffer->last ? nullptr : l->next;
+        l = l == w->buffer->last ? nullptr : line_next(l);
     }
     return -1;
 }
@@ -221,11 +221,11 @@ int line_row_in_window(Window* w, Line* line) {
 // or on a screen too small to show a text row) walks from a released record.
 void flag_windows_on_run(Line* first, Line* last) {
     if (!first_window) return;
-    Line* const kept = first->prev ? first->prev : last->next;
+    Line* const kept = line_prev(first) ? line_prev(first) : line_next(last);
     Window* w = first_window;
     do {
         if (w->buffer == current_buffer) {
-            for (Line* l = first; l; l = l->next) {
+            for (Line* l = first; l; l = line_next(l)) {
                 if (l == w->top) {
                     w->flags |= WIN_CENTRE;
                     w->top = kept;
@@ -244,7 +244,7 @@ void flag_windows_on_run(Line* first, Line* last) {
 
 void flag_windows_on_lines(Line* first, Line* last) {
     if (!first || first == last) return;
-    flag_windows_on_run(first->next, last);
+    flag_windows_on_run(line_next(first), last);
 }
 
 // After a size change: a window that would keep 1 row or less is deleted (never the last one),

@@ -88,13 +88,13 @@ void shift_region(int amount) {
     Position last{m->line, m->chr};
     order_positions(first, last);
     HeldMark back;
-    for (Line* line = first.line;; line = line->next) {
+    for (Line* line = first.line;; line = line_next(line)) {
         move_to(line, 0);
         if (linebuf[0] != '\0') {
             const long long goal = static_cast<long long>(indentation_column(linebuf)) + amount;
             indent_to(columns_capped(goal < 0 ? 0 : goal));
         }
-        if (line == last.line || line->next == nullptr) break;
+        if (line == last.line || line_next(line) == nullptr) break;
     }
     move_to(back.position());
 }

@@ -152,8 +152,8 @@ bool capitalize_next_char() {
         b->point_char += change_case_at(b->point_char, Case::title);
         return true;
     }
-    if (b->point_line->next == nullptr) return false;
-    move_to(b->point_line->next, 0);
+    if (line_next(b->point_line) == nullptr) return false;
+    move_to(line_next(b->point_line), 0);
     return true;
 }
 

@@ -143,12 +143,12 @@ void remove_closer(const CommentLayout& layout) {
                 Position{line, at});
     if (!text_blank(linebuf + b->point_char)) {
         open_lines(1);
-        move_to(line->next, 0);
+        move_to(line_next(line), 0);
         delete_white_space();
         move_to(line, LINE_MAX);
     }
     delete_white_space();
-    if (b->point_char == 0 && line->prev != nullptr) delete_chars(-1, 1, false);
+    if (b->point_char == 0 && line_prev(line) != nullptr) delete_chars(-1, 1, false);
 }
 
 // Walks over the opener at point, breaking the line where it holds a newline.
@@ -157,10 +157,10 @@ void walk_opener(const CommentLayout& layout) {
     for (const char* c = layout.opener.data(); *c != '\0'; ++c) {
         char here = linebuf[b->point_char];
         if (*c == '\n') {
-            if (here != '\0' || b->point_line->next == nullptr)
+            if (here != '\0' || line_next(b->point_line) == nullptr)
                 split_lines(1);
             else
-                move_to(b->point_line->next, 0);
+                move_to(line_next(b->point_line), 0);
         } else if ((*c == ' ' || *c == '\t') && here != *c) {
             insert_chars(*c, 1);
         } else if (here != '\0') {
@@ -206,8 +206,8 @@ template <class Step> void for_lines_through(Line* last, Step step) {
     Line* line = current_buffer->point_line;
     for (;;) {
         step(line);
-        if (line == last || line->next == nullptr) return;
-        line = line->next;
+        if (line == last || line_next(line) == nullptr) return;
+        line = line_next(line);
         move_to(line, 0);
     }
 }
@@ -281,7 +281,7 @@ void reformat(const CommentLayout& layout, const CommentSpan& span) {
         fill_region_paragraphs(false);
     }
     cmd_pop_mark();
-    decorate(layout, text_end->mark->line, opener_mark->line->next, k);
+    decorate(layout, text_end->mark->line, line_next(opener_mark->line), k);
     if (layout.closer_on_own_line) insert_string(layout.trailer.data());
     text_end.reset();
     delete_white_space();

@@ -38,7 +38,7 @@ void delete_text(Position p1, Position p2) {
 // Takes the lines after `after` through last out of the current buffer; they stay linked to
 // each other and last ends their chain. Gives the first of them.
 static Line* unlink_lines(Line* after, Line* last) {
-    return lines_unlink(current_buffer, after->next, last);
+    return lines_unlink(current_buffer, line_next(after), last);
 }
 
 Line* delete_region(Position p1, Position p2) {
@@ -49,15 +49,15 @@ Line* delete_region(Position p1, Position p2) {
     if (p1.line == p2.line) workbuf[p2.chr] = '\0';
     delete_text(p1, p2);
     Line* chain = line_alloc();
-    chain->prev = nullptr;
-    chain->next = nullptr;
+    line_set_prev(chain, nullptr);
+    line_set_next(chain, nullptr);
     chain->addr = line_store(workbuf + p1.chr);
     if (p1.line != p2.line) {
         line_copy_out(p2.line, workbuf);
         workbuf[p2.chr] = '\0';
         line_set_text(current_buffer, p2.line, line_store(workbuf));
-        chain->next = unlink_lines(p1.line, p2.line);
-        chain->next->prev = chain;
+        line_set_next(chain, unlink_lines(p1.line, p2.line));
+        line_set_prev(line_next(chain), chain);
     }
     return chain;
 }

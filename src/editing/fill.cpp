@@ -33,7 +33,7 @@ int paragraph_indent(Line* line, bool* command_line) {
     if (string_matches(paragraph_delimiter_pattern, text, 0)) {
         if (text[0] != '\\' || match_end_column != 1) return -1;
         if (command_line) *command_line = true;
-        Line* next = line->next;
+        Line* next = line_next(line);
         return next == nullptr || line_text(next)[0] == '\\' ? -1 : 0;
     }
     return indentation_column(text);
@@ -62,13 +62,13 @@ bool is_break(const LineClass& c) {
 Line* find_head(Line* from, int k) {
     Line* candidate = from;
     for (;;) {
-        LineClass above = classify(candidate->prev);
+        LineClass above = classify(line_prev(candidate));
         if (above.indent < 0) return candidate;
         if (above.command) return above.line;
         if (above.indent != k) {
             // An indent of its own is this paragraph's first line, unless the line above it
             // shares that indent: then both belong to another paragraph.
-            bool other = paragraph_indent(above.line->prev) == above.indent;
+            bool other = paragraph_indent(line_prev(above.line)) == above.indent;
             return other ? candidate : above.line;
         }
         candidate = above.line;
@@ -81,7 +81,7 @@ Line* find_tail(Line* second) {
     if (body < 0) return second;
     Line* tail = second;
     for (;;) {
-        LineClass next = classify(tail->next);
+        LineClass next = classify(line_next(tail));
         if (next.indent != body || next.command) return tail;
         tail = next.line;
     }
@@ -100,7 +100,7 @@ LineClass skip_delimiters(int direction) {
     Buffer* b = current_buffer;
     LineClass here = classify(b->point_line);
     while (here.indent < 0) {
-        Line* next = direction < 0 ? here.line->prev : here.line->next;
+        Line* next = direction < 0 ? line_prev(here.line) : line_next(here.line);
         if (next == nullptr) abort_command();
         move_to(next, 0);
         here = classify(next);
@@ -110,14 +110,14 @@ LineClass skip_delimiters(int direction) {
 
 // The head and second line of the paragraph holding the non-delimiter line l.
 void find_around(const LineClass& l) {
-    LineClass prev = classify(l.line->prev);
-    LineClass next = classify(l.line->next);
+    LineClass prev = classify(line_prev(l.line));
+    LineClass next = classify(line_next(l.line));
     int k = l.indent;
     if (l.command || prev.indent < 0) {
         record_paragraph(l.line, is_break(next) ? l.line : next.line);
     } else if (is_break(next) || next.indent == k || prev.indent == k) {
         record_paragraph(find_head(l.line, k), l.line);
-    } else if (prev.indent > k && next.indent == paragraph_indent(next.line->next)) {
+    } else if (prev.indent > k && next.indent == paragraph_indent(line_next(next.line))) {
         record_paragraph(l.line, next.line);
     } else if (prev.indent < k) {
         record_paragraph(l.line, next.line);
@@ -132,7 +132,7 @@ void find_paragraph(int direction) {
     bool on_delimiter = paragraph_indent(current_buffer->point_line) < 0;
     LineClass l = skip_delimiters(direction);
     if (on_delimiter && direction > 0) {
-        LineClass next = classify(l.line->next);
+        LineClass next = classify(line_next(l.line));
         record_paragraph(l.line, is_break(next) ? l.line : next.line);
         return;
     }
@@ -159,7 +159,7 @@ int fill_margin() {
 
 // Whether a line that is no delimiter lies from `from` through `last`.
 bool paragraph_remains(Line* from, Line* last) {
-    for (Line* l = from; l != nullptr; l = l->next) {
+    for (Line* l = from; l != nullptr; l = line_next(l)) {
         if (paragraph_indent(l) >= 0) return true;
         if (l == last) return false;
     }
@@ -172,8 +172,8 @@ bool paragraph_remains(Line* from, Line* last) {
 void range_in_region(Position start, Position end, Position& from, Position& to) {
     from = later(start, Position{paragraph.head, 0});
     to = earlier(end, line_end(paragraph.tail));
-    if (to.chr == 0 && to.line != from.line && to.line->prev != nullptr)
-        to = line_end(to.line->prev);
+    if (to.chr == 0 && to.line != from.line && line_prev(to.line) != nullptr)
+        to = line_end(line_prev(to.line));
 }
 
 // The fill procedure, word by word over linebuf. Each output line keeps its first word
@@ -234,7 +234,7 @@ void join_next_line() {
 void break_line(bool auto_fill, int margin) {
     split_lines(1);
     Line* lower = current_buffer->point_line;
-    move_to(lower->prev, LINE_MAX);
+    move_to(line_prev(lower), LINE_MAX);
     delete_white_space();
     move_to(lower, 0);
     delete_white_space();
@@ -266,7 +266,7 @@ void fill_words(const HeldMark& stop, bool auto_fill, int margin) {
         if (at_or_past(point_position(), stop.position())) return;
         if (linebuf[after] == '\0') {
             // The stop mark always lies ahead, but the end of the buffer ends the walk too.
-            if (b->point_line->next == nullptr) return;
+            if (line_next(b->point_line) == nullptr) return;
             insert_chars(' ', 2);
             join_next_line();
         }
@@ -318,7 +318,7 @@ void fill_region_paragraphs(bool with_argument) {
             done = fill_range(from, to, false, fill_margin());
         }
         Position end = region_end.position();
-        Line* next = done.line->next;
+        Line* next = line_next(done.line);
         if (done.line == end.line || next == nullptr || (next == end.line && end.chr == 0)) break;
         start = Position{next, 0};
     }
@@ -351,8 +351,8 @@ void step_back_or_abort() {
     Buffer* b = current_buffer;
     if (b->point_char > 0)
         b->point_char = previous_char(linebuf, b->point_char);
-    else if (b->point_line->prev != nullptr)
-        move_to(b->point_line->prev, LINE_MAX);
+    else if (line_prev(b->point_line) != nullptr)
+        move_to(line_prev(b->point_line), LINE_MAX);
     else
         abort_command();
 }
@@ -369,7 +369,8 @@ void backward_paragraph() {
     }
     Line* head = paragraph.head;
     move_to(head, 0);
-    if (head->prev != nullptr && paragraph_indent(head->prev) < 0) move_to(head->prev, 0);
+    if (line_prev(head) != nullptr && paragraph_indent(line_prev(head)) < 0)
+        move_to(line_prev(head), 0);
 }
 
 // False once the end of the buffer is reached.
@@ -380,7 +381,7 @@ bool forward_paragraph() {
         move_to(tail, LINE_MAX);
         return false;
     }
-    move_to(tail->next, 0);
+    move_to(line_next(tail), 0);
     return true;
 }
 

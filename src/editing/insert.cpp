@@ -225,7 +225,7 @@ Position insert_lines_copy(Position from, Position to, Position at, Buffer* buff
         text_put(workbuf, at.chr, copy_piece + from.chr);
         store_workbuf(buffer, at.line);
         Line* placed = at.line;
-        for (Line* l = from.line->next;; l = l->next) {
+        for (Line* l = line_next(from.line);; l = line_next(l)) {
             placed = line_insert_after(buffer, placed);
             placed->addr = l->addr | ADDR_CHANGED; // shared: stored text never changes
             if (l == to.line) break;
@@ -267,7 +267,7 @@ void newline_with_indent(bool flag) {
     bool lisp = b->major_mode == MAJOR_LISP;
     if (lisp || flag) delete_white_space();
     if (arg_count == 1 && linebuf[b->point_char] == '\0' && blank_lines_follow())
-        move_to(b->point_line->next, 0);
+        move_to(line_next(b->point_line), 0);
     else
         split_lines(arg_count);
     if (!flag) return;

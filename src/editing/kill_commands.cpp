@@ -79,7 +79,8 @@ void cmd_delete_blank_lines() {
     if (!text_blank(linebuf + b->point_char)) return;
     HeldMark held;
     bool point_line_blank = text_blank(linebuf);
-    while (text_blank(linebuf) && b->point_line->prev != nullptr) move_to(b->point_line->prev, 0);
+    while (text_blank(linebuf) && line_prev(b->point_line) != nullptr)
+        move_to(line_prev(b->point_line), 0);
     // Only a blank first line means the run reaches the start of the buffer: a run that
     // follows a first line of text is reduced to one blank line like any other.
     bool at_start = b->point_line == b->first && text_blank(linebuf);
@@ -121,8 +122,8 @@ void cmd_kill_to_end_of_line() {
     Position target{b->point_line, static_cast<int>(std::strlen(linebuf))};
     if (arg_kind != ARG_NONE) {
         target = arg_count == 0 ? Position{b->point_line, 0} : line_kill_target(arg_count);
-    } else if (text_blank(linebuf + b->point_char) && b->point_line->next != nullptr) {
-        target = Position{b->point_line->next, 0};
+    } else if (text_blank(linebuf + b->point_char) && line_next(b->point_line) != nullptr) {
+        target = Position{line_next(b->point_line), 0};
     }
     kill_to(target, false);
 }

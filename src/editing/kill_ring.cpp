@@ -29,8 +29,8 @@ void kill_ring_add(Line* chain) {
 
 Line* new_kill_entry() {
     Line* line = line_alloc();
-    line->prev = nullptr;
-    line->next = nullptr;
+    line_set_prev(line, nullptr);
+    line_set_next(line, nullptr);
     line->addr = line_store("");
     kill_ring_add(line);
     return line;

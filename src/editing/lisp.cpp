@@ -103,8 +103,8 @@ void cmd_grind_s_expr() {
     forward_s_expressions(1);
     Line* end = current_buffer->point_line;
     move_to(start);
-    while (current_buffer->point_line != end && current_buffer->point_line->next != nullptr) {
-        move_to(current_buffer->point_line->next, 0);
+    while (current_buffer->point_line != end && line_next(current_buffer->point_line) != nullptr) {
+        move_to(line_next(current_buffer->point_line), 0);
         if (!text_blank(linebuf)) lisp_indent();
     }
     move_to(start);

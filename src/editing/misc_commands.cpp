@@ -108,14 +108,14 @@ void cmd_transpose_lines() {
     if (line == b->first) return;
     linebuf_flush();
     // The repaint flag goes with both texts: each row now shows another text.
-    const DiskAddress above = line->prev->addr;
-    line_set_text(b, line->prev, line->addr | ADDR_CHANGED);
+    const DiskAddress above = line_prev(line)->addr;
+    line_set_text(b, line_prev(line), line->addr | ADDR_CHANGED);
     line_set_text(b, line, above | ADDR_CHANGED);
     linebuf_reload();
     clamp_marks(line);
-    clamp_marks(line->prev);
-    if (line->next != nullptr)
-        move_to(line->next, 0);
+    clamp_marks(line_prev(line));
+    if (line_next(line) != nullptr)
+        move_to(line_next(line), 0);
     else
         b->point_char = static_cast<int>(std::strlen(linebuf));
     mark_modified();

@@ -45,8 +45,8 @@ void forward_chars(int n) {
     for (int i = 0; i < n; ++i) {
         if (!at_line_end())
             b->point_char = next_char(linebuf, b->point_char);
-        else if (b->point_line->next != nullptr)
-            move_to(b->point_line->next, 0);
+        else if (line_next(b->point_line) != nullptr)
+            move_to(line_next(b->point_line), 0);
         else
             break;
     }
@@ -61,8 +61,8 @@ void backward_chars(int n) {
     for (int i = 0; i < n; ++i) {
         if (b->point_char > 0)
             b->point_char = previous_char(linebuf, b->point_char);
-        else if (b->point_line->prev != nullptr)
-            move_to(b->point_line->prev, LINE_MAX); // the end of that line
+        else if (line_prev(b->point_line) != nullptr)
+            move_to(line_prev(b->point_line), LINE_MAX); // the end of that line
         else
             break;
     }
@@ -144,8 +144,8 @@ static bool skip_to_word_before(Position limit) {
         b->point_char = c;
         if (c >= end) return false;
         if (linebuf[c]) return true;
-        if (!b->point_line->next) return false;
-        move_to(b->point_line->next, 0);
+        if (!line_next(b->point_line)) return false;
+        move_to(line_next(b->point_line), 0);
     }
 }
 

@@ -125,7 +125,7 @@ Position run_scan(Scan& s) {
         line_copy_out(line, text);
         int at = scan_line(s, text, col);
         if (at >= 0) return Position{line, at};
-        line = s.direction > 0 ? line->next : line->prev;
+        line = s.direction > 0 ? line_next(line) : line_prev(line);
         col = s.direction > 0 ? 0 : LINE_MAX;
     }
     return Position{nullptr, 0};

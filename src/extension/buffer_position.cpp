@@ -24,7 +24,7 @@ struct Counts {
 // Every line end counts one character, except after the last line.
 Counts count_buffer(const Buffer* b) {
     Counts c;
-    for (Line* line = b->first; line; line = line->next) {
+    for (Line* line = b->first; line; line = line_next(line)) {
         if (line != b->first) c.total++;
         if (line == b->point_line) {
             c.point_line_number = c.lines + 1;

@@ -75,11 +75,11 @@ int write_lines(int fd, const Buffer* b) {
     out.fd = fd;
     out.used = 0;
     const char* end = b->crlf ? "\r\n" : "\n";
-    for (Line* l = b->first; l; l = l->next) {
+    for (Line* l = b->first; l; l = line_next(l)) {
         const bool unstored = b == current_buffer && l == b->point_line && linebuf_dirty;
         const char* text = unstored ? linebuf : line_text(l);
         const std::size_t n = unstored ? std::strlen(linebuf) : line_length(l);
-        if (!out.put(text, n) || (l->next && !out.put(end, std::strlen(end)))) return errno;
+        if (!out.put(text, n) || (line_next(l) && !out.put(end, std::strlen(end)))) return errno;
     }
     return out.flush() ? sync_descriptor(fd) : errno;
 }

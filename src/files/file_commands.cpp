@@ -28,7 +28,7 @@
 
 static int line_number(const Buffer* b, const Line* line) {
     int n = 0;
-    for (const Line* l = b->first; l && l != line; l = l->next) ++n;
+    for (const Line* l = b->first; l && l != line; l = line_next(l)) ++n;
     return n;
 }
 

@@ -163,7 +163,7 @@ static void write_everything(std::uint32_t count, FileStream* out) {
         stream_seek(out, words_at);
         std::uint32_t lines = 0, point_at = 0;
         std::size_t used = 0;
-        for (const Line* l = b->first; l; l = l->next) {
+        for (const Line* l = b->first; l; l = line_next(l)) {
             if (l == b->point_line) point_at = lines;
             ++lines;
             rf::put_field(chunk + used, l->addr, word_size);
@@ -206,7 +206,7 @@ static bool same_layout(std::uint32_t count) {
 static void write_words(FileStream* out, const Line* line, long count) {
     std::uint8_t chunk[8192];
     std::size_t used = 0;
-    for (long i = 0; i < count && line; ++i, line = line->next) {
+    for (long i = 0; i < count && line; ++i, line = line_next(line)) {
         rf::put_field(chunk + used, line->addr, layout->word_size);
         used += layout->word_size;
         if (used == sizeof chunk) {

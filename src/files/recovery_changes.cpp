@@ -91,8 +91,8 @@ long recovery_index_of(RecoverySpan& s, Line* line) {
             s.anchor = line;
             return s.anchor_index;
         }
-        if (down) down = down->next;
-        if (up) up = up->prev;
+        if (down) down = line_next(down);
+        if (up) up = line_prev(up);
     }
     return -1;
 }
@@ -100,8 +100,8 @@ long recovery_index_of(RecoverySpan& s, Line* line) {
 Line* recovery_line_at(RecoverySpan& s, long index) {
     Line* l = s.anchor;
     long at = s.anchor_index;
-    for (; l && at < index; ++at) l = l->next;
-    for (; l && at > index; --at) l = l->prev;
+    for (; l && at < index; ++at) l = line_next(l);
+    for (; l && at > index; --at) l = line_prev(l);
     if (l) {
         s.anchor = l;
         s.anchor_index = at;
@@ -133,13 +133,13 @@ void note_unlinking(Buffer* b, Line* first, Line* last) {
     const long at = recovery_index_of(*s, first);
     if (at < 0) return give_up();
     long n = 1;
-    for (const Line* l = first; l != last && l; l = l->next) ++n;
+    for (const Line* l = first; l != last && l; l = line_next(l)) ++n;
     // The anchor moves off the lines going: to the line before them, or to the one after.
-    if (first->prev) {
-        s->anchor = first->prev;
+    if (line_prev(first)) {
+        s->anchor = line_prev(first);
         s->anchor_index = at - 1;
     } else {
-        s->anchor = last->next;
+        s->anchor = line_next(last);
         s->anchor_index = at;
     }
     s->lines -= n;

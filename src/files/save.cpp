@@ -29,7 +29,7 @@ void write_range(FileStream* s, Position p1, Position p2, bool order) {
     if (order) order_positions(p1, p2);
     linebuf_flush(); // every line, the point line included, is then read from the store
     const bool crlf = always_crlf || current_buffer->crlf;
-    for (Line* line = p1.line;; line = line->next) {
+    for (Line* line = p1.line;; line = line_next(line)) {
         const int from = line == p1.line ? p1.chr : 0;
         const int to = line == p2.line ? p2.chr : line_length(line);
         stream_write(line_text(line) + from, to - from, s);

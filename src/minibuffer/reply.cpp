@@ -52,7 +52,7 @@ Buffer* find_minibuf() {
 }
 
 bool is_minibuf_line(const Line* line) {
-    for (Line* l = minibuf->first; l; l = l->next) {
+    for (Line* l = minibuf->first; l; l = line_next(l)) {
         if (l == line) return true;
         if (l == minibuf->last) break;
     }
@@ -179,9 +179,9 @@ void recall_history(int count) {
     if (!history_line) return;
     if (!is_minibuf_line(history_line)) history_line = minibuf->first;
     Line* l = history_line;
-    for (; count > 0 && l != minibuf->last && l->next; count--) l = l->next;
-    for (; count < 0 && l != minibuf->first && l->prev; count++) l = l->prev;
-    if (l == minibuf->first && l != minibuf->last) l = l->next;
+    for (; count > 0 && l != minibuf->last && line_next(l); count--) l = line_next(l);
+    for (; count < 0 && l != minibuf->first && line_prev(l); count++) l = line_prev(l);
+    if (l == minibuf->first && l != minibuf->last) l = line_next(l);
     history_line = l;
     if (l != point_position().line) {
         char text[LINEBUF_SIZE];

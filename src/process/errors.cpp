@@ -31,7 +31,7 @@ ErrorEntry* last_entry = nullptr;
 
 bool line_in(const Buffer* b, const Line* line) {
     if (!buffer_is_valid(b)) return false;
-    for (const Line* l = b->first; l; l = l->next) {
+    for (const Line* l = b->first; l; l = line_next(l)) {
         if (l == line) return true;
         if (l == b->last) break;
     }
@@ -63,7 +63,9 @@ bool error_entry_valid(const ErrorEntry* e) {
 // The entry stays where it is, invalid for good, so that stepping over it reaches its
 // neighbours as it would have before; only the references to the records go.
 void purge_error_list() {
-    auto released = [](const Line* l) { return l && (l->addr & ADDR_MASK) == 0; };
+    // Only a released record's addr is 0: a line in use may hold the empty text at address 0
+    // with ADDR_CHANGED set (a new empty line), and its entry must stay.
+    auto released = [](const Line* l) { return l && l->addr == 0; };
     for (ErrorEntry* e = error_list; e; e = e->next) {
         if (!released(e->message_line) && !released(e->target_line)) continue;
         e->message_line = e->target_line = nullptr;
@@ -90,7 +92,7 @@ bool step_over_empty_match(Position found, Position before) {
         return true;
     }
     if (found.line == current_buffer->last) return false;
-    move_to(found.line->next, 0);
+    move_to(line_next(found.line), 0);
     return true;
 }
 

@@ -80,7 +80,7 @@ void parse_spelling_errors(const char* list_name) {
     set_current_buffer(list);
     to_first_line();
     post_message_now("Finding misspelled words ... ");
-    for (Line* l = list->first; l != list->last; l = l->next) {
+    for (Line* l = list->first; l != list->last; l = line_next(l)) {
         static char word[LINEBUF_SIZE];
         copystr_checked(word, line_text(l), sizeof word);
         // An empty line of the list names no word.
@@ -89,7 +89,7 @@ void parse_spelling_errors(const char* list_name) {
             add_occurrences(examined, l, word);
             set_current_buffer(list);
         }
-        move_to(l->next, 0);
+        move_to(line_next(l), 0);
     }
     append_message("Done.");
     set_current_buffer(current_window->buffer);

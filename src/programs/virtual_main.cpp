@@ -79,7 +79,7 @@ void dump_buffers(std::ostream& out) {
         out << "file " << escaped(b->file_name ? b->file_name : "") << '\n';
         out << "flags " << (b == current_buffer) << ' ' << b->modified << ' ' << b->kind << '\n';
         int index = 0, point_index = 0;
-        for (Line* l = b->first; l; l = l->next, index++) {
+        for (Line* l = b->first; l; l = line_next(l), index++) {
             if (l == b->point_line) point_index = index;
             out << "line " << escaped(line_text(l)) << '\n';
             if (l == b->last) break;

@@ -221,7 +221,7 @@ void incremental_search(int direction) {
     keep_message = false; // the last prompt now goes with the next key, as any message does
     if (end == End::abort_found) {
         move_to(start);
-    } else if (line_distance(point_position().line, start.line) >= mark_threshold) {
+    } else if (lines_apart(point_position().line, start.line, mark_threshold)) {
         push_mark(start.line, start.chr);
     }
     std::memcpy(default_search_string, search_string, SEARCH_STRING_SIZE);

@@ -124,7 +124,8 @@ DiskAddress address_of(const Line* line) {
 Line* stretch_end(Line* first, const Line* stop) {
     const DiskAddress block = address_of(first) / JBUFSIZ;
     Line* last = first;
-    for (Line* n = last->next; n && n != stop && n != current_buffer->point_line; n = n->next) {
+    for (Line* n = line_next(first); n && n != stop && n != current_buffer->point_line;
+         n = line_next(n)) {
         const DiskAddress a = address_of(n);
         if (a <= address_of(last) || a / JBUFSIZ != block) break;
         last = n;
@@ -166,14 +167,14 @@ Line* literal_scan_next(LiteralScan& scan, Line* line, const Line* stop) {
             if (match_abort_poll != nullptr && match_abort_poll()) abort_command("[Aborted]");
         }
         for (const char* from = base; const char* hit = find_run(from, end, scan);) {
-            while (line != last && base + (address_of(line->next) - address_of(line)) <= hit) {
-                base += address_of(line->next) - address_of(line);
-                line = line->next;
+            while (line != last && base + (address_of(line_next(line)) - address_of(line)) <= hit) {
+                base += address_of(line_next(line)) - address_of(line);
+                line = line_next(line);
             }
             if (!std::memchr(base, 0, hit - base)) return line; // the run lies in this line's text
             from = hit + 1;                                     // in text no line holds any more
         }
-        line = last->next;
+        line = line_next(last);
     }
     return line;
 }

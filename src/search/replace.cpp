@@ -59,7 +59,7 @@ void search_from(Replace& r, Line* line, int column) {
 
 void next_line(Replace& r) {
     if (r.line == r.end_line) r.stopped = true;
-    else search_from(r, r.line->next, 0);
+    else search_from(r, line_next(r.line), 0);
 }
 
 void forget_undo(Replace& r) { r.undo_line = nullptr; }

@@ -16,22 +16,22 @@ namespace {
 
 bool typed_abort_char() { return take_typed_abort_char(); }
 
-Line* step(Line* line, int direction) { return direction > 0 ? line->next : line->prev; }
+Line* step(Line* line, int direction) { return direction > 0 ? line_next(line) : line_prev(line); }
 
 // Where the search of the point line L at column c begins (none: go straight to the wrap).
 Line* start_line(Line* l, int c, int direction, int& column) {
     if (direction > 0) {
         column = c;
-        if (c >= line_length(l) && l->next != nullptr) {
+        if (c >= line_length(l) && line_next(l) != nullptr) {
             column = 0;
-            return l->next;
+            return line_next(l);
         }
         return l;
     }
     column = c - 1;
     if (c > 0) return l;
     column = -1;
-    return l->prev;
+    return line_prev(l);
 }
 
 } // namespace

@@ -14,6 +14,13 @@ void advise_huge_pages(void* start, std::size_t size);
 // Asks that the range be backed by memory at once, in one call, rather than page by page as
 // each is first written. Only advice, as above.
 void populate_memory(void* start, std::size_t size);
-// Memory of size bytes (a multiple of alignment) at an address aligned to alignment, for the
-// life of the process (it is never given back); none when the system has none to give.
-void* allocate_aligned(std::size_t alignment, std::size_t size);
+// The address space the process may still take, in bytes; the largest size there is when the
+// system sets no limit.
+std::uint64_t address_space_left();
+// Address space of size bytes at an address aligned to alignment (a multiple of the page
+// size), none of it usable yet, for the life of the process: a table that grows in place
+// without ever moving. None when the system cannot give that much.
+void* reserve_address_space(std::size_t size, std::size_t alignment);
+// Makes size bytes from start, inside a reservation and on page boundaries, usable and filled
+// with zeros; false when the system has no memory for them.
+bool commit_memory(void* start, std::size_t size);

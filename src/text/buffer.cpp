@@ -35,7 +35,7 @@ void buffer_erase(Buffer* b) {
     // The marks leave the old lines before those are released: moving a mark touches the
     // line it leaves, and a released line must stay untouched until it is reused.
     marks_reset(b, line);
-    if (line->next) lines_release(lines_unlink(b, line->next, b->last));
+    if (line_next(line)) lines_release(lines_unlink(b, line_next(line), b->last));
     b->point_line = line;
     b->point_char = 0;
     if (buffer_erase_hook) buffer_erase_hook(b, line);

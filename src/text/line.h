@@ -1,8 +1,8 @@
-// Lines and the line buffer. A line in memory is three words; its text lives in the line
+// Lines and the line buffer. A line in memory is two words; its text lives in the line
 // store. The current buffer's point line is copied into linebuf, edited there, and written
 // back as a new text at a new address only when point leaves it (linebuf_flush). Records
-// come from groups of 300; a released record is not reused until the compile-error list has
-// let go of it.
+// live in one table that never moves; a released record is not reused until the
+// compile-error list has let go of it.
 #pragma once
 
 #include <array>
@@ -17,7 +17,41 @@ extern bool linebuf_dirty; // linebuf may differ from the stored text of the poi
 extern char workbuf[LINEBUF_SIZE];
 extern int last_copy_length;
 extern int line_gap; // side result of position_before
-constexpr int LINES_PER_GROUP = 300;
+
+// The links of a line. A link is its record's offset in the table in units of 8 bytes, the
+// largest scale a processor's address takes, so that following one costs a single load. The
+// table's first record is never handed out: 0 stands for none.
+extern Line* line_table;
+constexpr std::uintptr_t LINK_UNIT = 8;
+constexpr std::uintptr_t RECORD_LINKS = sizeof(Line) / LINK_UNIT; // from a record to the next
+inline Line* line_at(LineLink link) {
+    return reinterpret_cast<Line*>(reinterpret_cast<std::uintptr_t>(line_table) + link * LINK_UNIT);
+}
+inline std::uintptr_t record_link(const Line* line) {
+    return (reinterpret_cast<std::uintptr_t>(line) - reinterpret_cast<std::uintptr_t>(line_table)) /
+           LINK_UNIT;
+}
+inline LineLink line_link(const Line* line) {
+    return line ? static_cast<LineLink>(record_link(line)) : 0;
+}
+// A file read in order lies in records one after another. Taking the neighbouring record when
+// the link names it, rather than the link's own value, lets a walk over many lines run ahead of
+// the loads of their links: twice as fast as following pointers, where a walk waits for each.
+inline Line* line_next(const Line* line) {
+    if (line->next_link == record_link(line) + RECORD_LINKS) return const_cast<Line*>(line) + 1;
+    return line->next_link ? line_at(line->next_link) : nullptr;
+}
+inline Line* line_prev(const Line* line) {
+    if (line->prev_link && line->prev_link == record_link(line) - RECORD_LINKS)
+        return const_cast<Line*>(line) - 1;
+    return line->prev_link ? line_at(line->prev_link) : nullptr;
+}
+inline void line_set_next(Line* line, const Line* next) {
+    line->next_link = line_link(next);
+}
+inline void line_set_prev(Line* line, const Line* prev) {
+    line->prev_link = line_link(prev);
+}
 
 // Storage of the point line (all act on the current buffer).
 const char* line_text(Line* line);
@@ -54,7 +88,7 @@ extern void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* l
 // or a reservation made before a change of many lines, fails with "[Out of lines] ". Until
 // start-up sizes max-lines (it is 0 until then) there is no bound.
 void reserve_lines(long n);
-// The max-lines that lets line records (three words each) take a sixteenth of this much
+// The max-lines that lets line records (two words each) take a sixteenth of this much
 // memory, so that a huge count is refused long before the machine runs out.
 std::int32_t max_lines_for_memory(std::uint64_t bytes);
 long line_records_in_use(); // by buffers, the kill ring and chains being moved
@@ -78,14 +112,19 @@ void lines_release(Line* first);
 // are reused. None until that list exists (tests set it).
 extern void (*purge_error_list_hook)();
 void release_pending_lines();
-void line_groups_collect();
-// A description of the first fault in the free and released records, or none.
+// A description of the first fault in the free and released records and the count of those
+// in use, or none.
 const char* check_free_lines();
+// Whether both links of line lead to records that have been handed out (or are none).
+bool line_links_valid(const Line* line);
 Line* last_of_chain(Line* line);
 Line* lines_forward(Line* line, int n);
 Line* lines_backward(Line* line, int n);
 int line_count(Line* from, Line* to);
 int line_distance(Line* a, Line* b);
+// Whether two lines of one list are at least n lines apart. It walks at most n lines each way,
+// so that asking whether a motion went far costs the same however far it went.
+bool lines_apart(Line* a, Line* b, int n);
 int position_before(Position p, Position q);
 int order_positions(Position& p, Position& q);
 

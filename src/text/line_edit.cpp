@@ -46,8 +46,8 @@ bool within_indent() {
 }
 
 bool blank_lines_follow() {
-    Line* next = current_buffer->point_line->next;
-    return next && line_length(next) == 0 && next->next && line_length(next->next) == 0;
+    Line* next = line_next(current_buffer->point_line);
+    return next && line_length(next) == 0 && line_next(next) && line_length(line_next(next)) == 0;
 }
 
 void skip_to_word(int direction) {
@@ -58,14 +58,14 @@ void skip_to_word(int direction) {
             while (linebuf[c] && !is_word_at(linebuf, c))
                 ++c;
             b->point_char = c;
-            if (linebuf[c] || !b->point_line->next) return;
-            move_to(b->point_line->next, 0);
+            if (linebuf[c] || !line_next(b->point_line)) return;
+            move_to(line_next(b->point_line), 0);
         } else {
             while (c > 0 && !is_word_at(linebuf, c - 1))
                 --c;
             b->point_char = c;
-            if (c > 0 || !b->point_line->prev) return;
-            move_to(b->point_line->prev, LINE_MAX);
+            if (c > 0 || !line_prev(b->point_line)) return;
+            move_to(line_prev(b->point_line), LINE_MAX);
         }
     }
 }

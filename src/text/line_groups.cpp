@@ -1,99 +1,96 @@
-// Line records come from groups of 300 so that reading a big file does not allocate per line.
-// A released record goes on the pending list first (its addr is 0) and reaches the free list
-// only after the compile-error list has dropped every entry that points at it; groups whose
-// records are all free are given back only when an allocation has failed (those carved from a
-// slab stay, their records free for reuse).
+// The table of line records. It is reserved whole at the first allocation, as address space
+// only, and made usable 2 MiB at a time, so a record never moves and a link is where it lies
+// (16 bytes a line). Records are handed out from the free list, else from the untouched part
+// of what is usable. A released record goes on the pending list first (its addr is 0) and
+// reaches the free list only after the compile-error list has dropped every entry that points
+// at it: that happens when the usable part is used up, so a change that releases and makes
+// many lines does not purge that list at every line. Records are never given back.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 #include "base/settings.h"
 #include "base/unwind.h"
 #include "system/memory.h"
 #include "text/line.h"
 
+Line* line_table = nullptr;
+
 namespace {
 
-struct LineGroup {
-    LineGroup* next;
-    int count;
-    bool in_slab; // carved from a slab: never given back on its own
-    // count Line records follow the header
-    Line* lines() { return reinterpret_cast<Line*>(this + 1); }
-};
-static_assert(sizeof(LineGroup) % alignof(Line) == 0);
+// As far as a link reaches, which is as many records as max-lines can ask for and the first.
+// Where the address space is limited, the table takes at most a quarter of what is left of it,
+// so that the rest of the editor's memory still finds room; where the system gives less, as
+// much as it can.
+constexpr std::uint64_t MOST_RECORDS = (std::uint64_t{1} << 32) * LINK_UNIT / sizeof(Line);
+// Aligned to its size, so that a step of a huge store can be backed by one huge page.
+constexpr std::size_t STEP_BYTES = std::size_t{2} << 20;
+constexpr std::size_t STEP_RECORDS = STEP_BYTES / sizeof(Line);
 
-Line* free_lines = nullptr;    // linked both ways
-Line* pending_lines = nullptr; // linked through next
-LineGroup* groups = nullptr;   // newest first
-long lines_in_use = 0;         // records neither free nor released
+Line* table_end = nullptr;  // the end of the reservation
+Line* usable_end = nullptr; // records below this one are usable
+Line* made_end = nullptr;   // records below this one have been handed out at least once
+LineLink free_lines = 0;    // linked through next_link
+LineLink pending_lines = 0; // linked through next_link
+long lines_in_use = 0;      // records neither free nor released
 
-void free_push(Line* l) {
-    l->prev = nullptr;
-    l->next = free_lines;
-    if (free_lines) free_lines->prev = l;
-    free_lines = l;
-}
-
-void free_unlink(Line* l) {
-    if (l->prev)
-        l->prev->next = l->next;
-    else
-        free_lines = l->next;
-    if (l->next) l->next->prev = l->prev;
-}
-
-// Past this many groups the buffers are big: further groups are carved from slabs of 2 MiB.
-// Only the slabs of a huge store (HUGE_STORE_RECORDS) are advised to huge pages, which makes
-// the fork of its background recovery rewrite copy far fewer page-table entries. Smaller stores
-// stay in small pages: where the system hands free huge pages back to a virtual machine's host,
-// the first touch of each new huge page costs milliseconds, which made reading a million lines
-// several times slower whenever memory had lain free for a while.
-constexpr int GROUPS_BEFORE_SLABS = 256;
-constexpr std::size_t SLAB_BYTES = std::size_t{2} << 20;
-int groups_made = 0;
-long records_made = 0;
-char* slab_next = nullptr;
-std::size_t slab_left = 0;
-
-void* slab_take(std::size_t bytes) {
-    if (slab_left < bytes) {
-        void* slab = allocate_aligned(SLAB_BYTES, SLAB_BYTES);
-        if (!slab) return nullptr;
-        if (records_made >= HUGE_STORE_RECORDS) advise_huge_pages(slab, SLAB_BYTES);
-        populate_memory(slab, SLAB_BYTES); // a slab is filled record by record: fault it in at once
-        slab_next = static_cast<char*>(slab);
-        slab_left = SLAB_BYTES;
-    }
-    void* p = slab_next;
-    slab_next += bytes;
-    slab_left -= bytes;
-    return p;
-}
-
-LineGroup* group_alloc() {
-    int count = LINES_PER_GROUP;
-    bool collected = false;
-    for (;;) {
-        const std::size_t bytes = sizeof(LineGroup) + sizeof(Line) * count;
-        const bool from_slab = count == LINES_PER_GROUP && groups_made >= GROUPS_BEFORE_SLABS;
-        void* p = from_slab ? slab_take(bytes) : std::malloc(bytes);
-        if (p) {
-            auto* g = static_cast<LineGroup*>(p);
-            g->count = count;
-            g->in_slab = from_slab;
-            ++groups_made;
-            records_made += count;
-            return g;
+bool reserve_table() {
+    const std::uint64_t share = address_space_left() / 4 / sizeof(Line);
+    for (std::uint64_t records = MOST_RECORDS; records >= STEP_RECORDS; records /= 2) {
+        if (records > share && records > STEP_RECORDS) continue;
+        if (void* p = reserve_address_space(records * sizeof(Line), STEP_BYTES)) {
+            line_table = static_cast<Line*>(p);
+            table_end = line_table + records;
+            usable_end = line_table;
+            made_end = line_table + 1; // the first record stands for none
+            return true;
         }
-        if (!collected) {
-            collected = true;
-            line_groups_collect();
-            continue;
-        }
-        if (count <= 1) abort_command("[Out of lines] ");
-        count /= 2;
     }
+    return false;
+}
+
+// The first step fills page by page as a session needs it. Later ones are a big file being
+// read, and are faulted in at once; only those of a huge store (HUGE_STORE_RECORDS) are
+// advised to huge pages, which makes the fork of its background recovery rewrite copy far
+// fewer page-table entries. Smaller stores stay in small pages: where the system hands free
+// huge pages back to a virtual machine's host, the first touch of each new huge page costs
+// milliseconds, which made reading a million lines several times slower whenever memory had
+// lain free for a while.
+bool grow_table() {
+    if (!line_table && !reserve_table()) return false;
+    if (table_end - usable_end < static_cast<std::ptrdiff_t>(STEP_RECORDS)) return false;
+    if (!commit_memory(usable_end, STEP_BYTES)) return false;
+    if (usable_end != line_table) {
+        if (line_records_made() >= HUGE_STORE_RECORDS) advise_huge_pages(usable_end, STEP_BYTES);
+        populate_memory(usable_end, STEP_BYTES);
+    }
+    usable_end += STEP_RECORDS;
+    return true;
+}
+
+Line* take_record() {
+    if (!free_lines && made_end >= usable_end) {
+        release_pending_lines();
+        if (!free_lines && !grow_table()) abort_command("[Out of lines] ");
+    }
+    if (!free_lines) return made_end++;
+    Line* l = line_at(free_lines);
+    free_lines = l->next_link;
+    return l;
+}
+
+// Whether link leads to a record that has been handed out.
+bool link_made(LineLink link) {
+    return link % RECORD_LINKS == 0 && line_at(link) < made_end;
+}
+
+// A description of what is wrong with the list from first, or none; seen counts its records.
+const char* check_list(LineLink first, long& seen, const char* loop) {
+    for (LineLink link = first; link; link = line_at(link)->next_link) {
+        if (!link_made(link)) return "a free line's link leads outside the records";
+        if (++seen > line_records_made()) return loop;
+        if (line_at(link)->addr != 0) return "a free line has a text";
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -113,27 +110,17 @@ void reserve_lines(long n) {
     if (max_lines > 0 && n > max_lines - lines_in_use) abort_command("[Out of lines] ");
 }
 
-long line_records_made() { return records_made; }
+long line_records_made() {
+    return line_table ? made_end - line_table - 1 : 0;
+}
 
 Line* line_alloc() {
     reserve_lines(1);
-    if (!free_lines && pending_lines) release_pending_lines();
-    if (!free_lines) {
-        LineGroup* g = group_alloc();
-        Line* lines = g->lines();
-        for (int i = g->count - 1; i >= 0; --i) {
-            lines[i].addr = 0;
-            free_push(&lines[i]);
-        }
-        g->next = groups;
-        groups = g;
-    }
-    Line* l = free_lines;
-    free_unlink(l);
-    l->prev = l->next = nullptr;
+    Line* l = take_record();
+    l->prev_link = l->next_link = 0;
     ++lines_in_use;
-    // Not 0, so a collection before the caller stores a text cannot take the record; masked,
-    // it is the address of the empty text at byte 0 of block 0.
+    // Not 0, so that it is not taken for a free record before the caller stores a text;
+    // masked, it is the address of the empty text at byte 0 of block 0.
     l->addr = ADDR_CHANGED;
     if (change_note_hook) change_note_hook(nullptr, nullptr); // states kept of the lines go
     return l;
@@ -142,12 +129,12 @@ Line* line_alloc() {
 void lines_release(Line* first, Line* last) {
     if (change_note_hook) change_note_hook(nullptr, nullptr);
     for (Line* l = first; l;) {
-        Line* next = l == last ? nullptr : l->next;
+        Line* next = l == last ? nullptr : line_next(l);
         l->addr = 0;
-        l->prev = nullptr;
-        l->next = pending_lines;
+        l->prev_link = 0;
+        l->next_link = pending_lines;
+        pending_lines = line_link(l);
         --lines_in_use;
-        pending_lines = l;
         l = next;
     }
 }
@@ -157,43 +144,27 @@ void lines_release(Line* first) {
 }
 
 void release_pending_lines() {
+    if (!pending_lines) return;
     if (purge_error_list_hook) purge_error_list_hook();
-    while (Line* l = pending_lines) {
-        pending_lines = l->next;
-        free_push(l);
-    }
-}
-
-void line_groups_collect() {
-    release_pending_lines();
-    for (LineGroup** link = &groups; *link;) {
-        LineGroup* g = *link;
-        Line* lines = g->lines();
-        bool empty = true;
-        for (int i = 0; i < g->count && empty; ++i)
-            empty = lines[i].addr == 0;
-        if (!empty || g->in_slab) {
-            link = &g->next;
-            continue;
-        }
-        for (int i = 0; i < g->count; ++i)
-            free_unlink(&lines[i]);
-        *link = g->next;
-        std::free(g);
+    while (LineLink link = pending_lines) {
+        Line* l = line_at(link);
+        pending_lines = l->next_link;
+        l->next_link = free_lines;
+        free_lines = link;
     }
 }
 
 const char* check_free_lines() {
-    long records = 0;
-    for (const LineGroup* g = groups; g; g = g->next)
-        records += g->count;
     long seen = 0;
-    for (const Line* l = free_lines; l; l = l->next) {
-        if (++seen > records) return "the free lines form a loop";
-        if (l->addr != 0) return "a free line has a text";
-        if (l->next && l->next->prev != l) return "a free line's next does not lead back to it";
-    }
-    for (const Line* l = pending_lines; l; l = l->next)
-        if (++seen > records) return "the released lines form a loop";
+    if (const char* problem = check_list(free_lines, seen, "the free lines form a loop"))
+        return problem;
+    if (const char* problem = check_list(pending_lines, seen, "the released lines form a loop"))
+        return problem;
+    if (seen + lines_in_use != line_records_made()) return "line records are lost or counted twice";
     return nullptr;
+}
+
+bool line_links_valid(const Line* line) {
+    return (!line->prev_link || link_made(line->prev_link)) &&
+           (!line->next_link || link_made(line->next_link));
 }

@@ -17,16 +17,16 @@ Line* line_insert_after(Buffer* buffer, Line* after) {
     undo_note_linking(buffer, after);
     note_change(LineChange::linking, buffer, after, nullptr);
     if (after) {
-        l->next = after->next;
-        l->prev = after;
-        after->next = l;
+        line_set_next(l, line_next(after));
+        line_set_prev(l, after);
+        line_set_next(after, l);
     } else {
-        l->next = buffer ? buffer->first : nullptr;
+        line_set_next(l, buffer ? buffer->first : nullptr);
         if (buffer) buffer->first = l;
     }
-    if (l->next) l->next->prev = l;
+    if (line_next(l)) line_set_prev(line_next(l), l);
     if (buffer) {
-        if (!l->next) buffer->last = l;
+        if (!line_next(l)) buffer->last = l;
         if (!buffer->point_line) buffer->point_line = l;
     }
     return l;
@@ -35,17 +35,17 @@ Line* line_insert_after(Buffer* buffer, Line* after) {
 Line* lines_unlink(Buffer* buffer, Line* first, Line* last) {
     undo_note_unlinking(buffer, first, last);
     note_change(LineChange::unlinking, buffer, first, last);
-    Line* before = first->prev;
+    Line* before = line_prev(first);
     if (before)
-        before->next = last->next;
+        line_set_next(before, line_next(last));
     else
-        buffer->first = last->next;
-    if (last->next)
-        last->next->prev = before;
+        buffer->first = line_next(last);
+    if (line_next(last))
+        line_set_prev(line_next(last), before);
     else
         buffer->last = before;
-    first->prev = nullptr;
-    last->next = nullptr;
+    line_set_prev(first, nullptr);
+    line_set_next(last, nullptr);
     return first;
 }
 
@@ -56,8 +56,8 @@ void line_set_text(Buffer* buffer, Line* line, DiskAddress addr) {
 }
 
 Line* last_of_chain(Line* line) {
-    while (line->next)
-        line = line->next;
+    while (line_next(line))
+        line = line_next(line);
     return line;
 }
 
@@ -65,35 +65,36 @@ Line* last_of_chain(Line* line) {
 // no list is that long.
 Line* lines_forward(Line* line, int n) {
     if (n < 0) return lines_backward(line, n == INT_MIN ? INT_MAX : -n);
-    for (; n > 0 && line->next; --n)
-        line = line->next;
+    for (; n > 0 && line_next(line); --n)
+        line = line_next(line);
     return line;
 }
 
 Line* lines_backward(Line* line, int n) {
     if (n < 0) return lines_forward(line, n == INT_MIN ? INT_MAX : -n);
-    for (; n > 0 && line->prev; --n)
-        line = line->prev;
+    for (; n > 0 && line_prev(line); --n)
+        line = line_prev(line);
     return line;
 }
 
 int line_count(Line* from, Line* to) {
     int n = 0;
-    for (Line* l = from; l; l = l->next, ++n)
+    for (Line* l = from; l; l = line_next(l), ++n)
         if (l == to) return n;
     return to ? -1 : n;
 }
 
-// Steps outward from `from` both ways at once: 1 when `to` lies after it, 0 before (or the
-// same line), -1 on another list; the steps taken are left in line_gap.
-static int search_outward(Line* from, Line* to) {
+// Steps outward from `from` both ways at once, at most reach steps: 1 when `to` lies after it,
+// 0 before (or the same line), -1 on another list or out of reach; the steps taken are left
+// in line_gap.
+static int search_outward(Line* from, Line* to, int reach = INT_MAX) {
     Line* ahead = from;
     Line* behind = from;
-    for (int steps = 0; ahead || behind; ++steps) {
+    for (int steps = 0; (ahead || behind) && steps <= reach; ++steps) {
         if (ahead == to) return line_gap = steps, 1;
         if (behind == to) return line_gap = steps, 0;
-        if (ahead) ahead = ahead->next;
-        if (behind) behind = behind->prev;
+        if (ahead) ahead = line_next(ahead);
+        if (behind) behind = line_prev(behind);
     }
     line_gap = 0;
     return -1;
@@ -102,6 +103,10 @@ static int search_outward(Line* from, Line* to) {
 int line_distance(Line* a, Line* b) {
     if (a == b) return 0;
     return search_outward(a, b) < 0 ? 0 : line_gap;
+}
+
+bool lines_apart(Line* a, Line* b, int n) {
+    return n <= 0 || search_outward(a, b, n - 1) < 0;
 }
 
 int position_before(Position p, Position q) {

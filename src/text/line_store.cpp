@@ -419,7 +419,7 @@ long line_source_rescue(int source) {
     long lost = 0;
     // Gives every line of the chain from first that reads from source its text in the store.
     auto rescue_chain = [&](Line* first, const Buffer* b) {
-        for (Line* l = first; l; l = l->next) {
+        for (Line* l = first; l; l = line_next(l)) {
             if (!is_file_text(l->addr) || source_of(l->addr) != source) continue;
             const DiskAddress kept = l->addr & ADDR_CHANGED;
             if (b && b == current_buffer && l == b->point_line) {

@@ -127,7 +127,7 @@ void to_mark(const Mark* m) {
 }
 
 void push_point_if_far(Line* line) {
-    if (line_distance(current_buffer->point_line, line) >= mark_threshold) push_point();
+    if (lines_apart(current_buffer->point_line, line, mark_threshold)) push_point();
 }
 
 void marks_after_insert(Line* line1, int char1, Line* line2, int char2) {
@@ -138,7 +138,7 @@ void marks_after_insert(Line* line1, int char1, Line* line2, int char2) {
 void marks_after_delete(Line* line1, int char1, Line* line2, int char2) {
     for (Mark* m = current_buffer->marks; m; m = m->next) {
         bool deleted_line = false;
-        for (Line* l = line1; l; l = l->next) {
+        for (Line* l = line1; l; l = line_next(l)) {
             if (l == m->line) {
                 deleted_line = true;
                 break;

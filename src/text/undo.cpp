@@ -198,7 +198,7 @@ void undo_note_unlinking(Buffer* b, Line* first, Line* last) {
     if (!h || !index_or_forget(b, *h, first, index)) return;
     UndoSide& side = *open_group(b, *h);
     std::uint32_t n = 0;
-    for (Line* l = first;; l = l->next) {
+    for (Line* l = first;; l = line_next(l)) {
         push(side, l->addr & ADDR_MASK);
         ++n;
         if (l == last) break;
@@ -206,7 +206,7 @@ void undo_note_unlinking(Buffer* b, Line* first, Line* last) {
     push(side, index);
     push(side, UNDO_TAG | UNDO_REMOVED | n);
     count_records(side, n);
-    h->cache_line = first->prev;
+    h->cache_line = line_prev(first);
     h->cache_index = index - 1;
 }
 
@@ -281,8 +281,8 @@ long undo_index_of(Buffer* b, UndoHistory& h, Line* line) {
                 h.cache_line = line;
                 return h.cache_index;
             }
-            if (ahead) ahead = ahead->next;
-            if (behind) behind = behind->prev;
+            if (ahead) ahead = line_next(ahead);
+            if (behind) behind = line_prev(behind);
         }
         h.cache_line = nullptr; // lost: search once more from the first line
     }
@@ -298,9 +298,9 @@ Line* undo_line_at(Buffer* b, UndoHistory& h, std::uint32_t index) {
     Line* l = h.cache_line;
     std::uint32_t i = h.cache_index;
     for (; l && i < index; ++i)
-        l = l->next;
+        l = line_next(l);
     for (; l && i > index; --i)
-        l = l->prev;
+        l = line_prev(l);
     if (!l) {
         h.cache_line = nullptr;
         return nullptr;

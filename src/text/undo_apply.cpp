@@ -71,15 +71,15 @@ struct Applier {
         Line* first = line_at(index);
         Line* last = first;
         for (std::uint32_t k = 1; k < n; ++k) {
-            if (!last->next) throw LostTrack{};
-            last = last->next;
+            if (!line_next(last)) throw LostTrack{};
+            last = line_next(last);
         }
-        Line* before = first->prev;
-        if (!before && !last->next) throw LostTrack{}; // a buffer never loses its last line
+        Line* before = line_prev(first);
+        if (!before && !line_next(last)) throw LostTrack{}; // a buffer never loses its last line
         const Position to =
-            before ? Position{before, line_length(before)} : Position{last->next, 0};
+            before ? Position{before, line_length(before)} : Position{line_next(last), 0};
         bool point_inside = false;
-        for (Line* l = first;; l = l->next) {
+        for (Line* l = first;; l = line_next(l)) {
             point_inside = point_inside || l == buffer->point_line;
             for (Mark* m = buffer->marks; m; m = m->next)
                 if (m->line == l) mark_set(m, to.line, to.chr);

@@ -68,6 +68,30 @@ TEST(Utf8Display, ModeOffShowsEveryByteAsBefore) {
     EXPECT_EQ(edit("caf\u00e9", "^E", o).cursor_col, 5);
 }
 
+// The locale's name decides the mode, by the standard order of the variables (an empty one does
+// not count); a name that says UTF-8 is taken at its word, even where the system has no data
+// for it.
+TEST(Utf8Display, TheLocaleNameChoosesTheMode) {
+    const struct {
+        std::vector<std::pair<std::string, std::string>> env;
+        bool utf8;
+    } cases[] = {
+        {{{"LANG", "C.UTF-8"}}, true},
+        {{{"LANG", "xx_YY.utf8"}}, true}, // no such locale here
+        {{{"LANG", "de_DE.UTF-8@euro"}}, true},
+        {{{"LANG", "C"}, {"LC_CTYPE", "C.UTF-8"}}, true},
+        {{{"LANG", "C.UTF-8"}, {"LC_ALL", ""}}, true},
+        {{{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}, false},
+        {{{"LANG", "C.UTF-8"}, {"LC_CTYPE", "POSIX"}}, false},
+        {{{"LANG", "xx_YY.utf-88"}}, false}, // not a codeset of UTF-8, and no such locale
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        for (const auto& [name, value] : c.env) o.env.push_back({name, value});
+        EXPECT_EQ(edit("caf\u00e9", "^E", o).cursor_col, c.utf8 ? 4 : 5) << c.env.back().second;
+    }
+}
+
 // The columns of text made of ASCII and characters of three bytes, which are wide here.
 int columns_of(const std::string& text) {
     int n = 0;

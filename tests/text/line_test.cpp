@@ -1,7 +1,14 @@
 // Lines and linebuf: the write-back rule, moving point, the modification count, record reuse,
 // positions across lists, display columns and the length limit.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "store_fixture.h"
 
@@ -74,22 +81,119 @@ TEST(Line, ModificationCountDrivesTheRecoverySync) {
     });
 }
 
-TEST(Line, ReleasedRecordsWaitForTheErrorListPurge) {
+// More records than one 2 MiB step of the table holds, linked as a loose chain.
+Line* loose_chain(long n) {
+    Line* first = line_insert_after(nullptr, nullptr);
+    for (Line* last = first; --n > 0;)
+        last = line_insert_after(nullptr, last);
+    return first;
+}
+constexpr std::uintptr_t STEP_BYTES = 2 << 20;
+constexpr long STEP = STEP_BYTES / sizeof(Line);
+
+std::uintptr_t step_of(const Line* l) {
+    return reinterpret_cast<std::uintptr_t>(l) / STEP_BYTES;
+}
+
+TEST(LineRecords, LinksLeadBothWaysWithNoneAsZeroAcrossTheTablesSteps) {
+    in_fresh_store([] {
+        const long made = line_records_made();
+        const long n = STEP + 10;
+        Line* first = loose_chain(n);
+        EXPECT_NE(line_link(first), 0u) << "the first record is none and never handed out";
+        EXPECT_EQ(line_link(nullptr), 0u);
+        EXPECT_EQ(line_prev(first), nullptr);
+        Line* last = first;
+        long forward = 1;
+        bool crossed = false;
+        for (Line* l = first; line_next(l); l = line_next(l), ++forward) {
+            ASSERT_EQ(line_prev(line_next(l)), l);
+            crossed = crossed || step_of(l) != step_of(line_next(l));
+            last = line_next(l);
+        }
+        EXPECT_EQ(forward, n);
+        EXPECT_TRUE(crossed);
+        EXPECT_EQ(lines_backward(last, INT32_MAX), first);
+        EXPECT_EQ(line_records_made(), made + n);
+        EXPECT_EQ(check_free_lines(), nullptr);
+    });
+}
+
+// Links name neighbouring records or any others: a walk must take each link as it is.
+TEST(LineRecords, WalksFollowLinksInAnyOrderOfRecords) {
+    in_fresh_store([] {
+        // The buffer's line is the first record handed out: the record below it is none.
+        EXPECT_EQ(line_prev(current_buffer->first), nullptr);
+        EXPECT_EQ(line_next(current_buffer->first), nullptr);
+        std::vector<Line*> records;
+        for (int i = 0; i < 6; ++i)
+            records.push_back(line_alloc());
+        for (const std::vector<int>& order : std::vector<std::vector<int>>{
+                 {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 3, 0, 1, 5, 4}, {1, 0, 2, 4, 3, 5}}) {
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                Line* l = records[order[k]];
+                line_set_prev(l, k > 0 ? records[order[k - 1]] : nullptr);
+                line_set_next(l, k + 1 < order.size() ? records[order[k + 1]] : nullptr);
+            }
+            std::vector<int> forward, backward;
+            for (Line* l = records[order.front()]; l; l = line_next(l))
+                forward.push_back(static_cast<int>(l - records[0]));
+            for (Line* l = records[order.back()]; l; l = line_prev(l))
+                backward.insert(backward.begin(), static_cast<int>(l - records[0]));
+            EXPECT_EQ(forward, order);
+            EXPECT_EQ(backward, order);
+        }
+    });
+}
+
+// Under a limit on the address space the table of records leaves most of what is left to the
+// rest of the editor's memory.
+TEST(LineRecords, ALimitedAddressSpaceLeavesRoomBesideTheTable) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    static void* rest = nullptr;
+    in_child(
+        [] {
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                EXPECT_EQ(std::fscanf(f, "%ld", &pages), 1);
+                std::fclose(f);
+            }
+            const rlimit limit{static_cast<rlim_t>(pages * sysconf(_SC_PAGE_SIZE)) + 768 * MiB,
+                               RLIM_INFINITY};
+            ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+            start_store();
+        },
+        [] {
+            loose_chain(STEP + 10);
+            rest = std::malloc(384 * MiB);
+            EXPECT_NE(rest, nullptr);
+        });
+}
+
+TEST(LineRecords, ReleasedRecordsAreReusedOnlyAfterTheErrorListPurge) {
     in_fresh_store([] {
         static bool purged = false;
         purge_error_list_hook = [] { purged = true; };
-        Line* released = line_alloc();
-        released->addr = line_store("gone");
-        lines_release(released);
-        EXPECT_EQ(released->addr, 0u);
-        bool reused = false;
-        for (int i = 0; i < 3 * LINES_PER_GROUP && !reused; ++i) {
-            Line* l = line_alloc();
-            reused = l == released;
-            EXPECT_TRUE(!reused || purged) << "handed out again before the purge";
+        const long n = STEP + 10;
+        const long in_use = line_records_in_use();
+        Line* first = loose_chain(n);
+        lines_release(first);
+        EXPECT_EQ(first->addr, 0u);
+        EXPECT_EQ(line_records_in_use(), in_use);
+        EXPECT_EQ(check_free_lines(), nullptr);
+        // What is left of the usable table goes first; then the released records come back.
+        long fresh = 0;
+        for (Line* l = line_alloc(); l >= first + n; l = line_alloc(), ++fresh) {
+            ASSERT_FALSE(purged) << "purged while fresh records were left";
             l->addr = 1;
         }
-        EXPECT_TRUE(reused);
+        EXPECT_TRUE(purged);
+        EXPECT_LT(fresh, STEP);
+        const long made = line_records_made();
+        for (long i = 1; i < n; ++i)
+            line_alloc()->addr = 1;
+        EXPECT_EQ(line_records_made(), made) << "every released record is used again";
+        EXPECT_EQ(check_free_lines(), nullptr);
         purge_error_list_hook = nullptr;
     });
 }
@@ -106,6 +210,11 @@ TEST(Line, ListsAndPositions) {
         EXPECT_EQ(line_count(line_n(2), nullptr), 3);
         EXPECT_EQ(line_count(four, one), -1);
         EXPECT_EQ(line_distance(four, one), 3);
+        for (auto [a, b, n, apart] : {std::tuple{one, four, 3, true}, {one, four, 4, false},
+                                      {four, one, 3, true}, {four, one, 4, false},
+                                      {one, one, 0, true}, {one, one, 1, false},
+                                      {one, four, -1, true}})
+            EXPECT_EQ(lines_apart(a, b, n), apart) << n;
         EXPECT_EQ(last_of_chain(one), four);
 
         EXPECT_EQ(position_before({one, 5}, {four, 0}), 1);
@@ -131,11 +240,11 @@ TEST(Line, InsertAfterLinksIntoTheBuffer) {
         EXPECT_EQ(b->last, tail);
         Line* head = line_insert_after(b, nullptr);
         EXPECT_EQ(b->first, head);
-        EXPECT_EQ(head->next, only);
-        EXPECT_EQ(only->prev, head);
-        EXPECT_EQ(tail->prev, only);
+        EXPECT_EQ(line_next(head), only);
+        EXPECT_EQ(line_prev(only), head);
+        EXPECT_EQ(line_prev(tail), only);
         Line* loose = line_insert_after(nullptr, nullptr);
-        EXPECT_EQ(loose->next, nullptr);
+        EXPECT_EQ(line_next(loose), nullptr);
         EXPECT_EQ(b->first, head);
     });
 }

@@ -41,7 +41,7 @@ protected:
     std::vector<std::string> texts() {
         linebuf_flush();
         std::vector<std::string> out;
-        for (Line* l = b->first; l != nullptr; l = l->next) out.push_back(line_text(l));
+        for (Line* l = b->first; l != nullptr; l = line_next(l)) out.push_back(line_text(l));
         return out;
     }
 

@@ -51,7 +51,7 @@ void start_windows() {
 std::vector<std::string> buffer_lines(const Buffer* b) {
     std::vector<std::string> out;
     char text[LINEBUF_SIZE];
-    for (Line* l = b->first; l; l = l->next)
+    for (Line* l = b->first; l; l = line_next(l))
         out.push_back(line_copy_out(l, text));
     return out;
 }

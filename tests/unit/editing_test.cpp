@@ -59,8 +59,8 @@ TEST_F(Editing, YankSharesTheStoredTextOfWholeLines) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(texts(), (std::vector<std::string>{"oree", "four"}));
     // The middle line of the kill is the very record that left the buffer.
-    EXPECT_STREQ(line_text(entry->next), "two");
-    const DiskAddress middle = address(entry->next);
+    EXPECT_STREQ(line_text(line_next(entry)), "two");
+    const DiskAddress middle = address(line_next(entry));
     to_last_line();
     const Position end = yank_current_entry();
     EXPECT_EQ(texts(), (std::vector<std::string>{"oree", "fourne", "two", "th"}));

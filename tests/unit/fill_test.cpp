@@ -66,7 +66,7 @@ TEST_F(Fill, AutoFillBreaksThePointLineAtTheMargin) {
     load({"aaa bbb cc", "next"});
     type_at_end('c');
     EXPECT_EQ(texts(), (std::vector<std::string>{"aaa bbb", "ccc", "next"}));
-    EXPECT_EQ(b->point_line, b->first->next);
+    EXPECT_EQ(b->point_line, line_next(b->first));
     EXPECT_EQ(b->point_char, 3);
 }
 

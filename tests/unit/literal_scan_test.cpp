@@ -65,7 +65,7 @@ std::string matcher_alone(const char* pattern, int mode) {
     compile_pattern(pattern, mode, p);
     linebuf_flush();
     Position from = point_position();
-    for (Line* l = from.line; l != nullptr; l = l->next, from.chr = 0) {
+    for (Line* l = from.line; l != nullptr; l = line_next(l), from.chr = 0) {
         if (search_line(l, from.chr, 1, p, 1, -1)) {
             static Position found;
             found = {l, match_end_column};

@@ -43,7 +43,6 @@ int entry_count() {
 // A line record outside every buffer, with a text in the store.
 Line* loose_line(const char* text) {
     Line* l = line_alloc();
-    l->prev = l->next = nullptr;
     l->addr = line_store(text);
     return l;
 }
@@ -105,6 +104,10 @@ TEST(ErrorList, ReleasedLinesAndKilledBuffersLeaveInvalidEntriesInPlace) {
         EXPECT_EQ(current_error->target_line, nullptr);
         EXPECT_EQ(current_error->message_line, nullptr);
         EXPECT_FALSE(error_entry_valid(current_error));
+        EXPECT_EQ(current_error->next->target_line, targets[2]);
+        // a new empty line in use (its text at address 0, to be repainted) is no released one
+        targets[2]->addr = ADDR_CHANGED;
+        purge_error_list();
         EXPECT_EQ(current_error->next->target_line, targets[2]);
         purge_error_list(); // an entry already without references is no trouble
         EXPECT_EQ(entry_count(), 3);
@@ -198,8 +201,8 @@ TEST(UnixToBuf, ProgramsStartCleanAndTheEditorsDescriptorsComeBack) {
         set_text({""});
         EXPECT_EQ(UnixToBuf(RUN_SHELL, "Main", nullptr, "yes | head -2; exit 3"), 3);
         EXPECT_STREQ(line_text(current_buffer->first), "y");
-        EXPECT_STREQ(line_text(current_buffer->first->next), "y");
-        EXPECT_EQ(current_buffer->first->next->next, current_buffer->last);
+        EXPECT_STREQ(line_text(line_next(current_buffer->first)), "y");
+        EXPECT_EQ(line_next(line_next(current_buffer->first)), current_buffer->last);
         for (int fd = 0; fd < 3; ++fd) {
             struct stat after;
             ASSERT_EQ(fstat(fd, &after), 0);

@@ -77,7 +77,7 @@ void expect_file_is_the_buffer() {
     ASSERT_EQ(c.buffers.size(), 1u);
     std::vector<std::uint64_t> want;
     std::uint64_t point_at = 0;
-    for (Line* l = current_buffer->first; l; l = l->next) {
+    for (Line* l = current_buffer->first; l; l = line_next(l)) {
         if (l == current_buffer->point_line) point_at = want.size();
         want.push_back(l->addr & ADDR_MASK);
     }
@@ -165,7 +165,7 @@ TEST(RecoveryRefresh, LoggedRefreshesFollowRandomEditsExactly) {
         for (int i = 0; i < 10; ++i) texts.push_back(line_store(("text " + std::to_string(i)).c_str()));
         auto lines_in_place = [b] {
             int n = 0;
-            for (Line* l = b->first; l; l = l->next) n += is_file_text(l->addr);
+            for (Line* l = b->first; l; l = line_next(l)) n += is_file_text(l->addr);
             return n;
         };
         ASSERT_GT(lines_in_place(), 1900);
@@ -193,8 +193,8 @@ TEST(RecoveryRefresh, LoggedRefreshesFollowRandomEditsExactly) {
                 case 2: { // a run of lines taken out
                     Line* first = somewhere();
                     Line* last = lines_forward(first, static_cast<int>(random() % 4));
-                    if (first == b->first && !last->next) break;
-                    move_to(first->prev ? first->prev : last->next, 0);
+                    if (first == b->first && !line_next(last)) break;
+                    move_to(line_prev(first) ? line_prev(first) : line_next(last), 0);
                     lines_release(lines_unlink(b, first, last));
                     mark_modified();
                     break;

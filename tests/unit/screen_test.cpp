@@ -48,6 +48,19 @@ TEST_F(ScreenTest, UnchangedTextSendsNothing) {
     EXPECT_EQ(terminal_row(2).substr(3, 5), "help!");
 }
 
+// A letter the terminal shows is drawn again when a mark now joins it: the cell holds the whole
+// cluster, and the letter after it, unchanged, still costs nothing.
+TEST_F(ScreenTest, AShownLetterThatAMarkJoinsIsDrawnAgain) {
+    utf_8 = 1;
+    write_at(2, 3, "exy");
+    const long first = sent();
+    write_at(2, 3, "e\u0301xy");
+    EXPECT_EQ(std::string(screen_rows[2].cells[3].bytes.data(), screen_rows[2].cells[3].length), "e\u0301");
+    EXPECT_EQ(screen_rows[2].cells[4].bytes[0], 'x');
+    EXPECT_EQ(sent(), first + 3); // the cluster's bytes alone
+    utf_8 = 0;
+}
+
 TEST_F(ScreenTest, TextIsCutAtTheLastWritableColumn) {
     struct Case {
         int col;

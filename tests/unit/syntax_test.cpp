@@ -112,7 +112,7 @@ std::string random_line(std::mt19937& rng) {
 void check_sync(const Syntax& syntax, std::mt19937& rng) {
     Buffer* b = current_buffer;
     std::vector<Line*> lines;
-    for (Line* l = b->first; l; l = l->next) lines.push_back(l);
+    for (Line* l = b->first; l; l = line_next(l)) lines.push_back(l);
     std::vector<LexState> from_top(lines.size());
     LexState state = 0;
     for (std::size_t i = 0; i < lines.size(); i++) {
@@ -138,7 +138,7 @@ TEST(SyntaxSync, AgreesWithLexingFromTheTopAfterRandomEdits) {
         }
         for (int edit = 0; edit < 60; edit++) {
             std::vector<Line*> lines;
-            for (Line* l = b->first; l; l = l->next) lines.push_back(l);
+            for (Line* l = b->first; l; l = line_next(l)) lines.push_back(l);
             Line* at = lines[rng() % lines.size()];
             // Each edit tells the colour states of itself, as the store's change notes do.
             if (rng() % 2) {

@@ -20,9 +20,9 @@ using namespace text_fixture;
 std::string buffer_text() {
     linebuf_flush();
     std::string out;
-    for (Line* l = current_buffer->first; l; l = l->next) {
+    for (Line* l = current_buffer->first; l; l = line_next(l)) {
         out += line_text(l);
-        if (l->next) out += '\n';
+        if (line_next(l)) out += '\n';
     }
     return out;
 }
@@ -31,7 +31,7 @@ std::string buffer_text() {
 void expect_places_valid() {
     Buffer* b = current_buffer;
     auto valid = [&](const Line* line, int chr) {
-        for (Line* l = b->first; l; l = l->next)
+        for (Line* l = b->first; l; l = line_next(l))
             if (l == line) return chr >= 0 && chr <= line_length(l);
         return false;
     };
@@ -192,12 +192,12 @@ TEST(Undo, RecordsTakeAFewWordsPerChangedLineAndNoText) {
         // A thousand lines changed: two words each, however long their text.
         undo_boundary();
         const DiskAddress text = line_store(std::string(5000, 'x').c_str());
-        for (Line* l = b->first; l; l = l->next)
+        for (Line* l = b->first; l; l = line_next(l))
             line_set_text(b, l, text);
         EXPECT_EQ(undo_words(b), 2u + 2u * 2000u);
         // Lines taken out keep one word each.
         undo_boundary();
-        lines_release(lines_unlink(b, b->first->next, b->last));
+        lines_release(lines_unlink(b, line_next(b->first), b->last));
         EXPECT_EQ(undo_words(b), 2u + 2u * 2000u + 1999u + 2u);
         EXPECT_EQ(undo_groups(false, 3), 3);
         EXPECT_EQ(line_count(b->first, nullptr), 1000);
@@ -212,10 +212,10 @@ TEST(Undo, AHistoryThatNoLongerFitsTheTextIsDroppedNotApplied) {
         undo_boundary();
         line_insert_after(b, b->last)->addr = line_store("e");
         // Lines taken out behind the history's back: its record names a line no longer there.
-        Line* gone = b->first->next;
-        Line* gone_last = b->last->prev;
-        b->first->next = b->last;
-        b->last->prev = b->first;
+        Line* gone = line_next(b->first);
+        Line* gone_last = line_prev(b->last);
+        line_set_next(b->first, b->last);
+        line_set_prev(b->last, b->first);
         lines_release(gone, gone_last);
         EXPECT_EQ(unwind_message([] { undo_groups(false, 1); }), "[Undo information lost]");
         EXPECT_EQ(undo_records(b), 0u);

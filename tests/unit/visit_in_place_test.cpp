@@ -56,13 +56,13 @@ void visit(const std::string& path) {
 
 std::vector<std::string> buffer_lines() {
     std::vector<std::string> lines;
-    for (Line* l = current_buffer->first; l; l = l->next) lines.push_back(line_text(l));
+    for (Line* l = current_buffer->first; l; l = line_next(l)) lines.push_back(line_text(l));
     return lines;
 }
 
 int lines_in_place() {
     int n = 0;
-    for (Line* l = current_buffer->first; l; l = l->next) n += is_file_text(l->addr);
+    for (Line* l = current_buffer->first; l; l = line_next(l)) n += is_file_text(l->addr);
     return n;
 }
 
@@ -195,7 +195,7 @@ TEST(VisitInPlace, ARescueTakesKilledLinesToo) {
         put(path, text + "appended\n");
         EXPECT_EQ(check_visited_files(), 0);
         int i = 3000;
-        for (Line* l = killed[0]; l; l = l->next, ++i) {
+        for (Line* l = killed[0]; l; l = line_next(l), ++i) {
             EXPECT_FALSE(is_file_text(l->addr)) << i;
             EXPECT_EQ(std::string(line_text(l)), line_of(i));
         }
