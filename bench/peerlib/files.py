@@ -2,7 +2,8 @@
 
 Big files have lines of 60 bytes ("00000001 the quick brown fox ..."), so a million lines is
 60 MB; markers on known lines let every editor's screen be checked. The UTF-8 file's lines hold
-two-byte letters, a dash and wide ideographs; the long line is one line of 10 MB.
+two-byte letters, a dash and wide ideographs; the long line is one line of 10 MB, and the JSON
+file one line of 10 MB of minified JSON whose last word is JSON_LAST.
 """
 import os
 
@@ -13,6 +14,7 @@ UTF8_LINE = " ünïcödé text \u2014 the quick brown fox, \u6f22\u5b57 \u03bb\u
 UTF8_BYTES = 20 * 1000 * 1000
 LONG_LINE_BYTES = 10 * 1000 * 1000
 LONG_LINE_END = "END-OF-THE-LONG-LINE"
+JSON_LAST = "zebrafinal"
 # 20,000 lines with "the" four times in each
 WORDS = "".join("the cat and the dog saw the bird near the door %d\n" % i for i in range(1, 20001))
 
@@ -41,6 +43,18 @@ def utf8(path):
 def long_line(path):
     with open(path, "w") as f:
         f.write("0123456789" * ((LONG_LINE_BYTES - len(LONG_LINE_END)) // 10) + LONG_LINE_END + "\n")
+
+
+def json_line(path):
+    """Records as a minifier writes them, all on one line with no line break after it, the last
+    one's value JSON_LAST."""
+    records, size, i = [], 1, 0
+    while size < LONG_LINE_BYTES:
+        records.append('{"id":%d,"name":"item%d","tags":["a","b"],"v":%d}' % (i, i, i * 7919 % 100000))
+        size += len(records[-1]) + 1
+        i += 1
+    with open(path, "w") as f:
+        f.write("[" + ",".join(records) + ',{"last":"%s"}]' % JSON_LAST)
 
 
 def plain(path, lines):
@@ -81,6 +95,7 @@ def make_files(d, scale=SCALE):
               million: "here NEEDLE-found-end"})
     utf8(path("utf8.txt"))
     long_line(path("long-line.txt"))
+    json_line(path("long-line.json"))
     c_lines = [" * Adds the counts of bucket %d." % k if i == 1 else line
                for k in range(million // len(C_BLOCK)) for i, line in enumerate(C_BLOCK)]
     middle = c_lines.index("", million // 2)

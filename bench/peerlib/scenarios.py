@@ -8,7 +8,7 @@ import os, re
 from dataclasses import dataclass, field
 from typing import Callable, Optional
 
-from .files import C_BLOCK, FIVE, LONG_LINE_END, SCALE, WORDS
+from .files import C_BLOCK, FIVE, JSON_LAST, LONG_LINE_END, SCALE, WORDS
 from .terminal import ROWS, Failed
 
 PAGES_PACED = 200
@@ -89,6 +89,35 @@ def utf8_end(run, e, ctx):
 def long_line_end(run, e, ctx):
     open_file(run, e, "0123456789012345")
     run.step("line end", e["line end"], want=LONG_LINE_END)
+    quit_all(run, e)
+
+
+# The end of the one line: the end of the buffer, then of its line (vim's G keeps the column).
+def json_end_keys(e):
+    return e["end"] + e["line end"]
+
+
+def json_end(run, e, ctx):
+    open_file(run, e, '[{"id":0,')
+    run.step("end", json_end_keys(e), want=JSON_LAST)
+    quit_all(run, e)
+
+
+JSON_TYPED = 20
+
+
+def json_typing(run, e, ctx):
+    open_file(run, e, '[{"id":0,')
+    # vim appends after the last character with "a"; the others type where point is
+    run.step("end", json_end_keys(e) + ("a" if "insert" in e else ""), want=JSON_LAST)
+    run.paced("type", ["x"] * JSON_TYPED)
+    run.step("save", e["save"], want=e["saved"])
+    quit_all(run, e)
+
+
+def json_search(run, e, ctx):
+    open_file(run, e, '[{"id":0,')
+    run.step("search", e["search"](JSON_LAST), want=JSON_LAST)
     quit_all(run, e)
 
 
@@ -251,6 +280,13 @@ def check_middle(work):
     return None
 
 
+def check_json_typed(work):
+    # a line break after the line is added on saving by some editors and not by others
+    if not read(work, "long-line.json").rstrip("\n").endswith('"%s"}]%s' % (JSON_LAST, "x" * JSON_TYPED)):
+        return "the typed keys are not at the end of the saved line"
+    return None
+
+
 def cat_to_null(name):
     return ("cat", lambda work: ["cat", os.path.join(work, name)])
 
@@ -284,6 +320,12 @@ SCENARIOS = [
              writes=True, check=check_undone),
     Scenario("open 20 MB of UTF-8 text, go to the end", ["utf8.txt"], utf8_end),
     Scenario("open a single line of 10 MB, go to its end", ["long-line.txt"], long_line_end),
+    Scenario("open 10 MB of minified JSON on one line, ESC >, quit", ["long-line.json"], json_end,
+             floors=[cat_to_null("long-line.json")]),
+    Scenario("type 20 keys one at a time at the end of a 10 MB JSON line, save", ["long-line.json"],
+             json_typing, writes=True, check=check_json_typed),
+    Scenario("search the last word of a 10 MB JSON line", ["long-line.json"], json_search,
+             floors=[("grep", lambda work: ["grep", "-c", JSON_LAST, os.path.join(work, "long-line.json")])]),
     Scenario("five 60 MB files at once, all read", ["f%d.txt" % k for k in range(1, FIVE + 1)],
              five_files),
 ] + [

@@ -17,8 +17,10 @@
 // Sizes fixed by the design; bounded texts keep them because cutting is observable.
 constexpr int MAXCOLS = 512;        // widest screen line
 constexpr int NCHARS = 256;         // size of the character set
-constexpr int LINE_MAX = 32767;     // longest line; linebuf holds LINE_MAX + 1 bytes
+constexpr int LINE_MAX = 32767;     // longest line with long-lines off; and the longest text of a block
 constexpr int LINEBUF_SIZE = 32768; // linebuf, workbuf, line_fetch buffers
+// The longest line with long-lines on: the sum of two lengths still fits an int.
+constexpr int LONG_LINE_MAX = 1 << 30;
 constexpr int MESSAGE_SIZE = 512;   // message_text
 constexpr int PATH_SIZE = 256;      // path names
 constexpr int PROMPT_SIZE = 128;    // prompts

@@ -1,4 +1,4 @@
-// The 75 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 76 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -61,6 +61,7 @@ enum VariableType {
     NUMBER("keyword-attribute", keyword_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 9) \
     NUMBER("left-margin", left_margin, VAR_NUMBER_ZERO, 0, 0) \
     TEXT("lib-dir-pathname", lib_dir_pathname, VAR_FILE_NAME, 0, 256, "") \
+    NUMBER("long-lines", long_lines, VAR_ON_OFF, 0, 1) \
     NUMBER("make-backup-files", make_backup_files, VAR_ON_OFF, 0, 0) \
     NUMBER("mark-threshold", mark_threshold, VAR_NUMBER_MINUS1_B, 0, 22) \
     NUMBER("match-attribute", match_attribute, VAR_NUMBER_ZERO, VAR_REDRAW, 0x60) \

@@ -36,6 +36,8 @@ LineSet buffer_lines(const Buffer* b) {
         if (!line_links_valid(l)) broken(b, "a line's link leads outside the records");
         if (l->addr == 0) broken(b, "a line is a free record");
         if (!address_in_use(l->addr)) broken(b, "a line's text lies outside the store and every visited file");
+        if (is_long_text(l->addr))
+            if (const char* fault = long_text_fault(l->addr)) broken(b, fault);
         if (!lines.insert(l).second) broken(b, "the lines form a loop");
         if (line_next(l) && line_prev(line_next(l)) != l)
             broken(b, "a line's next does not lead back to it");
@@ -52,7 +54,7 @@ void check_buffer(Buffer* b, const LineSet& lines) {
         broken(b, "point is outside its line");
     for (const Mark* m = b->marks; m; m = m->next) {
         if (!lines.contains(m->line)) broken(b, "a mark is not on a line of the buffer");
-        if (m->chr < 0 || m->chr > LINE_MAX) broken(b, "a mark is outside its line");
+        if (m->chr < 0 || m->chr > LONG_LINE_MAX) broken(b, "a mark is outside its line");
     }
 }
 

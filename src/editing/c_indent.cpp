@@ -33,8 +33,8 @@ bool text_blank_prefix(const char* text, int n) {
 
 // The column a line inside the list opened at `open` wants; may move point.
 int wanted_column(Position open, bool closing_brace) {
-    static char text[LINEBUF_SIZE];
-    line_copy_out(open.line, text);
+    static LineRoom room_for_text;
+    const char* text = line_copy_grow(open.line, room_for_text);
     int w = indentation_column(text);
     switch (text[open.chr]) {
     case '(':

@@ -145,7 +145,7 @@ void remove_closer(const CommentLayout& layout) {
         open_lines(1);
         move_to(line_next(line), 0);
         delete_white_space();
-        move_to(line, LINE_MAX);
+        move_to(line, INT_MAX);
     }
     delete_white_space();
     if (b->point_char == 0 && line_prev(line) != nullptr) delete_chars(-1, 1, false);
@@ -223,7 +223,7 @@ void decorate(const CommentLayout& layout, Line* last, Line* opener_line, int k)
             current_buffer->point_char = 0;
             indent_to(k + lead);
         }
-        move_to(line, LINE_MAX);
+        move_to(line, INT_MAX);
         if (layout.trailer[0] == '\0') delete_white_space();
         if (line != last) insert_string(layout.trailer.data());
     });
@@ -287,7 +287,7 @@ void reformat(const CommentLayout& layout, const CommentSpan& span) {
     delete_white_space();
     insert_closer(layout, k);
     exchange_point_and_mark();
-    move_to(current_buffer->point_line, LINE_MAX);
+    move_to(current_buffer->point_line, INT_MAX);
     delete_chars(1, 1, false);
     this_cmd = CMD_REGION_REPLACED;
 }

@@ -1,6 +1,6 @@
 // The deletion primitives. A deletion either completes (text joined into the first line,
 // marks collapsed, modified flag and repaint flag set) or fails before anything changed: a
-// join that would pass LINE_MAX characters is refused up front, so no edit of linebuf that is
+// join that would pass the longest line there may be is refused up front, so no edit of linebuf that is
 // not yet written back can be lost by the failure.
 #include "editing/delete.h"
 
@@ -20,7 +20,7 @@ void delete_text(Position p1, Position p2) {
     move_to(p1);
     int rest = p1.line == p2.line ? static_cast<int>(std::strlen(linebuf + p2.chr))
                                   : line_length(p2.line) - p2.chr;
-    if (p1.chr + rest > LINE_MAX) line_too_long(2);
+    if (p1.chr + rest > line_limit()) line_too_long(2);
     if (p1.line != p2.line) flag_windows_on_lines(p1.line, p2.line);
     if (p1.line == p2.line) mark_modified_in_line();
     else mark_modified();
@@ -45,7 +45,7 @@ Line* delete_region(Position p1, Position p2) {
     if (p2.line == nullptr || (p1.line == p2.line && p1.chr == p2.chr)) abort_command();
     if (position_before(p1, p2) < 0) abort_command();
     order_positions(p1, p2);
-    line_copy_out(p1.line, workbuf);
+    workbuf_copy(p1.line);
     if (p1.line == p2.line) workbuf[p2.chr] = '\0';
     delete_text(p1, p2);
     Line* chain = line_alloc();
@@ -53,7 +53,7 @@ Line* delete_region(Position p1, Position p2) {
     line_set_next(chain, nullptr);
     chain->addr = line_store(workbuf + p1.chr);
     if (p1.line != p2.line) {
-        line_copy_out(p2.line, workbuf);
+        workbuf_copy(p2.line);
         workbuf[p2.chr] = '\0';
         line_set_text(current_buffer, p2.line, line_store(workbuf));
         line_set_next(chain, unlink_lines(p1.line, p2.line));

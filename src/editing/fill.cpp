@@ -225,22 +225,25 @@ void tidy_blanks() {
 // Deletes the line break at the end of the point line; point stays where it is.
 void join_next_line() {
     Position here = point_position();
-    move_to(here.line, LINE_MAX);
+    move_to(here.line, INT_MAX);
     delete_chars(1, 1, false);
     move_to(here);
 }
 
-// Breaks the line at point, between two words, and indents the new line to margin.
+// Breaks the line at point, between two words, and indents the new line to margin. The blanks
+// before the break go while the line is whole, so that point never goes back up to the first
+// part: leaving the new line would store all the rest of a long line at every break.
 void break_line(bool auto_fill, int margin) {
+    Buffer* b = current_buffer;
+    int from = b->point_char;
+    while (from > 0 && is_blank(linebuf[from - 1])) --from;
+    if (from < b->point_char) delete_text(Position{b->point_line, from}, point_position());
     split_lines(1);
-    Line* lower = current_buffer->point_line;
-    move_to(line_prev(lower), LINE_MAX);
-    delete_white_space();
-    move_to(lower, 0);
+    Line* lower = b->point_line;
     delete_white_space();
     if (auto_fill && blank_lines_follow()) {
         // Typing into a line followed by empty lines uses up one of them for the new line.
-        move_to(lower, LINE_MAX);
+        move_to(lower, INT_MAX);
         join_next_line();
         move_to(lower, 0);
     }
@@ -352,7 +355,7 @@ void step_back_or_abort() {
     if (b->point_char > 0)
         b->point_char = previous_char(linebuf, b->point_char);
     else if (line_prev(b->point_line) != nullptr)
-        move_to(line_prev(b->point_line), LINE_MAX);
+        move_to(line_prev(b->point_line), INT_MAX);
     else
         abort_command();
 }
@@ -378,7 +381,7 @@ bool forward_paragraph() {
     find_paragraph(1);
     Line* tail = paragraph.tail;
     if (tail == current_buffer->last) {
-        move_to(tail, LINE_MAX);
+        move_to(tail, INT_MAX);
         return false;
     }
     move_to(line_next(tail), 0);

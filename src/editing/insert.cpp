@@ -1,6 +1,6 @@
 // The insertion primitives: characters at point, line breaks, strings, indentation and copies
 // of line chains. Text, marks, the modified flag and the repaint flag change together: when a
-// line would pass LINE_MAX characters the primitive stops with "[line too long]" before the
+// line would pass the longest there may be (line_limit) the primitive stops with "[line too long]" before the
 // character (or line copy) that does not fit, and whatever went in before it is fully counted.
 #include "editing/insert.h"
 
@@ -22,8 +22,8 @@
 namespace {
 
 // Scratch texts of insert_lines_copy; workbuf assembles the line being stored.
-char copy_piece[LINEBUF_SIZE];
-char copy_tail[LINEBUF_SIZE];
+LineRoom copy_piece;
+LineRoom copy_tail;
 
 } // namespace
 
@@ -42,7 +42,7 @@ static bool overwrite_removes(int at) {
 
 void insert_char_bytes(const char* s, int n) {
     if (n <= 0) return;
-    if (n > LINE_MAX) line_too_long(2);
+    if (n > line_limit()) line_too_long(2);
     const int length = static_cast<int>(std::strlen(s));
     Buffer* b = current_buffer;
     // chars_insert refuses a line that would grow too long before it moves anything, so the
@@ -120,13 +120,13 @@ void indent_to(int goal) {
     }
     const long long spaces = std::max(0LL, goal - column);
     const long long kept = static_cast<long long>(std::strlen(linebuf)) - (to - from);
-    if (tabs + spaces > LINE_MAX - kept) line_too_long(2);
+    if (tabs + spaces > line_limit() - kept) line_too_long(2);
     delete_white_space();
     insert_chars('\t', static_cast<int>(tabs));
     insert_chars(' ', static_cast<int>(spaces));
 }
 
-void insert_string(const char* s) { insert_string_wrapped(s, false, LINE_MAX); }
+void insert_string(const char* s) { insert_string_wrapped(s, false, line_limit()); }
 
 namespace {
 
@@ -163,7 +163,7 @@ bool piece_full(const Piece& piece, const CharCells& c, int width) {
 
 void insert_string_wrapped(const char* s, bool wrap, int width) {
     if (s == nullptr || *s == '\0') return;
-    width = std::min(width, LINE_MAX);
+    width = std::min(width, line_limit());
     Buffer* b = current_buffer;
     Piece piece = open_piece(wrap);
     for (int i = 0; s[i] != '\0';) {
@@ -180,7 +180,7 @@ void insert_string_wrapped(const char* s, bool wrap, int width) {
         }
         // The character's bytes; a line feed after a carriage return still breaks the line.
         for (const int end = i + static_cast<int>(c.length); i < end && s[i] != '\n'; ++i) {
-            if (piece.length >= LINE_MAX) {
+            if (piece.length >= line_limit()) {
                 // What is already in the line stays there, counted and with its marks moved.
                 close_piece(piece);
                 line_too_long(2);
@@ -195,9 +195,10 @@ void insert_string_wrapped(const char* s, bool wrap, int width) {
 }
 
 bool lines_copy_fits(Position from, Position to, Position at) {
-    int tail = line_length(at.line) - at.chr;
-    if (from.line == to.line) return at.chr + (to.chr - from.chr) + tail <= LINE_MAX;
-    return at.chr + (line_length(from.line) - from.chr) <= LINE_MAX && to.chr + tail <= LINE_MAX;
+    // In a wide type: three lengths of long lines may pass what an int holds.
+    const long long tail = line_length(at.line) - at.chr, limit = line_limit();
+    if (from.line == to.line) return at.chr + static_cast<long long>(to.chr - from.chr) + tail <= limit;
+    return at.chr + static_cast<long long>(line_length(from.line) - from.chr) <= limit && to.chr + tail <= limit;
 }
 
 // Gives line, of buffer (or of no buffer), the text assembled in workbuf as a new stored text.
@@ -211,18 +212,18 @@ Position insert_lines_copy(Position from, Position to, Position at, Buffer* buff
     // leaves the text exactly as it was.
     if (!lines_copy_fits(from, to, at)) line_too_long(1);
     if (buffer != nullptr) mark_modified();
-    line_copy_out(at.line, workbuf);
-    copystr_checked(copy_tail, workbuf + at.chr, sizeof copy_tail);
-    line_copy_out(from.line, copy_piece);
+    workbuf_copy(at.line);
+    text_copy_grow(workbuf + at.chr, last_copy_length - at.chr, copy_tail);
+    char* piece = line_copy_grow(from.line, copy_piece);
     Position end{at.line, 0};
     if (from.line == to.line) {
-        copy_piece[to.chr] = '\0';
+        piece[to.chr] = '\0';
         end.chr = at.chr + (to.chr - from.chr);
-        text_put(workbuf, at.chr, copy_piece + from.chr);
-        text_put(workbuf, end.chr, copy_tail);
+        text_put(workbuf, at.chr, piece + from.chr);
+        text_put(workbuf, end.chr, copy_tail.text);
         store_workbuf(buffer, at.line);
     } else {
-        text_put(workbuf, at.chr, copy_piece + from.chr);
+        text_put(workbuf, at.chr, piece + from.chr);
         store_workbuf(buffer, at.line);
         Line* placed = at.line;
         for (Line* l = line_next(from.line);; l = line_next(l)) {
@@ -230,8 +231,8 @@ Position insert_lines_copy(Position from, Position to, Position at, Buffer* buff
             placed->addr = l->addr | ADDR_CHANGED; // shared: stored text never changes
             if (l == to.line) break;
         }
-        line_copy_out(to.line, workbuf);
-        text_put(workbuf, to.chr, copy_tail);
+        workbuf_copy(to.line);
+        text_put(workbuf, to.chr, copy_tail.text);
         store_workbuf(buffer, placed);
         end = Position{placed, to.chr};
     }

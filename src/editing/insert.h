@@ -1,6 +1,6 @@
 // Putting text into the current buffer: characters at point, line breaks, strings, indentation
 // and copies of whole line chains. Every primitive edits linebuf (or stores new line texts),
-// adjusts the marks and calls mark_modified; a line that would pass LINE_MAX characters fails
+// adjusts the marks and calls mark_modified; a line that would pass line_limit() characters fails
 // with "[line too long]" and leaves the line as it was.
 #pragma once
 
@@ -45,5 +45,5 @@ void abbrev_trigger(const char* typed);
 extern void (*expand_abbrev_hook)();
 // The line break of newline and newline-and-indent; flag asks for the indentation.
 void newline_with_indent(bool flag);
-// Whether insert_lines_copy (from, to, at) keeps every line within LINE_MAX characters.
+// Whether insert_lines_copy (from, to, at) keeps every line within line_limit() characters.
 bool lines_copy_fits(Position from, Position to, Position at);

@@ -84,7 +84,7 @@ void cmd_delete_blank_lines() {
     // Only a blank first line means the run reaches the start of the buffer: a run that
     // follows a first line of text is reduced to one blank line like any other.
     bool at_start = b->point_line == b->first && text_blank(linebuf);
-    move_to(b->point_line, LINE_MAX);
+    move_to(b->point_line, INT_MAX);
     delete_white_space();
     move_lines(1, 1, false);
     while (text_blank(linebuf)) {

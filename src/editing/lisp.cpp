@@ -72,8 +72,8 @@ int lisp_goal(const char* text, int open) {
 Position lisp_indent() {
     Position open = match_paren(')', -1, false, true);
     if (open.line == nullptr) return open;
-    static char text[LINEBUF_SIZE];
-    line_copy_out(open.line, text);
+    static LineRoom room_for_text;
+    const char* text = line_copy_grow(open.line, room_for_text);
     int goal = lisp_goal(text, open.chr);
     current_buffer->point_char = 0;
     indent_to(goal);

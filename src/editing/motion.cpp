@@ -62,7 +62,7 @@ void backward_chars(int n) {
         if (b->point_char > 0)
             b->point_char = previous_char(linebuf, b->point_char);
         else if (line_prev(b->point_line) != nullptr)
-            move_to(line_prev(b->point_line), LINE_MAX); // the end of that line
+            move_to(line_prev(b->point_line), INT_MAX); // the end of that line
         else
             break;
     }
@@ -137,7 +137,7 @@ static void forward_sentence() {
 static bool skip_to_word_before(Position limit) {
     Buffer* b = buffer();
     for (;;) {
-        const int end = b->point_line == limit.line ? limit.chr : LINE_MAX + 1;
+        const int end = b->point_line == limit.line ? limit.chr : INT_MAX;
         int c = b->point_char;
         while (c < end && linebuf[c] && !is_word_at(linebuf, c))
             ++c;

@@ -1,6 +1,6 @@
 // Inserting pasted text. The whole paste is one insertion at point, as a yank is, and one
 // change group that undo takes back at once: the marks move with it, the buffer is marked
-// modified, and a line that would pass LINE_MAX stops it with "[line too long]", keeping what
+// modified, and a line that would pass the longest there may be stops it with "[line too long]", keeping what
 // went in before.
 #include "editing/paste.h"
 

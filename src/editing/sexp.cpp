@@ -117,16 +117,16 @@ int scan_line(Scan& s, const char* text, int col) {
 
 // Runs the scan from point; gives where it ended (a position without a line: nowhere).
 Position run_scan(Scan& s) {
-    static char text[LINEBUF_SIZE];
+    static LineRoom room_for_text;
     Position point = point_position();
     Line* line = point.line;
     int col = s.direction > 0 ? point.chr : point.chr - 1;
     while (line != nullptr) {
-        line_copy_out(line, text);
+        const char* text = line_copy_grow(line, room_for_text);
         int at = scan_line(s, text, col);
         if (at >= 0) return Position{line, at};
         line = s.direction > 0 ? line_next(line) : line_prev(line);
-        col = s.direction > 0 ? 0 : LINE_MAX;
+        col = s.direction > 0 ? 0 : INT_MAX;
     }
     return Position{nullptr, 0};
 }

@@ -48,12 +48,14 @@ static rf::Header header;
 // the wide one whatever huge-files says now.
 static const rf::Layout* layout = &rf::CLASSIC;
 
-static_assert(rf::FILE_TEXT == FILE_TEXT && rf::SOURCE_SHIFT == SOURCE_SHIFT);
+static_assert(rf::FILE_TEXT == FILE_TEXT && rf::SOURCE_SHIFT == SOURCE_SHIFT && rf::LONG_TEXT == LONG_TEXT);
 
-// Lines read where they lie in a visited file can only be listed in the wide layout.
+// Lines read where they lie in a visited file, and long texts, can only be listed in the wide
+// layout.
 static const rf::Layout& wanted_layout() {
-    return huge_files || store_next > rf::CLASSIC.address_mask || line_source_count > 0 ? rf::WIDE
-                                                                                        : rf::CLASSIC;
+    return huge_files || store_next > rf::CLASSIC.address_mask || line_source_count > 0 || long_texts_stored
+               ? rf::WIDE
+               : rf::CLASSIC;
 }
 
 static std::uint32_t sources_to_list() {

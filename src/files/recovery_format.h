@@ -34,7 +34,14 @@ namespace recovery_format {
 // lay, then 8 bytes a line: its address, the top bit the repaint flag. An address with bit 61
 // set is a text in a source: the source's number from bit 48 up, the text's offset in the file
 // below, the text running to the line feed (a carriage return before it is no part of it). A
-// reader takes such a text only from a file still as the editor visited it.
+// reader takes such a text only from a file still as the editor visited it. An address with
+// bit 62 set is a text longer than a block can hold (a long line): it begins the store's block
+// at the offset below that bit with its length in 8 bytes, its bytes and a NUL following across
+// as many blocks as they need. With the top bit of the length set it is a revision of an
+// earlier long text instead: 8 bytes of that text's address, 8 of where the changed span
+// begins, 8 of the bytes it replaced, 4 of the bytes that replaced them and 4 of how many
+// revisions deep it is, then those bytes. A reader from before long lines refuses such an
+// address as lying outside the store, so the layout keeps its version.
 //
 //   source, 288 bytes
 //     0 256  the file's path              272   4  its modification time, nanoseconds
@@ -58,6 +65,12 @@ constexpr std::uint32_t VERSION_WIDE = 2;
 constexpr std::size_t NAME_SIZE = 256;
 constexpr std::size_t BLOCK_SIZE = 32768;
 constexpr std::uint32_t LONGEST_LINE = 32767;
+constexpr std::uint64_t LONG_TEXT = std::uint64_t{1} << 62;
+constexpr std::uint64_t LONG_HEADER = 8;
+constexpr std::uint64_t REVISION_HEADER = 40;
+constexpr std::uint64_t REVISED = std::uint64_t{1} << 63;
+constexpr std::uint32_t MAX_REVISION_DEPTH = 8;
+constexpr std::uint64_t LONGEST_LONG_LINE = std::uint64_t{1} << 30;
 
 struct Layout {
     std::uint32_t version;
@@ -202,6 +215,8 @@ struct Contents {
 
 // An address of the line store below store_next, or of a text inside one of the sources.
 inline bool address_known(const Contents& c, std::uint64_t a) {
+    if (a & LONG_TEXT)
+        return !(a & FILE_TEXT) && (a & ~LONG_TEXT) % BLOCK_SIZE == 0 && (a & ~LONG_TEXT) < c.header.store_next;
     if (a & FILE_TEXT) {
         const std::uint32_t s = source_of(a);
         return s < c.sources.size() && static_cast<std::int64_t>(a & SOURCE_OFFSET_MASK) < c.sources[s].size;
@@ -253,7 +268,7 @@ inline bool apply_log(std::span<const std::uint8_t> rest, Contents& out, std::st
         lines.insert(lines.erase(first, first + static_cast<std::ptrdiff_t>(c.old_lines)), added.begin(),
                      added.end());
         if (lines.empty()) return refuse(error, "a buffer has no lines");
-        if (c.point_line >= lines.size() || c.point_char > LONGEST_LINE)
+        if (c.point_line >= lines.size() || c.point_char > LONGEST_LONG_LINE)
             return refuse(error, "a buffer's point lies outside its text");
         b.record.line_count = lines.size();
         b.record.point_line = c.point_line;
@@ -313,7 +328,7 @@ inline bool parse(std::span<const std::uint8_t> file, Contents& out, std::string
         rec.point_line = get_field(r + 512 + w, w);
         rec.point_char = get_field(r + 512 + 2 * w, w);
         if (rec.line_count == 0) return refuse(error, "a buffer has no lines");
-        if (rec.point_line >= rec.line_count || rec.point_char > LONGEST_LINE)
+        if (rec.point_line >= rec.line_count || rec.point_char > (w == 8 ? LONGEST_LONG_LINE : LONGEST_LINE))
             return refuse(error, "a buffer's point lies outside its text");
         if (rec.line_count > (file.size() - words) / w)
             return refuse(error, "the line counts run past the end of the file");
@@ -341,6 +356,40 @@ inline bool text_in_block(std::span<const std::uint8_t> block, std::size_t offse
     const std::size_t n = static_cast<const std::uint8_t*>(nul) - (block.data() + offset);
     if (n > LONGEST_LINE) return refuse(error, "a line's text is longer than any line can be");
     text.assign(reinterpret_cast<const char*>(block.data() + offset), n);
+    return true;
+}
+
+// The header of a long text, whole or a revision.
+struct LongHeader {
+    std::uint64_t length = 0;
+    bool revised = false;
+    std::uint64_t base = 0, at = 0, replaced = 0, added = 0;
+    std::uint32_t depth = 0;
+    std::uint64_t size() const { return revised ? REVISION_HEADER : LONG_HEADER; }
+    std::uint64_t bytes() const { return revised ? added : length; } // that follow the header
+};
+
+// The header at offset of a long text, from the bytes read there (at least its header), checked
+// against the end of the used store.
+inline bool long_header(std::span<const std::uint8_t> head, std::uint64_t offset, std::uint64_t store_next,
+                        LongHeader& h, std::string& error) {
+    if (head.size() < LONG_HEADER) return refuse(error, "a long line lies beyond the end of the line-store file");
+    const std::uint64_t first = get_field(head.data(), 8);
+    h.length = first & ~REVISED;
+    h.revised = (first & REVISED) != 0;
+    if (h.revised) {
+        if (head.size() < REVISION_HEADER) return refuse(error, "a long line lies beyond the end of the line-store file");
+        h.base = get_field(head.data() + 8, 8);
+        h.at = get_field(head.data() + 16, 8);
+        h.replaced = get_field(head.data() + 24, 8);
+        h.added = get_field(head.data() + 32, 4);
+        h.depth = get_word(head.data() + 36);
+        if (!(h.base & LONG_TEXT) || (h.base & FILE_TEXT) || (h.base & ~LONG_TEXT) >= offset ||
+            h.depth < 1 || h.depth > MAX_REVISION_DEPTH || h.added > h.length)
+            return refuse(error, "a long line's revision names no earlier long line");
+    }
+    if (h.length <= LONGEST_LINE || h.length > LONGEST_LONG_LINE || offset + h.size() + h.bytes() + 1 > store_next)
+        return refuse(error, "a long line's length does not fit the used line store");
     return true;
 }
 

@@ -217,7 +217,7 @@ static int take_plain_run(FileStream* s, char* out, int room) {
     return k;
 }
 
-int stream_read_line(FileStream* s, char* buf, int size) {
+int stream_read_line(FileStream* s, char* buf, int size, bool (*grow)(char*& buf, int& size)) {
     if (s->flags & STREAM_EOF) return 1;
     int n = 0;
     int c;
@@ -226,7 +226,7 @@ int stream_read_line(FileStream* s, char* buf, int size) {
             ++io_nul_bytes;
             continue;
         }
-        if (n >= size - 1) {
+        if (n >= size - 1 && !(grow && grow(buf, size))) {
             // A carriage return that only comes before the line feed is no part of the line.
             if (c == '\r' && peek_is_newline(s)) {
                 buf[n] = '\0';

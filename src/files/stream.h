@@ -37,7 +37,8 @@ void stream_close_quietly(FileStream* stream);
 void stream_close(FileStream* stream);
 void streams_close_all();
 // 0: a line was read and more may follow; 1: end of file, incomplete last line or too long a line.
-int stream_read_line(FileStream* stream, char* buf, int size);
+// When buf is full, grow (if given) may give it more room, in buf and size, or say it cannot.
+int stream_read_line(FileStream* stream, char* buf, int size, bool (*grow)(char*& buf, int& size) = nullptr);
 void stream_skip_line(FileStream* stream);
 
 // NUL bytes dropped by the line readers since open_file; close_reporting reports them.

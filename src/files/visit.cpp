@@ -93,7 +93,7 @@ static LineEnd line_feed_end(const char* text, int& n) {
     const bool crlf = n > 0 && text[n - 1] == '\r';
     n -= crlf;
     io_note_line_break(crlf);
-    return n > LINE_MAX ? LineEnd::too_long : LineEnd::line_feed;
+    return n > line_limit() ? LineEnd::too_long : LineEnd::line_feed;
 }
 
 // The first NUL byte at or after the stream's position in its buffer (the buffer's end when
@@ -109,11 +109,12 @@ static const char* next_nul(const FileStream* s, const char*& nul) {
 
 // Gives the next line of s in text and n. A whole line inside the stream's buffer with no NUL
 // byte, the common case, is left where it is: text points into the buffer until the next read.
-// Any other line is put together in out (room for LINE_MAX + 1 characters and the NUL) with its
-// NUL bytes dropped. nul is next_nul's, kept from line to line.
-static LineEnd read_raw_line(FileStream* s, char* out, const char*& nul, const char*& text, int& n) {
+// Any other line is put together in out (which grows to line_limit() + 1 characters and the
+// NUL) with its NUL bytes dropped. nul is next_nul's, kept from line to line.
+static LineEnd read_raw_line(FileStream* s, LineRoom& out, const char*& nul, const char*& text, int& n) {
+    const int limit = line_limit();
     n = 0;
-    text = out;
+    text = out.text;
     for (;;) {
         if (s->count <= 0) {
             if (stream_fill(s) < 0) break;
@@ -123,31 +124,40 @@ static LineEnd read_raw_line(FileStream* s, char* out, const char*& nul, const c
         }
         char* end = static_cast<char*>(std::memchr(s->ptr, '\n', s->count));
         int span = end ? static_cast<int>(end - s->ptr) : s->count;
-        if (n == 0 && end && span <= LINE_MAX + 1 && next_nul(s, nul) > end) {
+        if (n == 0 && end && span <= limit + 1 && next_nul(s, nul) > end) {
             text = s->ptr;
             n = span;
             s->ptr += span + 1;
             s->count -= span + 1;
             return line_feed_end(text, n);
         }
+        // Runs between NUL bytes are copied whole, up to one byte more than any line may hold.
         int i = 0;
-        while (i < span && n <= LINE_MAX) {
-            const char c = s->ptr[i++];
-            if (c)
-                out[n++] = c;
-            else
+        while (i < span && n <= limit) {
+            const char* from = s->ptr + i;
+            const int most = std::min(span - i, limit + 1 - n);
+            const char* zero = static_cast<const char*>(std::memchr(from, 0, static_cast<std::size_t>(most)));
+            const int run = zero ? static_cast<int>(zero - from) : most;
+            text_reserve(out, static_cast<long>(n) + run);
+            std::memcpy(out.text + n, from, static_cast<std::size_t>(run));
+            n += run;
+            i += run;
+            if (zero) {
                 ++io_nul_bytes;
+                ++i;
+            }
         }
+        text = out.text;
         s->ptr += i;
         s->count -= i;
         if (i < span) return LineEnd::too_long; // a byte more than any line may hold
         if (end) {
             ++s->ptr;
             --s->count;
-            return line_feed_end(out, n);
+            return line_feed_end(out.text, n);
         }
     }
-    return n > LINE_MAX ? LineEnd::too_long : LineEnd::file_end;
+    return n > limit ? LineEnd::too_long : LineEnd::file_end;
 }
 
 static void note_long_line(FileStream* s) {
@@ -178,7 +188,7 @@ static DiskAddress in_place_address(const FileStream* s, int source, const char*
 // Lines after the first go straight to the store, or stay where they are in the file when
 // source is one; gives the last line read.
 static Line* read_further_lines(FileStream* s, Line* after, int source) {
-    static char text[LINE_MAX + 2];
+    static LineRoom text;
     Buffer* b = current_buffer;
     const char* nul = nullptr;
     for (;;) {
@@ -187,7 +197,7 @@ static Line* read_further_lines(FileStream* s, Line* after, int source) {
         const LineEnd end = read_raw_line(s, text, nul, line_text, n);
         Line* line = line_insert_after(b, after);
         const DiskAddress in_place = end == LineEnd::line_feed ? in_place_address(s, source, line_text, n) : 0;
-        line->addr = in_place ? in_place : line_store_n(line_text, std::min(n, LINE_MAX));
+        line->addr = in_place ? in_place : line_store_n(line_text, std::min(n, line_limit()));
         after = line;
         if (end == LineEnd::too_long) {
             note_long_line(s);
@@ -206,7 +216,8 @@ static Line* read_further_lines(FileStream* s, Line* after, int source) {
 // reported as cut short, but no text of the buffer is lost.
 static Position append_tail(FileStream* s, const char* tail, int tail_length) {
     const Position end = point_position();
-    if (end.chr + tail_length <= LINE_MAX) {
+    if (end.chr + tail_length <= line_limit()) {
+        linebuf_reserve(end.chr + tail_length, true);
         std::memcpy(linebuf + end.chr, tail, tail_length + 1);
         linebuf_dirty = true;
         linebuf_flush();
@@ -218,19 +229,36 @@ static Position append_tail(FileStream* s, const char* tail, int tail_length) {
     return Position{line, 0};
 }
 
+// Where in linebuf the first line read goes, for grow_first_line.
+static int first_line_at = 0;
+
+// Gives the first line read more room in linebuf, up to the longest line there may be.
+static bool grow_first_line(char*& buf, int& size) {
+    const int most = line_limit() + 1 - first_line_at; // characters and the NUL
+    if (size >= most) return false;
+    const int wanted = size > most / 2 ? most : 2 * size;
+    linebuf_reserve(static_cast<long>(first_line_at) + wanted - 1, true);
+    buf = linebuf + first_line_at;
+    size = wanted;
+    return true;
+}
+
 void read_into_point(FileStream* s, int source) {
-    static char tail[LINEBUF_SIZE];
+    static LineRoom tail;
     const Position start = point_position();
     const int tail_length = static_cast<int>(std::strlen(linebuf + start.chr));
-    std::memcpy(tail, linebuf + start.chr, tail_length + 1);
-    const int more = stream_read_line(s, linebuf + start.chr, LINEBUF_SIZE - start.chr);
+    text_copy_grow(linebuf + start.chr, tail_length, tail);
+    first_line_at = start.chr;
+    const long room_for_line = std::min<long>(linebuf_capacity, line_limit() + 1L) - start.chr;
+    const int more = stream_read_line(s, linebuf + start.chr, static_cast<int>(std::max(room_for_line, 1L)),
+                                      grow_first_line);
     linebuf_dirty = true;
     linebuf_flush();
     Line* last = start.line;
     if (more == 0) last = read_further_lines(s, start.line, source);
     move_to(last, line_length(last));
     const int end_char = point_position().chr;
-    const Position tail_at = append_tail(s, tail, tail_length);
+    const Position tail_at = append_tail(s, tail.text, tail_length);
     move_to(last, end_char);
     marks_after_insert(start.line, start.chr, tail_at.line, tail_at.chr);
 }

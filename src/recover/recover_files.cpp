@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace rf = recovery_format;
 
@@ -158,6 +159,33 @@ bool source_text(int fd, std::uint64_t offset, std::vector<std::uint8_t>& block,
     return true;
 }
 
+// A long line of the store, at offset: its header from its first block, then its bytes, or for a
+// revision the text it revises with the bytes that replaced its changed span.
+bool long_text(int fd, std::uint64_t offset, std::uint64_t store_next, std::string& text, std::string& error,
+               std::uint32_t depth = rf::MAX_REVISION_DEPTH) {
+    std::vector<std::uint8_t> bytes(rf::REVISION_HEADER);
+    bytes.resize(read_at(fd, static_cast<std::int64_t>(offset), bytes));
+    rf::LongHeader h;
+    if (!rf::long_header(bytes, offset, store_next, h, error)) return false;
+    bytes.resize(h.bytes());
+    if (read_at(fd, static_cast<std::int64_t>(offset + h.size()), bytes) != h.bytes())
+        return rf::refuse(error, "a long line runs past the end of the line-store file");
+    const std::string_view own(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!h.revised) {
+        text.assign(own);
+        return true;
+    }
+    if (h.depth > depth) return rf::refuse(error, "a long line's revisions run deeper than they may");
+    std::string base;
+    if (!long_text(fd, h.base & ~rf::LONG_TEXT, store_next, base, error, h.depth - 1)) return false;
+    if (h.at + h.replaced > base.size() || h.length != base.size() - h.replaced + h.added)
+        return rf::refuse(error, "a long line's revision does not fit the line it revises");
+    text.assign(base, 0, h.at);
+    text += own;
+    text.append(base, h.at + h.replaced);
+    return true;
+}
+
 } // namespace
 
 bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text, std::string& error,
@@ -184,6 +212,8 @@ bool buffer_text(const Recovery& r, std::size_t i, bool crlf, std::string& text,
                 missing.last = n + 1;
                 missing.from = r.contents.sources[s].path;
             }
+        } else if (a & rf::LONG_TEXT) {
+            ok = long_text(fd, a & ~rf::LONG_TEXT, r.contents.header.store_next, line, error);
         } else {
             const std::uint64_t number = a / rf::BLOCK_SIZE;
             if (number != held) {

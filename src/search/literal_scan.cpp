@@ -136,6 +136,15 @@ Line* stretch_end(Line* first, const Line* stop) {
 // Polling the terminal for every stretch would cost more than the scan.
 constexpr long POLL_BYTES = 1L << 20;
 
+// Counts bytes scanned, and now and then asks whether the user wants the search stopped.
+void note_scanned(LiteralScan& scan, long bytes) {
+    scan.scanned += bytes;
+    if (scan.scanned >= POLL_BYTES) {
+        scan.scanned = 0;
+        if (match_abort_poll != nullptr && match_abort_poll()) abort_command("[Aborted]");
+    }
+}
+
 } // namespace
 
 bool literal_scan_prepare(const CompiledPattern& p, LiteralScan& scan) {
@@ -157,15 +166,19 @@ bool literal_scan_prepare(const CompiledPattern& p, LiteralScan& scan) {
 Line* literal_scan_next(LiteralScan& scan, Line* line, const Line* stop) {
     while (line && line != stop) {
         if (line == current_buffer->point_line) return line;
+        if (is_long_text(line->addr)) { // a stretch of its own, never in a cache block
+            int n;
+            const char* text = stored_text(line->addr, &n);
+            note_scanned(scan, n);
+            if (find_run(text, text + n, scan)) return line;
+            line = line_next(line);
+            continue;
+        }
         Line* last = stretch_end(line, stop);
         const char* base = block_lookup(address_of(line), false);
         const char* last_text = base + (address_of(last) - address_of(line));
         const char* end = last_text + strnlen(last_text, room - (last_text - base));
-        scan.scanned += end - base;
-        if (scan.scanned >= POLL_BYTES) {
-            scan.scanned = 0;
-            if (match_abort_poll != nullptr && match_abort_poll()) abort_command("[Aborted]");
-        }
+        note_scanned(scan, end - base);
         for (const char* from = base; const char* hit = find_run(from, end, scan);) {
             while (line != last && base + (address_of(line_next(line)) - address_of(line)) <= hit) {
                 base += address_of(line_next(line)) - address_of(line);

@@ -8,6 +8,7 @@
 
 #include "base/types.h"
 #include "base/utf8.h"
+#include "text/line.h"
 
 // Opcodes of the byte program. The low bit is the STAR flag; only ANY, EXACT, FOLDED, SET,
 // NOTSET, BACKREF and the UTF-8 elements ever carry it. The UTF-8 elements are compiled only
@@ -52,7 +53,7 @@ enum PatternMode { MODE_LITERAL = 0, MODE_REGEX = 1 };
 struct CompiledPattern {
     std::array<std::uint8_t, PATTERN_CODE_SIZE> code;
     std::array<const std::uint8_t*, MAX_ALTERNATIVES + 1> alternatives; // ended by null
-    std::array<char, LINEBUF_SIZE> line_copy; // private copy of the searched line (replace)
+    LineRoom line_copy; // private copy of the searched line (replace)
     int group_count; // groups of each alternative, group 0 included
     int first_char;  // -1, or the upper_case_map image every match begins with
     int anchored;    // 1 when a match can only begin at the line start

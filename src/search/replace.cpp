@@ -74,7 +74,7 @@ void remember_for_undo(Replace& r) {
 }
 
 void substitute(Replace& r, bool delete_only) {
-    substitute_match(r.pattern, linebuf, delete_only);
+    substitute_match(r.pattern, delete_only);
     if (r.line == r.end_line) r.end_chr += replacement_delta;
     ++r.count;
     mark_modified();
@@ -86,7 +86,7 @@ void substitute(Replace& r, bool delete_only) {
 void replace_match(Replace& r) {
     remember_for_undo(r);
     bool empty_at_end = match_start_column == match_end_column &&
-                        r.pattern.line_copy[match_end_column] == 0;
+                        r.pattern.line_copy.text[match_end_column] == 0;
     substitute(r, false);
     move_to(r.line, match_end_column);
     show_found_match(r.line);
@@ -99,10 +99,51 @@ void replace_match(Replace& r) {
     }
 }
 
+// Replaces the match just found and every later one of its line (within the range) without
+// asking, building the line's new text once. Match by match, each substitution would copy the
+// whole line, and a long line with many matches would cost its length for every one. Literal
+// matches only: a regular expression may look at the text before a match, which its earlier
+// replacements change.
+void replace_rest_of_line(Replace& r) {
+    remember_for_undo(r);
+    CompiledPattern& p = r.pattern;
+    const int length = static_cast<int>(std::strlen(p.line_copy.text));
+    int at = 0;     // linebuf is built up to here
+    int copied = 0; // the copy's text before here has gone into linebuf
+    int point = 0;
+    for (;;) {
+        const int start = match_start_column, end = match_end_column;
+        const int before = at + (start - copied); // where the replacement begins
+        append_substitution(p, at, copied);
+        if (r.line == r.end_line) r.end_chr += (at - before) - (end - start);
+        ++r.count;
+        mark_modified();
+        copied = end;
+        point = at;
+        int next = end;
+        if (start == end) {
+            if (p.line_copy.text[end] == 0) break;
+            // An empty match moves the next search one character on, that character unchanged.
+            const int step = code_point_length(p.line_copy.text, end);
+            point += step;
+            next += step;
+        }
+        if (!search_copy_again(p, length, next, next)) break;
+        // The range's end is where it lies in the line as it now reads.
+        if (r.line == r.end_line && match_end_column + (at - copied) > r.end_chr) break;
+    }
+    append_rest(p, at, copied, length);
+    r.line->addr |= ADDR_CHANGED;
+    move_to(r.line, point);
+    show_found_match(r.line);
+    if (r.query) redisplay();
+    next_line(r);
+}
+
 void skip_match(Replace& r) {
     bool empty = match_start_column == match_end_column;
     if (!empty) return search_from(r, r.line, match_end_column);
-    if (r.pattern.line_copy[match_end_column] == 0) return next_line(r);
+    if (r.pattern.line_copy.text[match_end_column] == 0) return next_line(r);
     search_from(r, r.line, match_end_column + 1);
 }
 
@@ -211,6 +252,7 @@ void run_replace(Replace& r) {
         }
         move_to(r.line, match_end_column);
         if (r.asking) ask_about_match(r);
+        else if (r.mode == MODE_LITERAL) replace_rest_of_line(r);
         else replace_match(r);
     }
 }

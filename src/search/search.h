@@ -69,8 +69,17 @@ int looking_at_literal(const char* pattern);
 void group_text(int n, char* buf, std::size_t size);
 
 // Builds the new text of the line the pattern last matched (searched with text source zero)
-// into out: the replacement_string expanded in place of the match, or nothing when delete_only.
-void substitute_match(CompiledPattern& pattern, char* out, bool delete_only);
+// into linebuf: the replacement_string expanded in place of the match, or nothing when
+// delete_only.
+void substitute_match(CompiledPattern& pattern, bool delete_only);
+// The pieces of many substitutions in one line, built into linebuf from at on out of the copy
+// search_line made (text source zero): the copy's text from copied up to the last match and the
+// replacement; then the copy's rest from copied to its end (of length characters).
+void append_substitution(const CompiledPattern& pattern, int& at, int copied);
+void append_rest(const CompiledPattern& pattern, int& at, int copied, int length);
+// Searches forward again in that copy, of length characters, from column, as search_line with
+// that column and barrier would in the same text.
+int search_copy_again(CompiledPattern& pattern, int length, int column, int barrier);
 
 // While one lives, the abort-char typed by the user stops the matching with "[Aborted]"
 // (unless a poll is already installed, as the fuzz and unit tests do).

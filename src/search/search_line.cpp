@@ -76,7 +76,7 @@ int checked_group_length(int n) {
 int search_line(Line* line, int column, int direction, CompiledPattern& p, int text_source,
                 int barrier) {
     clear_group_registers();
-    const char* text = text_source != 0 ? line_text(line) : line_copy_out(line, p.line_copy.data());
+    const char* text = text_source != 0 ? line_text(line) : line_copy_grow(line, p.line_copy);
     int length = static_cast<int>(std::strlen(text));
     int start = column < 0 || column > length ? length : column;
     const char* barrier_at = barrier >= 0 && barrier <= length ? text + barrier : nullptr;
@@ -116,42 +116,61 @@ void group_text(int n, char* buf, std::size_t size) {
 
 namespace {
 
-// Appends n bytes to out at *at; the line buffer's last byte is kept for the NUL.
-void put_text(char* out, int& at, const char* text, int n) {
-    if (at + n >= LINEBUF_SIZE) abort_command_reload("[line too long]");
-    std::memcpy(out + at, text, n);
+// Appends n bytes to linebuf at *at, keeping room for the NUL.
+void put_text(int& at, const char* text, int n) {
+    if (at + n > line_limit()) abort_command_reload("[line too long]");
+    linebuf_reserve(static_cast<long>(at) + n, true);
+    std::memcpy(linebuf + at, text, n);
     at += n;
 }
 
-void expand_replacement(const CompiledPattern& p, char* out, int& at) {
+void expand_replacement(const CompiledPattern& p, int& at) {
     for (const char* r = replacement_string; *r != 0; ++r) {
         if (*r != '\\') {
-            put_text(out, at, r, 1);
+            put_text(at, r, 1);
         } else if (r[1] == 0) {
-            put_text(out, at, r, 1);
+            put_text(at, r, 1);
         } else if (r[1] >= '0' && r[1] <= '9' && r[1] - '0' < p.group_count) {
             int n = *++r - '0';
             int length = checked_group_length(n);
-            put_text(out, at, group_start[n], length);
+            put_text(at, group_start[n], length);
         } else {
-            put_text(out, at, ++r, 1);
+            put_text(at, ++r, 1);
         }
     }
 }
 
 } // namespace
 
-void substitute_match(CompiledPattern& p, char* out, bool delete_only) {
-    const char* text = p.line_copy.data();
+void append_substitution(const CompiledPattern& p, int& at, int copied) {
+    put_text(at, p.line_copy.text + copied, match_start_column - copied);
+    expand_replacement(p, at);
+}
+
+void append_rest(const CompiledPattern& p, int& at, int copied, int length) {
+    put_text(at, p.line_copy.text + copied, length - copied);
+    linebuf[at] = 0;
+}
+
+int search_copy_again(CompiledPattern& p, int length, int column, int barrier) {
+    clear_group_registers();
+    const char* text = p.line_copy.text;
+    if (p.anchored || column > length) return 0; // an anchored match is only ever at column 0
+    const char* barrier_at = barrier >= 0 && barrier <= length ? text + barrier : nullptr;
+    return search_forward(p, text, column, length, barrier_at) ? 1 : 0;
+}
+
+void substitute_match(CompiledPattern& p, bool delete_only) {
+    const char* text = p.line_copy.text;
     int old_end = match_end_column;
     bool empty = match_start_column == old_end;
     bool at_line_end = text[old_end] == 0;
     int at = 0;
-    put_text(out, at, text, match_start_column);
-    if (!delete_only) expand_replacement(p, out, at);
+    put_text(at, text, match_start_column);
+    if (!delete_only) expand_replacement(p, at);
     match_end_column = at;
     replacement_delta = at - old_end;
     if (empty && !at_line_end) match_end_column += code_point_length(text, old_end);
-    put_text(out, at, text + old_end, static_cast<int>(std::strlen(text + old_end)));
-    out[at] = 0;
+    put_text(at, text + old_end, static_cast<int>(std::strlen(text + old_end)));
+    linebuf[at] = 0;
 }

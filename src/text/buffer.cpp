@@ -79,7 +79,7 @@ void set_current_buffer(Buffer* b) {
                       static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(b)));
     linebuf_flush();
     current_buffer = b;
-    line_fetch(b->point_line->addr, linebuf);
+    linebuf_fetch(b->point_line->addr);
     linebuf_dirty = false;
     if (b->point_char > last_copy_length) b->point_char = last_copy_length;
     if (b->not_read && buffer_read_hook) buffer_read_hook(b);

@@ -1,6 +1,8 @@
 // Lines and the line buffer. A line in memory is two words; its text lives in the line
 // store. The current buffer's point line is copied into linebuf, edited there, and written
-// back as a new text at a new address only when point leaves it (linebuf_flush). Records
+// back as a new text at a new address only when point leaves it (linebuf_flush). linebuf and
+// workbuf are static room for any ordinary line and move to the heap only while they must
+// hold a longer one (long-lines), so an ordinary line costs what it always did. Records
 // live in one table that never moves; a released record is not reused until the
 // compile-error list has let go of it.
 #pragma once
@@ -12,9 +14,36 @@
 #include "base/cells.h"
 #include "base/types.h"
 
-extern char linebuf[LINEBUF_SIZE];
+extern char* linebuf;      // linebuf_capacity bytes, at least LINEBUF_SIZE
+extern int linebuf_capacity;
 extern bool linebuf_dirty; // linebuf may differ from the stored text of the point line
-extern char workbuf[LINEBUF_SIZE];
+extern char* workbuf;      // workbuf_capacity bytes, at least LINEBUF_SIZE
+extern int workbuf_capacity;
+// The longest line there may be: LONG_LINE_MAX with long-lines on, else LINE_MAX.
+int line_limit();
+// Room in buf (capacity bytes, static room of LINEBUF_SIZE bytes while it is fixed) for a text
+// of length characters and its NUL, keeping what it holds. Beyond LONG_LINE_MAX, or with no
+// memory for it, "[line too long]" (an abort with reload when reload is set), leaving it as it
+// was: whoever makes a line longer checks line_limit() first.
+void text_reserve(char*& buf, int& capacity, char* fixed, long length, bool reload = false);
+void linebuf_reserve(long length, bool reload = false);
+void workbuf_reserve(long length, bool reload = false);
+// Scratch room for a line's text: static room for any ordinary line, the heap for a longer.
+struct LineRoom {
+    char fixed[LINEBUF_SIZE];
+    char* text = fixed;
+    int capacity = LINEBUF_SIZE;
+    LineRoom() = default;
+    LineRoom(const LineRoom&) = delete;
+    LineRoom& operator=(const LineRoom&) = delete;
+    ~LineRoom();
+};
+void text_reserve(LineRoom& into, long length);
+// Copies the text of line (or n bytes of text) into the room, or into workbuf, growing it as
+// need be; sets last_copy_length. Gives the copy.
+char* line_copy_grow(Line* line, LineRoom& into);
+char* text_copy_grow(const char* text, long n, LineRoom& into);
+char* workbuf_copy(Line* line);
 extern int last_copy_length;
 extern int line_gap; // side result of position_before
 
@@ -58,6 +87,13 @@ const char* line_text(Line* line);
 int line_length(Line* line);
 char* line_copy_out(Line* line, char* buf);
 void linebuf_flush();
+// Records linebuf's edits for undo as linebuf_flush would. A long line is not written back: only
+// the span that changed since its last record is stored, so that a key typed into a huge line
+// costs what it changes, not the line.
+void linebuf_checkpoint();
+// Gives linebuf the stored text at addr, in its static room again once that is enough; sets
+// last_copy_length.
+void linebuf_fetch(DiskAddress addr);
 void linebuf_reload(); // re-reads the point line from the store, dropping unsaved edits
 void move_to(Line* line, int chr);
 inline void move_to(Position p) {
@@ -106,6 +142,8 @@ Line* lines_unlink(Buffer* buffer, Line* first, Line* last);
 // ADDR_CHANGED included as given. A line just made by line_insert_after needs no call: its
 // coming in is the change.
 void line_set_text(Buffer* buffer, Line* line, DiskAddress addr);
+// The same for a change that undo already holds (as spans of a long point line).
+void line_take_text(Buffer* buffer, Line* line, DiskAddress addr);
 void lines_release(Line* first, Line* last);
 void lines_release(Line* first);
 // Drops the compile-error entries that point at released records; run before those records
@@ -146,7 +184,8 @@ void skip_to_word(int direction);
 ColumnCount display_width(const char* text, ByteCount n);
 ByteCount char_at_column(Line* line, ColumnCount col);
 
-// Editing a text buffer in place.
+// Editing a text buffer in place: chars_insert in a fixed buffer of max bytes, or in linebuf
+// (max ignored), which grows as line_limit() allows; text_put in linebuf or workbuf, which grow.
 void chars_insert(int c, char* buf, int at, int n, int max);
 void text_put(char* buf, int at, const char* src);
 [[noreturn]] void line_too_long(int kind);

@@ -1,7 +1,10 @@
 // Tests on text, display columns, and editing a text buffer in place. The in-place editors
-// check the whole length before they move anything, so a line that would grow past LINE_MAX
-// is left exactly as it was.
+// check the whole length before they move anything, so a line that would grow past the
+// longest there may be is left exactly as it was.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/chars.h"
@@ -65,7 +68,7 @@ void skip_to_word(int direction) {
                 --c;
             b->point_char = c;
             if (c > 0 || !line_prev(b->point_line)) return;
-            move_to(line_prev(b->point_line), LINE_MAX);
+            move_to(line_prev(b->point_line), INT_MAX);
         }
     }
 }
@@ -88,18 +91,51 @@ ByteCount char_at_column(Line* line, ColumnCount col) {
     return walk.at;
 }
 
+int line_limit() {
+    return long_lines ? LONG_LINE_MAX : LINE_MAX;
+}
+
+void text_reserve(char*& buf, int& capacity, char* fixed, long length, bool reload) {
+    if (length < capacity) return;
+    // One byte more than the longest line: a file's reader learns that a line is too long so.
+    if (length > LONG_LINE_MAX + 1L) line_too_long(reload ? 1 : 2);
+    // Doubling keeps a line that grows a key at a time from being copied at every key.
+    // In 64 bits: twice a capacity near the longest line passes what a 32-bit long holds.
+    const std::int64_t wanted =
+        std::min<std::int64_t>(std::max<std::int64_t>(std::int64_t{2} * capacity, length + 1), LONG_LINE_MAX + 2);
+    char* grown = static_cast<char*>(buf == fixed ? std::malloc(static_cast<std::size_t>(wanted))
+                                                  : std::realloc(buf, static_cast<std::size_t>(wanted)));
+    if (!grown) line_too_long(reload ? 1 : 2);
+    if (buf == fixed) std::memcpy(grown, fixed, static_cast<std::size_t>(capacity));
+    buf = grown;
+    capacity = static_cast<int>(wanted);
+}
+
 void chars_insert(int c, char* buf, int at, int n, int max) {
     if (n <= 0) return;
     const int tail = static_cast<int>(std::strlen(buf + at));
-    // Compared this way round, a count as large as an int cannot overflow the sum.
-    if (n > max - at - tail - 1) line_too_long(2);
+    if (buf == linebuf) {
+        // Compared this way round, a count as large as an int cannot overflow the sum.
+        if (n > line_limit() - at - tail) line_too_long(2);
+        linebuf_reserve(static_cast<long>(at) + tail + n);
+        buf = linebuf;
+    } else if (n > max - at - tail - 1) {
+        line_too_long(2);
+    }
     std::memmove(buf + at + n, buf + at, tail + 1);
     std::memset(buf + at, c, n);
 }
 
 void text_put(char* buf, int at, const char* src) {
     const std::size_t n = std::strlen(src);
-    if (at + n + 1 > LINEBUF_SIZE) line_too_long(1);
+    if (at + n > static_cast<std::size_t>(line_limit())) line_too_long(1);
+    if (buf == linebuf) {
+        linebuf_reserve(static_cast<long>(at + n), true);
+        buf = linebuf;
+    } else if (buf == workbuf) {
+        workbuf_reserve(static_cast<long>(at + n), true);
+        buf = workbuf;
+    }
     std::memcpy(buf + at, src, n + 1);
 }
 

@@ -51,6 +51,10 @@ Line* lines_unlink(Buffer* buffer, Line* first, Line* last) {
 
 void line_set_text(Buffer* buffer, Line* line, DiskAddress addr) {
     undo_note_text(buffer, line);
+    line_take_text(buffer, line, addr);
+}
+
+void line_take_text(Buffer* buffer, Line* line, DiskAddress addr) {
     note_change(LineChange::text, buffer, line, nullptr);
     line->addr = addr;
 }

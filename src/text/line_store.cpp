@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/chars.h"
 #include "base/format.h"
@@ -22,6 +24,7 @@
 #include "base/memory.h"
 
 DiskAddress store_next = 1;
+bool long_texts_stored = false;
 int room = 0;
 std::int64_t blocks_in_file = 0;
 int store_fd = -1;
@@ -192,6 +195,218 @@ std::uint64_t block_checksum(const char* bytes, std::size_t n) {
     return h | 1;
 }
 
+// A long text's first block begins with its header, of little-endian words: its length, with
+// REVISED set when it is a revision of an earlier long text. A revision's header goes on with
+// that text's address, where the span that changed begins in it, how many of its bytes the span
+// replaced, and in one word the bytes that replaced them (low half) and how many revisions deep
+// the text is (high half). The bytes (of a revision only those that replaced the span) and a
+// NUL follow. A long line written back after an edit so costs the edit, not the line.
+constexpr int LONG_HEADER = 8;
+constexpr int REVISION_HEADER = 40;
+constexpr std::uint64_t REVISED = std::uint64_t{1} << 63;
+// A revision this many deep is written whole instead: reading one reads every text below it.
+constexpr int MAX_REVISION_DEPTH = 8;
+
+struct LongHeader {
+    std::int64_t length = -1; // -1: no long text begins there
+    bool revised = false;
+    DiskAddress base = 0;
+    std::int64_t at = 0, replaced = 0, added = 0;
+    int depth = 0;
+};
+
+// A long text as last read, with when it was last asked for; addr 0 holds nothing.
+struct LongTextCopy {
+    DiskAddress addr = 0;
+    int length = 0;
+    std::uint64_t used = 0;
+    std::vector<char> text;
+};
+LongTextCopy long_copies[LONG_TEXT_COPIES];
+std::uint64_t long_copy_clock = 0;
+
+void long_copies_drop() {
+    for (LongTextCopy& c : long_copies) c = LongTextCopy{};
+}
+
+// Drops every cache buffer labelled with one of blocks [first, end): a long text goes there
+// straight to the file, and a buffer holding one of those numbers (a fresh one, never
+// written: no text lies at or after store_next) must not pass for its blocks.
+void blocks_forget(std::int64_t first, std::int64_t end) {
+    for (Block& b : blocks) {
+        if (b.number < first || b.number >= end) continue;
+        hash_unlink(&b);
+        b.number = NO_BLOCK;
+        b.dirty = false;
+        hash_push(&b);
+        lru_unlink(&b);
+        lru_push_head(&b);
+        if (last_block == &b) last_block = nullptr;
+    }
+}
+
+// Writes a long text's blocks from block first on: its header, its n bytes, a NUL and zeros to
+// the end of its last block, put together a few blocks at a time.
+void long_text_write(std::int64_t first, const unsigned char* header, int header_size, const char* text, int n) {
+    static char out[BLOCKS_PER_WRITE * JBUFSIZ];
+    const std::int64_t used = header_size + std::int64_t{n} + 1;
+    const std::int64_t total = (used + JBUFSIZ - 1) / JBUFSIZ * JBUFSIZ;
+    seek_block(first);
+    for (std::int64_t done = 0; done < total;) {
+        const std::int64_t chunk = std::min<std::int64_t>(sizeof out, total - done);
+        std::memset(out, 0, static_cast<std::size_t>(chunk));
+        for (std::int64_t k = 0; k < chunk;) {
+            const std::int64_t at = done + k;
+            if (at < header_size) {
+                out[k++] = static_cast<char>(header[at]);
+            } else if (at < header_size + n) {
+                const std::int64_t piece = std::min(chunk - k, header_size + n - at);
+                std::memcpy(out + k, text + (at - header_size), static_cast<std::size_t>(piece));
+                k += piece;
+            } else {
+                break; // the NUL and the padding are the zeros already there
+            }
+        }
+        for (std::int64_t k = 0; k < chunk;) {
+            const long w = fd_write(store_fd, out + k, static_cast<std::size_t>(chunk - k));
+            if (w <= 0) transfer_failed("WRITE", static_cast<long>(done + k), w < 0 ? errno : ENOSPC);
+            k += w;
+        }
+        done += chunk;
+    }
+}
+
+void put_words(unsigned char* out, std::initializer_list<std::uint64_t> words) {
+    for (const std::uint64_t w : words)
+        for (int i = 0; i < 8; ++i) *out++ = static_cast<unsigned char>(w >> (8 * i));
+}
+
+std::uint64_t get_word(const unsigned char* in) {
+    std::uint64_t w = 0;
+    for (int i = 8; i-- > 0;) w = w << 8 | in[i];
+    return w;
+}
+
+// Puts a long text down from the next whole block on; gives its address.
+DiskAddress long_text_put(const unsigned char* header, int header_size, const char* text, int n) {
+    const auto first = static_cast<std::int64_t>((store_next + JBUFSIZ - 1) / JBUFSIZ);
+    const std::int64_t end = first + (header_size + std::int64_t{n} + 1 + JBUFSIZ - 1) / JBUFSIZ;
+    if (end > REFUSED_BLOCK && !huge_files)
+        abort_command_reload("Tmp file too large for line %D bno %D, max is %D.  Get help!",
+                             first * JBUFSIZ, REFUSED_BLOCK, REFUSED_BLOCK);
+    blocks_forget(first, end);
+    long_text_write(first, header, header_size, text, n);
+    blocks_in_file = std::max(blocks_in_file, end);
+    store_next = static_cast<DiskAddress>(end) * JBUFSIZ;
+    long_texts_stored = true;
+    return LONG_TEXT | static_cast<DiskAddress>(first) * JBUFSIZ;
+}
+
+DiskAddress long_text_store(const char* text, int n) {
+    unsigned char header[LONG_HEADER];
+    put_words(header, {static_cast<std::uint64_t>(n)});
+    return long_text_put(header, LONG_HEADER, text, n);
+}
+
+// Reads size bytes at offset of the store file into dst, as a block's read would.
+void store_read_at(std::int64_t offset, char* dst, std::int64_t size) {
+    if (store_fd < 0 || fd_seek(store_fd, offset) != offset) transfer_failed("READ", -1, errno);
+    for (std::int64_t done = 0; done < size;) {
+        const long got = fd_read(store_fd, dst + done, static_cast<std::size_t>(size - done));
+        if (got <= 0) transfer_failed("READ", static_cast<long>(done), got < 0 ? errno : 0);
+        done += got;
+    }
+}
+
+std::int64_t offset_of(DiskAddress addr) {
+    return static_cast<std::int64_t>(addr & ADDR_MASK & ~LONG_TEXT);
+}
+
+// The header of the long text at addr, its length -1 when none a long text can have begins
+// there. Every long text's blocks hold a revision's header whole.
+LongHeader long_header(DiskAddress addr) {
+    const std::int64_t offset = offset_of(addr);
+    unsigned char bytes[REVISION_HEADER];
+    store_read_at(offset, reinterpret_cast<char*>(bytes), REVISION_HEADER);
+    LongHeader h;
+    const std::uint64_t first = get_word(bytes);
+    h.length = static_cast<std::int64_t>(first & ~REVISED);
+    h.revised = (first & REVISED) != 0;
+    std::int64_t end = offset + LONG_HEADER + h.length + 1;
+    if (h.revised) {
+        h.base = get_word(bytes + 8) & ADDR_MASK;
+        h.at = static_cast<std::int64_t>(get_word(bytes + 16) & 0x7FFFFFFF);
+        h.replaced = static_cast<std::int64_t>(get_word(bytes + 24) & 0x7FFFFFFF);
+        const std::uint64_t last = get_word(bytes + 32);
+        h.added = static_cast<std::int64_t>(last & 0x7FFFFFFF);
+        h.depth = static_cast<int>(last >> 32);
+        end = offset + REVISION_HEADER + h.added + 1;
+        const bool base_fits = is_long_text(h.base) && !is_file_text(h.base) && offset_of(h.base) < offset &&
+                               offset_of(h.base) % JBUFSIZ == 0;
+        if (!base_fits || h.depth < 1 || h.depth > MAX_REVISION_DEPTH || h.added > h.length) h.length = -1;
+    }
+    if (h.length <= LINE_MAX || h.length > LONG_LINE_MAX || end > static_cast<std::int64_t>(store_next)) h.length = -1;
+    return h;
+}
+
+// Drops the least recently asked-for copies, all but the newest, until one of size bytes fits
+// LONG_TEXT_COPY_BYTES beside the others; into is the copy about to take it.
+void long_copies_make_room(std::size_t size, LongTextCopy& into) {
+    auto held = [&into] {
+        std::size_t bytes = 0;
+        for (const LongTextCopy& c : long_copies) bytes += &c == &into ? 0 : c.text.capacity();
+        return bytes;
+    };
+    while (held() + size > LONG_TEXT_COPY_BYTES) {
+        LongTextCopy* oldest = nullptr;
+        std::uint64_t newest = 0;
+        for (LongTextCopy& c : long_copies) newest = std::max(newest, c.used);
+        for (LongTextCopy& c : long_copies)
+            if (&c != &into && c.addr != 0 && c.used != newest && (!oldest || c.used < oldest->used)) oldest = &c;
+        if (!oldest) return;
+        *oldest = LongTextCopy{};
+    }
+}
+
+const char* long_text_copy(DiskAddress addr, int* length) {
+    for (LongTextCopy& c : long_copies) {
+        if (c.addr == addr) {
+            c.used = ++long_copy_clock;
+            if (length) *length = c.length;
+            return c.text.data();
+        }
+    }
+    const LongHeader h = long_header(addr);
+    if (h.length < 0) transfer_failed("READ", 0, 0); // no long text begins there: the store is damaged
+    int base_length = 0;
+    const char* base = h.revised ? long_text_copy(h.base, &base_length) : nullptr; // now the newest copy
+    if (h.revised && (h.at + h.replaced > base_length || h.length != base_length - h.replaced + h.added))
+        transfer_failed("READ", 0, 0);
+    LongTextCopy* oldest = &long_copies[0];
+    for (LongTextCopy& c : long_copies)
+        if (c.used < oldest->used) oldest = &c;
+    LongTextCopy& c = *oldest;
+    c = LongTextCopy{}; // its memory goes back before a text of another size comes in
+    const auto n = static_cast<std::size_t>(h.length);
+    long_copies_make_room(n + 1, c);
+    c.text.resize(n + 1);
+    const std::int64_t offset = offset_of(addr);
+    if (h.revised) {
+        const auto at = static_cast<std::size_t>(h.at), added = static_cast<std::size_t>(h.added);
+        std::memcpy(c.text.data(), base, at);
+        store_read_at(offset + REVISION_HEADER, c.text.data() + at, h.added);
+        std::memcpy(c.text.data() + at + added, base + at + h.replaced, n - at - added);
+    } else {
+        store_read_at(offset + LONG_HEADER, c.text.data(), h.length);
+    }
+    c.text[n] = '\0';
+    c.addr = addr;
+    c.length = static_cast<int>(n);
+    c.used = ++long_copy_clock;
+    if (length) *length = c.length;
+    return c.text.data();
+}
+
 bool is_source_block(std::int64_t number) {
     return number >= 0 && is_file_text(static_cast<DiskAddress>(number) * JBUFSIZ);
 }
@@ -289,6 +504,8 @@ void line_store_init() {
     last_block = nullptr;
     blocks_in_file = 0;
     store_next = 1;
+    long_texts_stored = false;
+    long_copies_drop();
     room = 0;
     store_file_pending = true;
     if (debug_enabled_flag()) {
@@ -319,11 +536,11 @@ char* block_lookup(DiskAddress addr, bool will_write) {
 }
 
 DiskAddress line_store(const char* text) {
-    int n = static_cast<int>(std::strcspn(text, "\n"));
-    return line_store_n(text, n > LINE_MAX ? LINE_MAX : n); // a longer text could fit in no block
+    return line_store_n(text, static_cast<int>(std::strcspn(text, "\n")));
 }
 
 DiskAddress line_store_n(const char* text, int n) {
+    if (n > LINE_MAX) return long_text_store(text, n);
     char* at = block_lookup(store_next, true);
     if (room < n + 1) {
         store_next = (store_next & ~DiskAddress{0x7FFF}) + JBUFSIZ;
@@ -336,13 +553,50 @@ DiskAddress line_store_n(const char* text, int n) {
     return addr;
 }
 
+DiskAddress line_store_revision(DiskAddress base, int base_length, const char* text, int n, int from, int tail) {
+    base &= ADDR_MASK;
+    const int added = n - from - tail;
+    // A revision that changes much of its text would only make reading it dearer.
+    if (n <= LINE_MAX || !is_long_text(base) || added > n / 4) return line_store_n(text, n);
+    const LongHeader b = long_header(base);
+    if (b.length != base_length || b.depth >= MAX_REVISION_DEPTH) return line_store_n(text, n);
+    unsigned char header[REVISION_HEADER];
+    put_words(header, {static_cast<std::uint64_t>(n) | REVISED, base, static_cast<std::uint64_t>(from),
+                       static_cast<std::uint64_t>(base_length - from - tail),
+                       static_cast<std::uint64_t>(added) | static_cast<std::uint64_t>(b.depth + 1) << 32});
+    return long_text_put(header, REVISION_HEADER, text + from, added);
+}
+
 char* line_fetch(DiskAddress addr, char* buf) {
-    const char* text = block_lookup(addr & ADDR_MASK, false);
-    const int n = static_cast<int>(strnlen(text, room < LINE_MAX ? room : LINE_MAX));
+    int n;
+    const char* text = stored_text(addr, &n);
+    n = std::min(n, LINE_MAX);
     std::memcpy(buf, text, n);
     buf[n] = '\0';
     last_copy_length = n;
     return buf;
+}
+
+const char* stored_text(DiskAddress addr, int* length) {
+    addr &= ADDR_MASK;
+    if (is_long_text(addr)) return long_text_copy(addr, length);
+    const char* text = block_lookup(addr, false);
+    if (length) *length = static_cast<int>(strnlen(text, room));
+    return text;
+}
+
+const char* long_text_fault(DiskAddress addr) {
+    addr &= ADDR_MASK;
+    if (is_file_text(addr) || (addr & ~LONG_TEXT) % JBUFSIZ != 0) return "a long text does not begin a block";
+    if ((addr & ~LONG_TEXT) >= store_next) return "a long text lies outside the store";
+    const LongHeader h = long_header(addr);
+    if (h.length < 0) return "a long text's length runs past the store or fits a block";
+    if (!h.revised) return nullptr;
+    if (const char* fault = long_text_fault(h.base)) return fault;
+    const LongHeader b = long_header(h.base);
+    if (h.at + h.replaced > b.length || h.length != b.length - h.replaced + h.added || h.depth != b.depth + 1)
+        return "a revision of a long text does not fit the text it revises";
+    return nullptr;
 }
 
 // Dirty blocks go out in order of their numbers, a run of neighbours together: filling the
@@ -363,6 +617,7 @@ void blocks_sync() {
 
 bool address_in_use(DiskAddress addr) {
     addr &= ADDR_MASK;
+    if (is_long_text(addr)) return !is_file_text(addr) && (addr & ~LONG_TEXT) < store_next;
     if (!is_file_text(addr)) return addr < store_next;
     const int source = source_of(addr);
     return source < line_source_count &&
@@ -469,4 +724,5 @@ void line_store_close(bool keep) {
     store_path = nullptr;
     store_file_pending = true;
     reserved_blocks = 0;
+    long_copies_drop();
 }

@@ -4,6 +4,14 @@
 // written to it or read from it. An address is the text's byte offset in the file, 63 bits
 // wide: block number above, offset in the block in the low 15 bits. With huge-files off the
 // block number keeps the classic 16 bits (2 GiB).
+//
+// A text longer than LINE_MAX cannot lie in one block. It begins a block of its own, with its
+// length in the first 8 bytes (little-endian) and its bytes and a NUL after them, running on
+// through as many blocks as it needs; the next text begins the block after its last. Its
+// address has LONG_TEXT set above that first block's offset. A long text may instead be a
+// revision of an earlier one: the span that changed, and where, with the rest read from it. Such a text is written and read
+// around the cache, straight between the file and memory of its own, so that one huge line
+// never pushes the blocks of other lines out; an ordinary text costs exactly what it did.
 #pragma once
 
 #include <cstddef>
@@ -42,12 +50,37 @@ extern char* store_path; // owned copy of the file's full path, or none
 
 void line_store_init();
 DiskAddress line_store(const char* text);
-// The same for a text of n characters (at most LINE_MAX) whose length is known: file reading.
+// The same for a text of n characters whose length is known: file reading. A text longer than
+// LINE_MAX is stored as a long text.
 DiskAddress line_store_n(const char* text, int n);
-// Copies the text at addr into buf (LINEBUF_SIZE bytes); sets last_copy_length.
+// The text of n characters that text holds, stored as a revision of the long text at base (of
+// base_length characters), with which it has from characters in common at its start and tail
+// at its end: only the span that differs is written, while the rest can be had from base.
+DiskAddress line_store_revision(DiskAddress base, int base_length, const char* text, int n, int from, int tail);
+// Copies the text at addr into buf (LINEBUF_SIZE bytes), at most LINE_MAX of its characters;
+// sets last_copy_length.
 char* line_fetch(DiskAddress addr, char* buf);
-// The byte at addr inside a cache buffer, valid until the next lookup; sets room.
+// The byte at addr inside a cache buffer, valid until the next lookup; sets room. Never for a
+// long text.
 char* block_lookup(DiskAddress addr, bool will_write);
+
+constexpr DiskAddress LONG_TEXT = DiskAddress{1} << 62;
+inline bool is_long_text(DiskAddress addr) {
+    return (addr & LONG_TEXT) != 0;
+}
+// The stored text at addr, of any length, and its length. An ordinary text is read in its
+// cache buffer (valid until the next lookup); a long text in a copy of its own, kept for the
+// next asks for it while the copies fit LONG_TEXT_COPY_BYTES (a screen of long lines is read
+// once, not at every redisplay), and valid until two other long texts have been read.
+constexpr int LONG_TEXT_COPIES = 32;
+constexpr std::size_t LONG_TEXT_COPY_BYTES = std::size_t{64} << 20;
+const char* stored_text(DiskAddress addr, int* length = nullptr);
+// Whether any long text has been stored since the store began: the recovery file can then
+// list its lines only in the wide layout.
+extern bool long_texts_stored;
+// A description of what is wrong with the long text at addr (its length or its end outside
+// the store), or none.
+const char* long_text_fault(DiskAddress addr);
 void blocks_sync();
 // Closes the file and deletes it unless keep.
 void line_store_close(bool keep);
@@ -81,7 +114,8 @@ inline bool is_file_text(DiskAddress addr) {
 inline int source_of(DiskAddress addr) {
     return static_cast<int>((addr & ~FILE_TEXT & ADDR_MASK) >> SOURCE_SHIFT);
 }
-// Whether addr is where a text can be: in the store below store_next, or inside a source's file.
+// Whether addr is where a text can be: in the store below store_next (a long text whole), or
+// inside a source's file.
 bool address_in_use(DiskAddress addr);
 // A source for the file at path, which fd (whose status is visited) has open; -1 when none can
 // be had (every source in use, or the file at path is no longer that one).

@@ -142,7 +142,7 @@ bool undo_enabled() {
 }
 
 void undo_boundary() {
-    if (undo_enabled()) linebuf_flush();
+    if (undo_enabled()) linebuf_checkpoint();
     current_serial = ++serial_counter;
 }
 
@@ -165,6 +165,19 @@ void undo_note_text(Buffer* b, Line* line) {
     if (n >= 2 && side.words[end - 1] < UNDO_TAG && side.words[end - 2] == index) return;
     push(side, index);
     push(side, line->addr & ADDR_MASK);
+    count_records(side, 1);
+}
+
+void undo_note_span(Buffer* b, Line* line, int at, int length, DiskAddress old) {
+    UndoHistory* h = recording(b);
+    std::uint32_t index;
+    if (!h || !index_or_forget(b, *h, line, index)) return;
+    UndoSide& side = *open_group(b, *h);
+    push(side, old & ADDR_MASK);
+    push(side, static_cast<UndoWord>(at));
+    push(side, static_cast<UndoWord>(length));
+    push(side, index);
+    push(side, UNDO_TAG | UNDO_SPAN);
     count_records(side, 1);
 }
 

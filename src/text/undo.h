@@ -17,8 +17,9 @@ struct UndoHistory;
 // Whether changes are recorded: undo-limit 0 switches undo off, and a buffer changed meanwhile
 // loses its history, which would no longer match its text.
 bool undo_enabled();
-// Ends the change group of every buffer: the next change starts a new one. linebuf is written
-// back first, so that its edits belong to the group that made them.
+// Ends the change group of every buffer: the next change starts a new one. linebuf's edits are
+// recorded first, so that they belong to the group that made them: written back, or for a long
+// line only the span that changed (linebuf_checkpoint).
 void undo_boundary();
 // The change group now open: changes made under one serial form one group in each buffer.
 std::uint32_t undo_serial();
@@ -30,6 +31,9 @@ void undo_resume_serial(std::uint32_t serial);
 void undo_note_text(Buffer* b, Line* line);                   // line's address is about to change
 void undo_note_linking(Buffer* b, Line* after);               // a line is about to follow after
 void undo_note_unlinking(Buffer* b, Line* first, Line* last); // first..last are about to leave
+// The length bytes from at of line were the text at old before an edit (a long line's edit,
+// recorded without storing the whole line).
+void undo_note_span(Buffer* b, Line* line, int at, int length, DiskAddress old);
 
 // The text of b as it is now is where undo stops; killing and reverting start afresh.
 void undo_forget(Buffer* b);

@@ -3,6 +3,7 @@
 // move as they would for the same edit typed by hand; a failure half-way forgets the history,
 // which no longer matches the text.
 #include <algorithm>
+#include <cstring>
 
 #include "base/unwind.h"
 #include "text/buffer.h"
@@ -31,8 +32,8 @@ struct Earliest {
 // A record that names a line the text does not have: the history has lost track of the text.
 struct LostTrack {};
 
-char text_now[LINEBUF_SIZE];
-char text_then[LINEBUF_SIZE];
+LineRoom text_now;
+LineRoom text_then;
 
 struct Applier {
     Buffer* buffer;
@@ -48,22 +49,43 @@ struct Applier {
     // Gives the line at index the text at addr; the changed span moves the marks.
     void text(std::uint32_t index, DiskAddress addr) {
         Line* l = line_at(index);
-        line_copy_out(l, text_now);
+        const char* now = line_copy_grow(l, text_now);
         const int old_length = last_copy_length;
-        line_fetch(addr, text_then);
-        const int new_length = last_copy_length;
+        int new_length;
+        const char* stored = stored_text(addr, &new_length);
+        const char* then = text_copy_grow(stored, new_length, text_then);
         int prefix = 0;
-        while (prefix < old_length && text_now[prefix] == text_then[prefix])
+        while (prefix < old_length && now[prefix] == then[prefix])
             ++prefix;
         int suffix = 0;
         while (suffix < std::min(old_length, new_length) - prefix &&
-               text_now[old_length - 1 - suffix] == text_then[new_length - 1 - suffix])
+               now[old_length - 1 - suffix] == then[new_length - 1 - suffix])
             ++suffix;
         line_set_text(buffer, l, addr | ADDR_CHANGED);
         if (l == buffer->point_line) linebuf_reload();
         marks_after_delete(l, prefix, l, old_length - suffix);
         marks_after_insert(l, prefix, l, new_length - suffix);
         earliest.note(index, prefix);
+    }
+
+    // Puts the text at old back in place of the length bytes from at of the line at index.
+    void span(std::uint32_t index, int at, int length, DiskAddress old) {
+        Line* l = line_at(index);
+        const char* now = line_copy_grow(l, text_now);
+        const int now_length = last_copy_length;
+        if (at < 0 || length < 0 || at > now_length - length) throw LostTrack{};
+        int old_length;
+        const char* was = stored_text(old, &old_length);
+        const long n = static_cast<long>(now_length) - length + old_length;
+        text_reserve(text_then, n);
+        std::memcpy(text_then.text, now, static_cast<std::size_t>(at));
+        std::memcpy(text_then.text + at, was, static_cast<std::size_t>(old_length));
+        std::memcpy(text_then.text + at + old_length, now + at + length, static_cast<std::size_t>(now_length - at - length) + 1);
+        line_set_text(buffer, l, line_store_n(text_then.text, static_cast<int>(n)) | ADDR_CHANGED);
+        if (l == buffer->point_line) linebuf_reload();
+        marks_after_delete(l, at, l, at + length);
+        marks_after_insert(l, at, l, at + old_length);
+        earliest.note(index, at);
     }
 
     // Takes lines index .. index + n - 1 out; point and marks on them go to where they were.
@@ -118,6 +140,10 @@ struct Applier {
             } else if (last & UNDO_REMOVED) {
                 end -= 2 + n;
                 insert(index, from.words, end, n);
+            } else if (last & UNDO_SPAN) {
+                span(index, static_cast<int>(from.words[end - 4]), static_cast<int>(from.words[end - 3]),
+                     from.words[end - 5]);
+                end -= 5;
             } else {
                 remove(index, n);
                 end -= 2;
@@ -141,6 +167,7 @@ void follow_modified(const UndoHistory& h) {
 int undo_groups(bool redo, int count) {
     Buffer* b = current_buffer;
     undo_boundary();
+    linebuf_flush(); // the records go back from the text as stored
     if (!undo_enabled() && b->undo && b->undo->suspended == 0) undo_free(b);
     if (!b->undo || !undo_enabled()) return 0;
     UndoHistory& h = *b->undo;
@@ -166,6 +193,6 @@ int undo_groups(bool redo, int count) {
     follow_modified(h);
     const Earliest& e = applier.earliest;
     Line* line = undo_line_at(b, h, e.index);
-    move_to(line ? line : b->last, line ? e.chr : LINE_MAX);
+    move_to(line ? line : b->last, line ? e.chr : INT_MAX);
     return applied;
 }

@@ -14,10 +14,13 @@
 //   text:    index, address               the line's address before the change (below TAG)
 //   linked:  index, TAG | n                lines index .. index + n - 1 came in
 //   removed: address * n, index, TAG | REMOVED | n   n lines with these addresses went out
-// Words are as wide as an address, whose top two bits are never set.
+//   span:    address, at, length, index, TAG | SPAN  the length bytes from at were the text at
+//                                                   address (a long line's edit, kept small)
+// Words are as wide as an address, whose top bit is never set.
 using UndoWord = std::uint64_t;
 constexpr UndoWord UNDO_TAG = UndoWord{1} << 63;
 constexpr UndoWord UNDO_REMOVED = UndoWord{1} << 62;
+constexpr UndoWord UNDO_SPAN = UndoWord{1} << 61;
 constexpr UndoWord UNDO_COUNT_MASK = 0x3FFFFFFFu; // n is a count of lines, below 2^30
 constexpr std::uint32_t NO_STATE = 0;
 

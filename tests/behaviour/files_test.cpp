@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "behaviour/runner.h"
+#include "behaviour/text_cases.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(Files, NulBytesAreDroppedWhereverTheReadsFall) {
 
 TEST(Files, AnOverlongLineLeavesAScratchBufferUnderATemporaryName) {
     const std::string line(40000, 'x');
-    RunResult r = run_tarn("", with_file("long", "first\n" + line + "\nlast\n"));
+    RunResult r = run_tarn("", long_lines_off(with_file("long", "first\n" + line + "\nlast\n")));
     EXPECT_EQ(r.message, "[Error reading file, buffer marked as scratch with tmp name]");
     const BufferState& b = r.buffer();
     EXPECT_EQ(b.kind, 1); // scratch: never asked about, never saved over the real file
@@ -128,13 +129,42 @@ TEST(Files, AnOverlongLineLeavesAScratchBufferUnderATemporaryName) {
     ASSERT_EQ(b.lines.size(), 2u);
     EXPECT_EQ(b.lines[1].size(), 32767u);
     // Saving now writes the temporary name, never the file that was cut short.
-    r = run_tarn("y^X^S", with_file("long", "first\n" + line + "\nlast\n"));
+    r = run_tarn("y^X^S", long_lines_off(with_file("long", "first\n" + line + "\nlast\n")));
     EXPECT_EQ(saved(r, "long"), "first\n" + line + "\nlast\n");
+}
+
+// A pattern in which a byte lost, doubled or moved shows.
+std::string varied_text(std::size_t n) {
+    std::string s(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('!' + (i * 7 + i / 251) % 90);
+    return s;
+}
+
+// Lines longer than a block and than the whole line-store cache are read whole under the
+// file's own name and written back byte for byte, edited at both ends or not.
+TEST(Files, LongLinesAreReadAndSavedByteForByte) {
+    const std::string block_and_more = varied_text(40000), past_the_cache = varied_text(3 << 20);
+    const struct {
+        const char* what;
+        std::string bytes, keys, written;
+    } cases[] = {
+        {"first line", block_and_more + "\nshort\n", "x^H^X^S", block_and_more + "\nshort\n"},
+        {"CR LF", "a\r\n" + past_the_cache + "\r\nb\r\n", "^Nx^H^X^S", "a\r\n" + past_the_cache + "\r\nb\r\n"},
+        {"no final newline", "a\n" + block_and_more, "x^H^X^S", "a\n" + block_and_more + "\n"},
+        {"both ends", past_the_cache + "\n", "^EZ^AA^X^S", "A" + past_the_cache + "Z\n"},
+        {"joined", block_and_more + "\n" + block_and_more + "\n", "^E^D^X^S", block_and_more + block_and_more + "\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run_tarn(c.keys, with_file("f", c.bytes));
+        EXPECT_EQ(r.buffer().file_name.substr(r.buffer().file_name.rfind('/') + 1), "f") << c.what;
+        EXPECT_TRUE(saved(r, "f") == c.written) << c.what << ": " << r.message;
+        EXPECT_FALSE(r.buffer().modified) << c.what;
+    }
 }
 
 // A symbolic link planted where the buffer's file should be is not written through unasked.
 TEST(Files, APlantedSymbolicLinkIsWrittenThroughOnlyWhenTheUserSaysSo) {
-    RunOptions o = with_file("long", "first\n" + std::string(40000, 'x') + "\nlast\n");
+    RunOptions o = long_lines_off(with_file("long", "first\n" + std::string(40000, 'x') + "\nlast\n"));
     o.files.push_back({"victim", "precious\n"});
     // The link is a change on disk, warned of first; the question about the link comes after.
     const std::string plant = "y^X!ln -s victim '#long+~'\r^Xblong\r^X^S yes\r";

@@ -90,9 +90,10 @@ TEST(Insert, QuotedInsert) {
 
 TEST(Insert, LongestLine) {
     const std::string full(32767, 'x');
-    RunResult more = edit(full, "^Ey");
+    RunResult more = edit(full, "^Ey", long_lines_off());
     EXPECT_EQ(more.message, "[line too long]");
     EXPECT_EQ(more.buffer().text(), full);
+    EXPECT_EQ(edit(full, "^Ey").buffer().text(), full + "y");
     RunResult edited = edit(full, "^E^Hy");
     EXPECT_EQ(edited.buffer().text(), full.substr(1) + "y");
     EXPECT_EQ(edited.buffer().point_char, 32767);
@@ -113,8 +114,9 @@ TEST(Insert, HugeColumns) {
         {"  x", "^@^EESC 2147483647ESC xshift-region-right\r", "  x"},
         {"  x", "^@^EESC -2147483648ESC xshift-region-left\r", "x"},
         {"", "ESC xset\rtab-width\r2147483647\r^I^Ia^B", "\t\ta", 0, 2},
-    });
-    EXPECT_EQ(edit("  x", "^@^EESC 2147483647ESC xshift-region-right\r").message, "[line too long]");
+    }, long_lines_off());
+    EXPECT_EQ(edit("  x", "^@^EESC 2147483647ESC xshift-region-right\r", long_lines_off()).message,
+              "[line too long]");
 }
 
 // Line records are bounded by max-lines: a change that would pass it is refused whole.

@@ -133,17 +133,17 @@ TEST(Kill, LongJoinsAreRefused) {
     const std::string head(32000, 'x');
     const std::string tail(800, 'y');
     for (const std::string keys : {"^E^D", "^E^K", "^E^U2^D"}) {
-        RunResult r = edit(head + "\n" + tail, keys);
+        RunResult r = edit(head + "\n" + tail, keys, long_lines_off());
         EXPECT_EQ(r.message, "[line too long]") << keys;
         EXPECT_EQ(r.buffer().text(), head + "\n" + tail) << keys;
     }
     // Characters typed into the line and not yet stored survive the refusal.
-    RunResult typed = edit(head + "\n" + tail, "^Ezz^D");
+    RunResult typed = edit(head + "\n" + tail, "^Ezz^D", long_lines_off());
     EXPECT_EQ(typed.message, "[line too long]");
     EXPECT_EQ(typed.buffer().text(), head + "zz\n" + tail);
     // A yank that would make the line too long leaves it alone.
     const std::string full(32767, 'x');
-    RunResult yank = edit(full + "\nabc", "^N^K^P^E^Y");
+    RunResult yank = edit(full + "\nabc", "^N^K^P^E^Y", long_lines_off());
     EXPECT_EQ(yank.message, "[line too long]");
     EXPECT_EQ(yank.buffer().text(), full + "\n");
 }

@@ -20,6 +20,13 @@ inline RunResult edit(const std::string& text, const std::string& keys, RunOptio
     return r;
 }
 
+// o with lines held to 32767 characters from the start: the start-up file sets long-lines off
+// before any file is read.
+inline RunOptions long_lines_off(RunOptions o = {}) {
+    o.files.push_back({"tarn.rc", "set long-lines off\n"});
+    return o;
+}
+
 struct TextCase {
     std::string text; // the file's contents
     std::string keys;

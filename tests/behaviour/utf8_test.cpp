@@ -266,10 +266,11 @@ TEST(Utf8Editing, CaseChangesTakeTheFullMappings) {
 // and the line stays as it was.
 TEST(Utf8Editing, CaseGrowingPastTheLineLimitIsRefused) {
     const std::string full = "\u0149" + std::string(32765, '.'); // 32767 bytes; ŉ upper-cases to ʼN
-    RunResult r = edit(full, "ESC u", utf8_locale());
+    RunResult r = edit(full, "ESC u", long_lines_off(utf8_locale()));
     EXPECT_EQ(r.message, "[line too long]");
     EXPECT_EQ(r.buffer().text(), full);
     EXPECT_EQ(edit(full, "^FESC xset\rutf-8\roff\r^AESC u", utf8_locale()).buffer().text(), full);
+    EXPECT_EQ(edit(full, "ESC u", utf8_locale()).buffer().text(), "\u02bcN" + std::string(32765, '.'));
 }
 
 TEST(Utf8Editing, SearchesMatchWholeCharacters) {

@@ -252,6 +252,35 @@ TEST(RecoverProgram, WritesEveryBufferWithoutATerminal) {
     pty_close(s);
 }
 
+// Lines longer than a block lie in the store as long texts, listed in the wide layout even with
+// huge-files off: recover gives them back whole, the edited one and the one only read.
+TEST(RecoverProgram, LongLinesComeBackWhole) {
+    std::string block_and_more(70000, ' ');
+    for (std::size_t i = 0; i < block_and_more.size(); ++i) block_and_more[i] = static_cast<char>('a' + i * 7 % 26);
+    const std::string read_only = std::string(40000, 'r') + "end";
+    PtySession s;
+    PtyOptions o;
+    o.args = {"long.txt"};
+    o.files = {{"long.txt", "short\n" + block_and_more + "\n" + read_only + "\n"}, {"tarn.rc", "set huge-files off\n"}};
+    ASSERT_TRUE(pty_start(s, o) && pty_wait_for(s, "short"));
+    // Both ends, then the middle twice, leaving the line after each: it is stored whole, then as
+    // revisions of itself.
+    pty_send(s, "\x0e" "\x05" "Z\x01" "A" "\x0e\x10\x01"); // ^N ^E Z ^A A ^N ^P ^A
+    pty_send(s, "\x1b" "35001\x06" "M" "\x0e\x10\x01" "\x1b" "35011\x06" "N" "\x0e");
+    pty_settle(s);
+    kill(s.pid, SIGTERM);
+    ASSERT_TRUE(pty_wait_exit(s)) << pty_dump(s);
+    std::string out;
+    const std::string into = s.root + "/out";
+    ASSERT_EQ(system(("mkdir " + into).c_str()), 0);
+    EXPECT_EQ(run_recover("-d " + s.root + "/tmp --all " + into, out), 0) << out;
+    const std::string edited = block_and_more.substr(0, 35000) + "M" + block_and_more.substr(35000, 9) + "N" +
+                               block_and_more.substr(35009);
+    EXPECT_TRUE(read_file(into + "/long.txt") == "short\nA" + edited + "Z\n" + read_only + "\n")
+        << out << read_file(into + "/long.txt").size();
+    pty_close(s);
+}
+
 // Unchanged lines of a visited file are not in the line store: recover takes them from the file
 // while it is as the editor read it, and when it is not, recovers the changed lines, leaves the
 // others empty and says so.
@@ -359,6 +388,61 @@ TEST(RecoverProgram, ReadsBothLayoutsAndNamesAVersionItCannotRead) {
             ASSERT_EQ(system(("mkdir " + dir + "/out").c_str()), 0);
             EXPECT_EQ(run_recover("-d " + dir + " --all " + dir + "/out", out), 0) << c.what << ": " << out;
             EXPECT_EQ(read_file(dir + "/out/notes"), "one\ntwo") << c.what;
+        }
+        EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+    }
+}
+
+// A long line of the store, whole or a revision of an earlier one, is read back whole; one whose
+// header lies about its length or names no earlier text is refused, never guessed at.
+TEST(RecoverProgram, ReadsLongLinesAndRefusesOnesItCannotTrust) {
+    std::string text(40000, ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
+    auto words = [](std::initializer_list<std::uint64_t> ws) {
+        std::string out;
+        for (const std::uint64_t w : ws)
+            for (int i = 0; i < 8; ++i) out += static_cast<char>(w >> (8 * i));
+        return out;
+    };
+    auto block = [](std::string bytes) {
+        bytes.resize((bytes.size() + 32767) / 32768 * 32768, '\0');
+        return bytes;
+    };
+    constexpr std::uint64_t LONG = std::uint64_t{1} << 62, REVISED = std::uint64_t{1} << 63;
+    const std::string whole = block(words({text.size()}) + text);
+    const std::string revision = block(words({(text.size() + 1) | REVISED, LONG | 32768, 5, 3, 4 | (std::uint64_t{1} << 32)}) + "ABCD");
+    const std::string itself = block(words({(text.size() + 1) | REVISED, LONG | 163840, 5, 3, 4 | (std::uint64_t{1} << 32)}) + "ABCD");
+    const std::string too_long = block(words({1000000}) + "x");
+    const struct {
+        const char* what;
+        std::string store;  // the blocks after block 0
+        std::size_t line;   // where in them the second line's text begins
+        std::string want;   // its text, or
+        const char* refusal;
+    } cases[] = {
+        {"whole", whole, 0, text, nullptr},
+        {"a revision", whole + revision, whole.size(), text.substr(0, 5) + "ABCD" + text.substr(8), nullptr},
+        {"a revision of itself", whole + whole + itself, 2 * whole.size(), "",
+         "a long line's revision names no earlier long line"},
+        {"a length past the store", too_long, 0, "", "a long line's length does not fit the used line store"},
+    };
+    for (const auto& c : cases) {
+        char tmpl[] = "/tmp/tarn-recover-XXXXXX";
+        const std::string dir = mkdtemp(tmpl);
+        std::string recovery = hand_made_recovery(true, 2);
+        recovery.replace(24, 8, words({32768 + c.store.size()})); // store_next
+        recovery.replace(recovery.size() - 8, 8, words({LONG | (32768 + c.line)}));
+        std::ofstream(dir + "/trSTORE0", std::ios::binary) << recovery;
+        std::ofstream(dir + "/tvSTORE0", std::ios::binary) << block(std::string("\0one\0", 5)) + c.store;
+        std::string out;
+        ASSERT_EQ(system(("mkdir " + dir + "/out").c_str()), 0);
+        const int status = run_recover("-d " + dir + " --all " + dir + "/out", out);
+        if (c.refusal) {
+            EXPECT_NE(out.find(c.refusal), std::string::npos) << c.what << ": " << out;
+            EXPECT_NE(status, 0) << c.what;
+        } else {
+            EXPECT_EQ(status, 0) << c.what << ": " << out;
+            EXPECT_TRUE(read_file(dir + "/out/notes") == "one\n" + c.want) << c.what << ": " << out;
         }
         EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,159 @@ TEST(LineStore, TextThatDoesNotFitStartsTheNextBlock) {
         EXPECT_EQ(fetch(small), "x");
         // 32767 characters and the NUL fill block 1 exactly.
         EXPECT_EQ(line_store("next"), static_cast<DiskAddress>(2 * JBUFSIZ));
+    });
+}
+
+std::string stored(DiskAddress a) {
+    int n = -1;
+    const char* text = stored_text(a, &n);
+    EXPECT_EQ(static_cast<std::size_t>(n), std::strlen(text));
+    return {text, static_cast<std::size_t>(n)};
+}
+
+// A text of n bytes that differs at every place: a byte lost or moved shows.
+std::string varied(std::size_t n, unsigned seed) {
+    std::string s(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('!' + (i * 7 + seed + i / 251) % 90);
+    return s;
+}
+
+// Texts longer than a block, and than the whole cache, begin blocks of their own and come
+// back byte for byte; they go around the cache, whose dirty blocks of ordinary texts stay
+// there unwritten.
+TEST(LineStore, LongTextsSpanBlocksAroundTheCache) {
+    in_fresh_store([] {
+        const std::vector<DiskAddress> before = fill_blocks(3); // the last text begins block 3
+        const std::string block_and_more = varied(JBUFSIZ + 100, 1);
+        const std::string past_the_cache = varied(static_cast<std::size_t>(NBUF + 5) * JBUFSIZ, 2);
+        const DiskAddress a = line_store(block_and_more.c_str());
+        EXPECT_EQ(a, LONG_TEXT | 4 * JBUFSIZ);
+        EXPECT_EQ(store_next, 6u * JBUFSIZ); // its length, bytes and NUL end in block 5
+        const DiskAddress b = line_store_n(past_the_cache.c_str(), static_cast<int>(past_the_cache.size()));
+        EXPECT_EQ(b, LONG_TEXT | 6 * JBUFSIZ);
+        const DiskAddress after = line_store("after");
+        EXPECT_EQ(after, store_next - 6);
+        EXPECT_EQ(after % JBUFSIZ, 0u);
+        EXPECT_TRUE(long_texts_stored);
+        EXPECT_EQ(stored(b | ADDR_CHANGED), past_the_cache);
+        EXPECT_EQ(stored(a), block_and_more);
+        EXPECT_EQ(fetch(b), past_the_cache.substr(0, LINE_MAX)); // a fixed buffer gets what fits
+        EXPECT_EQ(last_copy_length, LINE_MAX);
+        EXPECT_EQ(fetch(after), "after");
+        EXPECT_EQ(fetch(before.front()), std::string(999, 'a'));
+        // The first block never left the cache: the file still has a hole there.
+        char head[8] = "x";
+        EXPECT_EQ(pread(store_fd, head, sizeof head, 0), static_cast<ssize_t>(sizeof head));
+        EXPECT_EQ(std::string(head, sizeof head), std::string(sizeof head, '\0'));
+        for (const DiskAddress x : {a, b}) {
+            EXPECT_TRUE(address_in_use(x));
+            EXPECT_EQ(long_text_fault(x), nullptr);
+        }
+        EXPECT_FALSE(address_in_use(LONG_TEXT | store_next));
+        EXPECT_STREQ(long_text_fault(a + 1), "a long text does not begin a block");
+        EXPECT_STREQ(long_text_fault(LONG_TEXT | 5 * JBUFSIZ), "a long text's length runs past the store or fits a block");
+        line_store_init();
+        EXPECT_FALSE(long_texts_stored);
+    });
+}
+
+// A long text written back after an edit is a revision of the text it was: the span that
+// changed, in a block of its own, with the rest read from the earlier text; revisions of
+// revisions go a few deep, and one that changes much of the text is written whole.
+TEST(LineStore, RevisionsOfALongTextStoreWhatChanged) {
+    in_fresh_store([] {
+        std::string text = varied(100000, 5);
+        DiskAddress addr = line_store(text.c_str());
+        std::vector<std::size_t> growth;
+        for (int k = 0; k < 10; ++k) {
+            const std::string before = text;
+            text.replace(static_cast<std::size_t>(1000 * k + 10), 3, "<edit " + std::to_string(k) + ">");
+            const int from = 1000 * k + 10;
+            const int tail = static_cast<int>(before.size()) - from - 3;
+            const DiskAddress was = store_next;
+            addr = line_store_revision(addr, static_cast<int>(before.size()), text.c_str(),
+                                       static_cast<int>(text.size()), from, tail);
+            growth.push_back(static_cast<std::size_t>(store_next - was));
+            ASSERT_EQ(stored(addr), text) << k;
+            EXPECT_EQ(long_text_fault(addr), nullptr) << k;
+        }
+        for (int k = 0; k < 8; ++k) EXPECT_LE(growth[static_cast<std::size_t>(k)], 2u * JBUFSIZ) << k;
+        EXPECT_GT(growth[8], text.size()); // the ninth deep is written whole, and starts again
+        EXPECT_LE(growth[9], 2u * JBUFSIZ);
+        // A change of most of the text, or of a short one, is stored whole.
+        const std::string most = varied(100000, 6);
+        const DiskAddress was = store_next;
+        EXPECT_EQ(stored(line_store_revision(addr, static_cast<int>(text.size()), most.c_str(), 100000, 0, 0)), most);
+        EXPECT_GT(store_next - was, 100000u);
+        EXPECT_EQ(stored(line_store_revision(addr, static_cast<int>(text.size()), "short", 5, 0, 0)), "short");
+    });
+}
+
+// Without huge-files a long text that would reach block 65535 is refused like any text, and
+// the store is as it was.
+TEST(LineStore, LongTextPastTheClassicStoreIsRefused) {
+    in_fresh_store([] {
+        huge_files = 0;
+        store_next = DiskAddress{65534} * JBUFSIZ;
+        const std::string text(JBUFSIZ, 'w');
+        UnwindLevel level{};
+        EXPECT_EQ(unwind_message([&] { line_store(text.c_str()); }, &level),
+                  "Tmp file too large for line " + std::to_string(DiskAddress{65534} * JBUFSIZ) +
+                      " bno 65535, max is 65535.  Get help!");
+        EXPECT_EQ(level, UnwindLevel::reload);
+        EXPECT_EQ(store_next, DiskAddress{65534} * JBUFSIZ);
+    });
+}
+
+// Random edits of a buffer of short and long lines, through linebuf as the commands make them:
+// every line's stored text stays what a plain model says, and every address passes the checks.
+TEST(LineStore, RandomEditsOfLongAndShortLinesKeepEveryText) {
+    in_fresh_store([] {
+        std::vector<std::string> model = {"", varied(40000, 3), "short", varied(70000, 4)};
+        set_text({model[0].c_str(), model[1].c_str(), model[2].c_str(), model[3].c_str()});
+        unsigned r = 12345;
+        auto next = [&](unsigned n) { return (r = r * 1103515245u + 12345u) / 65536 % n; };
+        for (int step = 0; step < 300; ++step) {
+            const int i = static_cast<int>(next(static_cast<unsigned>(model.size())));
+            std::string& text = model[static_cast<std::size_t>(i)];
+            move_to(line_n(i + 1), 0);
+            ASSERT_EQ(std::string(linebuf), text) << step;
+            const int at = static_cast<int>(next(static_cast<unsigned>(text.size()) + 1));
+            switch (next(4)) {
+            case 0: { // a run typed, sometimes enough to cross a block
+                const int n = next(5) == 0 ? 20000 + static_cast<int>(next(20000)) : 1 + static_cast<int>(next(30));
+                chars_insert('a' + step % 26, linebuf, at, n, 0);
+                text.insert(static_cast<std::size_t>(at), static_cast<std::size_t>(n), static_cast<char>('a' + step % 26));
+                break;
+            }
+            case 1: // cut short
+                linebuf[at] = '\0';
+                text.resize(static_cast<std::size_t>(at));
+                break;
+            case 2: { // a new line after this one
+                const std::string fresh = next(3) == 0 ? varied(33000 + next(9000), step) : "new";
+                line_insert_after(current_buffer, line_n(i + 1))->addr = line_store(fresh.c_str());
+                model.insert(model.begin() + i + 1, fresh);
+                break;
+            }
+            default: // left as it is
+                break;
+            }
+            mark_modified();
+            linebuf_flush();
+        }
+        move_to(line_n(1), 0);
+        int k = 0;
+        for (Line* l = current_buffer->first; l; l = line_next(l), ++k) {
+            ASSERT_LT(k, static_cast<int>(model.size()));
+            EXPECT_TRUE(address_in_use(l->addr)) << k;
+            if (is_long_text(l->addr)) {
+                EXPECT_EQ(long_text_fault(l->addr), nullptr) << k;
+            }
+            EXPECT_EQ(line_length(l), static_cast<int>(model[static_cast<std::size_t>(k)].size())) << k;
+            EXPECT_EQ(std::string(line_text(l)), model[static_cast<std::size_t>(k)]) << k;
+        }
+        EXPECT_EQ(k, static_cast<int>(model.size()));
     });
 }
 

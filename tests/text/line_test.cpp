@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store_fixture.h"
+#include "text/undo.h"
 
 using namespace store_fixture;
 
@@ -272,6 +273,7 @@ TEST(Line, DisplayColumns) {
 
 TEST(Line, LongestLineCanBeEditedButNotLengthened) {
     in_fresh_store([] {
+        long_lines = 0;
         const std::string longest(LINE_MAX, 'm');
         set_text({longest.c_str()});
         chars_insert('y', linebuf, 10, 0, LINEBUF_SIZE); // nothing for no characters
@@ -326,3 +328,41 @@ TEST(Line, TestsOnText) {
 }
 
 } // namespace
+
+// A long point line's edits reach undo as the spans that changed, at each change group's end,
+// and the line is written back only when point leaves it; reloading it after an abort gives the
+// text as last recorded, so the edits undo holds stay.
+TEST(Line, ALongLineIsRecordedBySpans) {
+    in_fresh_store([] {
+        const std::string text(40000, 'q');
+        set_text({text.c_str()});
+        undo_forget(current_buffer);
+        Line* line = current_buffer->first;
+        const DiskAddress stored = line->addr;
+        chars_insert('a', linebuf, 10, 2, 0);
+        mark_modified_in_line();
+        const DiskAddress store_before = store_next;
+        undo_boundary();
+        EXPECT_EQ(line->addr, stored);
+        EXPECT_LT(store_next - store_before, 8u); // the span's old bytes: none
+        chars_insert('b', linebuf, 20, 1, 0);
+        mark_modified_in_line();
+        linebuf_reload();
+        const std::string with_a = text.substr(0, 10) + "aa" + text.substr(10);
+        EXPECT_EQ(std::string(linebuf), with_a);
+        EXPECT_TRUE(linebuf_dirty);
+        linebuf[30] = 'c';
+        mark_modified_in_line();
+        undo_boundary();
+        EXPECT_EQ(undo_groups(false, 1), 1);
+        EXPECT_EQ(std::string(linebuf), with_a);
+        EXPECT_EQ(undo_groups(false, 1), 1);
+        EXPECT_EQ(std::string(line_text(line)), text);
+        EXPECT_EQ(undo_groups(true, 2), 2);
+        move_to(line, 0);
+        linebuf_flush();
+        std::string both = with_a;
+        both[30] = 'c';
+        EXPECT_EQ(std::string(stored_text(line->addr)), both);
+    });
+}

@@ -88,6 +88,7 @@ TEST_F(Editing, YankPopAfterARegionReplacement) {
 }
 
 TEST_F(Editing, RefusedStringKeepsWhatFitAndCountsIt) {
+    long_lines = 0;
     load({std::string(LINE_MAX - 1, 'x')});
     to_last_line();
     Mark* after = mark_new(b->first, LINE_MAX - 1);
@@ -98,6 +99,7 @@ TEST_F(Editing, RefusedStringKeepsWhatFitAndCountsIt) {
     EXPECT_EQ(after->chr, LINE_MAX - 1); // a mark at the insertion point stays before it
     EXPECT_EQ(texts()[0], std::string(LINE_MAX - 1, 'x') + "a");
     mark_delete(after);
+    long_lines = 1;
 }
 
 TEST_F(Editing, IndentationUsesTabsOnlyWithATabWidth) {

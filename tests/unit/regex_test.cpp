@@ -340,44 +340,49 @@ TEST_F(InBuffer, SubstituteExpandsTheReplacement) {
     compile_pattern("b", MODE_REGEX, p);
     ASSERT_EQ(search_line(current_buffer->first, 0, 1, p, 0, -1), 1);
     copystr_checked(replacement_string, "[\\0\\\\\\&\\q\\1]\\", sizeof replacement_string);
-    char out[LINEBUF_SIZE];
-    substitute_match(p, out, false);
+    const char* out = linebuf; // where the new text is built, until the line is read again
+    substitute_match(p, false);
     EXPECT_STREQ(out, "a[b\\&q1]\\c");
     EXPECT_EQ(match_end_column, 9);
     EXPECT_EQ(replacement_delta, 7);
+    linebuf_reload();
     ASSERT_EQ(search_line(current_buffer->first, 0, 1, p, 0, -1), 1);
-    substitute_match(p, out, true);
+    substitute_match(p, true);
     EXPECT_STREQ(out, "ac");
+    linebuf_reload();
     // an empty match not at the end moves the next search one character on
     compile_pattern("x*", MODE_REGEX, p);
     ASSERT_EQ(search_line(current_buffer->first, 0, 1, p, 0, -1), 1);
     copystr_checked(replacement_string, "-", sizeof replacement_string);
-    substitute_match(p, out, false);
+    substitute_match(p, false);
     EXPECT_STREQ(out, "-abc");
     EXPECT_EQ(match_end_column, 2);
 }
 
 TEST_F(InBuffer, SubstituteRefusesALineTooLong) {
+    long_lines = 0;
     std::string text(LINE_MAX - 3, 'a');
     fill({text.c_str()});
     CompiledPattern p;
     compile_pattern("a", MODE_LITERAL, p);
     ASSERT_EQ(search_line(current_buffer->first, 0, 1, p, 0, -1), 1);
     copystr_checked(replacement_string, "bbbb", sizeof replacement_string);
-    char out[LINEBUF_SIZE];
-    substitute_match(p, out, false);
+    const char* out = linebuf; // where the new text is built
+    substitute_match(p, false);
     EXPECT_EQ(std::strlen(out), static_cast<std::size_t>(LINE_MAX));
+    linebuf_reload();
     copystr_checked(replacement_string, "bbbbb", sizeof replacement_string);
     ASSERT_EQ(search_line(current_buffer->first, 0, 1, p, 0, -1), 1);
     message_text[0] = 0;
     try {
-        substitute_match(p, out, false);
+        substitute_match(p, false);
         ADD_FAILURE() << "no abort";
     } catch (const Unwind& u) {
         show_unwind(u);
         EXPECT_EQ(u.level, UnwindLevel::reload);
     }
     EXPECT_STREQ(message_text, "[line too long]");
+    long_lines = 1;
 }
 
 } // namespace
