@@ -65,7 +65,9 @@ void install_hooks() {
     reply_reader = read_reply;
     paste_hook = insert_pasted_text;
     idle_work_hook = recovery_sync;
-    visited_files_hook = [](bool keys_waiting) { check_visited_files(keys_waiting); };
+    visited_files_hook = [](bool keys_waiting) {
+        check_visited_files(keys_waiting, VisitedLook::when_due);
+    };
     switch_pass_hook = switch_pass;
     abort_cleanup_hook = streams_close_all;
     exit_save_hook = [] { save_all(true); };

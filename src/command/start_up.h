@@ -23,7 +23,8 @@ void answer_long_option(int argc, char** argv);
 // Run once by the outermost command loop before its first command; any abort ends it.
 void switch_pass();
 // What start-up says of a temporary directory it had to replace (empty: nothing); the switch
-// pass shows it once the command line's files are read, whose messages would hide it.
+// pass shows it once the command line's files are read, whose messages would hide it, and
+// after the recovery notice when there is one.
 extern char temporary_directory_note[MESSAGE_SIZE];
 // Makes sure tmp-file-pathname can take a file, putting the first usable one of the usual
 // places in its stead (and setting the note) when it cannot. Looks again only when the
@@ -31,8 +32,8 @@ extern char temporary_directory_note[MESSAGE_SIZE];
 void settle_temporary_directory();
 // Posts the unfinished saves of editors that stopped (killed while writing a file), found in
 // the current directory and beside the files the command line names; with_buffers, the
-// recovery notice was posted and the message mentions both.
-void mention_save_leftovers(bool with_buffers);
+// recovery notice was posted and the message mentions both. Gives whether it posted.
+bool mention_save_leftovers(bool with_buffers);
 
 // Fills a directory variable (256 bytes) from value, or from its own text when value is none:
 // an absolute text is kept, a relative one is taken from the executable's directory.

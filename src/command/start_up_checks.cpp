@@ -54,23 +54,47 @@ void settle_temporary_directory() {
     copystr_checked(settled, tmp_file_pathname, sizeof settled);
 }
 
-void mention_save_leftovers(bool with_buffers) {
-    std::vector<std::string> dirs{"."};
+namespace {
+
+// A directory to look in, known by the system's identity where it has one ("./" and the full
+// path of "." are "."), else by its spelling.
+struct Place {
+    std::string dir;
+    FileStatus status;
+};
+
+bool same_place(const Place& a, const Place& b) {
+    if (a.status.inode == 0 || b.status.inode == 0) return a.dir == b.dir;
+    return a.status.device == b.status.device && a.status.inode == b.status.inode;
+}
+
+// "." and the directories of the files the command line names, each once: a directory read
+// twice would cost a second listing and count its leftovers twice.
+std::vector<Place> places_of_leftovers() {
+    std::vector<Place> places{{".", file_status(".")}};
     for (int i = 1; i < saved_argc; i++) {
         const char* arg = saved_argv[i];
-        if (file_status(arg).kind != FileKind::regular) continue;
-        const std::string dir(arg, base_name(arg) - arg);
-        if (!dir.empty() && std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+        if (file_status(arg).kind != FileKind::regular || base_name(arg) == arg) continue;
+        Place p{std::string(arg, base_name(arg) - arg), {}};
+        p.status = file_status(p.dir.c_str());
+        const auto same = [&](const Place& q) { return same_place(p, q); };
+        if (std::none_of(places.begin(), places.end(), same)) places.push_back(p);
     }
+    return places;
+}
+
+} // namespace
+
+bool mention_save_leftovers(bool with_buffers) {
     int count = 0;
     std::string first;
-    for (const std::string& dir : dirs) {
+    for (const Place& p : places_of_leftovers()) {
         char name[PATH_SIZE] = "";
-        const int n = count_save_leftovers(dir.c_str(), name, sizeof name);
-        if (n > 0 && count == 0) first = (dir == "." ? "" : dir) + name;
+        const int n = count_save_leftovers(p.dir.c_str(), name, sizeof name);
+        if (n > 0 && count == 0) first = (p.dir == "." ? "" : p.dir) + name;
         count += n;
     }
-    if (count == 0) return;
+    if (count == 0) return false;
     if (with_buffers)
         post_message("[A crashed editor left buffers (run \"tarn -r\") and %d unfinished save%s]",
                      count, count == 1 ? "" : "s");
@@ -78,5 +102,6 @@ void mention_save_leftovers(bool with_buffers) {
         post_message("[Unfinished save of a stopped editor: %s]", first.c_str());
     else
         post_message("[%d unfinished saves of stopped editors, as %s]", count, first.c_str());
+    return true;
 }
 

@@ -152,7 +152,14 @@ void switch_pass() {
             s.pending_pattern = nullptr;
         }
     }
-    if (temporary_directory_note[0]) post_message("%s", temporary_directory_note);
     tell_of_unrecovered();
-    mention_save_leftovers(unrecovered_buffers_found());
+    const bool told =
+        mention_save_leftovers(unrecovered_buffers_found()) || unrecovered_buffers_found();
+    // Where this editor's own files go matters as much as what a stopped one left: with both
+    // to say, the note follows once the notice has been seen.
+    if (!temporary_directory_note[0]) return;
+    if (told)
+        set_next_message(temporary_directory_note);
+    else
+        post_message("%s", temporary_directory_note);
 }

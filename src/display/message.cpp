@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/format.h"
 #include "base/loop_state.h"
 #include "console/terminal.h"
@@ -17,6 +18,7 @@ bool keep_message;
 bool cursor_in_message_line;
 ByteCount message_cursor;
 bool bell_pending;
+static char next_message[MESSAGE_SIZE];
 
 void set_message(const char* text) {
     if (start_up_file_depth > 0) return;
@@ -27,6 +29,18 @@ void set_message(const char* text) {
     if (n > MESSAGE_SIZE - 1) n = MESSAGE_SIZE - 1;
     std::memmove(message_text, text, n);
     message_text[n] = '\0';
+}
+
+void set_next_message(const char* text) { truncstrsub(next_message, text, MESSAGE_SIZE); }
+
+void clear_seen_message() {
+    if (message_changed || cursor_in_message_line || keep_message) return;
+    if (next_message[0]) {
+        set_message(next_message);
+        next_message[0] = '\0';
+    } else if (message_text[0]) {
+        set_message("");
+    }
 }
 
 void ring_bell() { bell_pending = true; }

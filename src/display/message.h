@@ -17,6 +17,12 @@ extern bool bell_pending;           // the next redisplay sounds the bell
 void set_message(const char* text);
 // The next redisplay sounds the bell.
 void ring_bell();
+// Keeps text (at most 511 characters) until the message shown now has been seen: it takes the
+// place of that message when the key after it is read, so two notes posted together both show.
+void set_next_message(const char* text);
+// Before a key is read: a message that has been drawn and has stayed through a key gives way
+// to the one set_next_message kept, else to nothing.
+void clear_seen_message();
 // Draws the message line now, unless the screen size changed or typeahead is pending.
 void draw_message(bool abortable);
 

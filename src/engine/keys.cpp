@@ -229,6 +229,12 @@ int read_terminal_key(EventUse use) {
     while (typeahead_position >= typeahead_count) {
         if (mode_lines_changed || !input_pending()) {
             redisplay();
+            // The redisplay may have read a block of a visited file that changed on disk: its
+            // texts are taken in and the notice shown before the wait, not after the next key.
+            if (visited_files_hook) {
+                visited_files_hook(input_pending());
+                if (message_changed) redisplay();
+            }
             term_flush();
         }
         refresh_recovery_when_idle();
@@ -278,8 +284,7 @@ int read_key() {
         }
     }
     if (start_up_file_depth > 0 || console_barred) return -1;
-    if (message_text[0] && !message_changed && !cursor_in_message_line && !keep_message)
-        set_message("");
+    clear_seen_message();
     EventUse use = event_use;
     event_use = EventUse::refuse;
     redisplay();

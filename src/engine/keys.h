@@ -65,9 +65,9 @@ extern bool (*paste_hook)(std::string_view pasted);
 // The idle work before a key is waited for, once sync-frequency changes have gathered: the
 // recovery file's refresh (recovery_sync), set at start-up; true when it was done.
 extern bool (*idle_work_hook)(bool keys_waiting);
-// Run before each key is read: the check of the files whose lines are read where they lie,
-// which takes them into the store when another program changed them (files/visit.h); it
-// speaks only when no keys are waiting.
+// Run before each key is read, and again after the redisplay before a wait: the check of the
+// files whose lines are read where they lie, which takes them into the store when another
+// program changed them (files/visit.h); it speaks only when no keys are waiting.
 extern void (*visited_files_hook)(bool keys_waiting);
 
 // Asks the formatted question with ask_yes_no; a no unwinds without message and bell.

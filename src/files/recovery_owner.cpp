@@ -60,7 +60,7 @@ void note_file_names(int fd, std::uint32_t records, const rf::Layout& layout) {
 } // namespace
 
 void look_for_unrecovered(const char* dir) {
-    DirectoryHandle d(directory_open(dir));
+    DirectoryHandle d(directory_open(dir, DirectoryRead::names));
     if (!d) return;
     DirectoryEntry e;
     while (directory_read(d.get(), &e)) {

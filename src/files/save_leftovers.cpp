@@ -73,7 +73,7 @@ void remove_save_leftovers(const char* target) {
     save_file_template(dir, target, SaveFile::new_text, mine);
     // Ours for this file share everything up to the process number.
     const std::string prefix(base_name(mine), last_of(base_name(mine), ".tarn-save-") + 11);
-    DirectoryHandle d(directory_open(dir[0] ? dir : "."));
+    DirectoryHandle d(directory_open(dir[0] ? dir : ".", DirectoryRead::names));
     if (!d) return;
     const SaveFile kind = SaveFile::new_text;
     DirectoryEntry e;
@@ -86,7 +86,7 @@ void remove_save_leftovers(const char* target) {
 }
 
 int count_save_leftovers(const char* dir, char* first, std::size_t size) {
-    DirectoryHandle d(directory_open(dir));
+    DirectoryHandle d(directory_open(dir, DirectoryRead::names));
     if (!d) return 0;
     int count = 0;
     DirectoryEntry e;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -267,9 +268,23 @@ void read_into_point(FileStream* s, int source) {
 // would put its own message over it.
 static char rescue_notice[MESSAGE_SIZE];
 
-long check_visited_files(bool keys_waiting) {
+// The status of every visited file before each key would cost a call a file at every key, and
+// a change matters only once it can be seen: no wrong byte is shown meanwhile, since each block
+// is checked against its sum as it is read. A look once a second finds the rest in time.
+static bool files_look_due(VisitedLook look) {
+    if (look == VisitedLook::now) return true;
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last_look;
+    const Clock::time_point now = Clock::now();
+    if (now - last_look < std::chrono::milliseconds(VISITED_LOOK_INTERVAL_MS)) return false;
+    last_look = now;
+    return true;
+}
+
+long check_visited_files(bool keys_waiting, VisitedLook look) {
     long all_lost = 0;
-    for (int source; (source = line_sources_check()) >= 0;) {
+    const bool look_at_files = line_source_count > 0 && files_look_due(look);
+    for (int source; (source = line_sources_check(look_at_files)) >= 0;) {
         const long lost = line_source_rescue(source);
         all_lost += lost;
         const char* shown = display_name(line_sources[source].path, true);

@@ -19,11 +19,16 @@ void close_reporting(FileStream* stream);
 void read_file(const char* name, bool insert);
 // source: the line store's source of the file being visited, or -1 to copy every line.
 void read_into_point(FileStream* stream, int source = -1);
+// How closely check_visited_files looks: at the status of every visited file now (before a
+// save), or, before a key is read, at most once in VISITED_LOOK_INTERVAL_MS; a block read whose
+// bytes no longer match is seen either way.
+enum class VisitedLook { now, when_due };
+constexpr int VISITED_LOOK_INTERVAL_MS = 1000;
 // Before a key is read and before a save: takes the texts of a visited file that changed under
 // the editor into the line store, as far as they can still be read, and says so once no more
 // keys are waiting (keys_waiting: a command would put its message over it); gives how many
 // lines could not be read again.
-long check_visited_files(bool keys_waiting = false);
+long check_visited_files(bool keys_waiting = false, VisitedLook look = VisitedLook::now);
 void write_range(FileStream* stream, Position p1, Position p2, bool order);
 void write_buffer_to_file(const char* name, bool append);
 void check_overwrite(const char* path);

@@ -98,7 +98,7 @@ static bool is_recovery_name(const char* name) {
 
 std::vector<Recovery> find_recoveries(const std::string& dir) {
     std::vector<Recovery> found;
-    const DirectoryHandle d(directory_open(dir.c_str()));
+    const DirectoryHandle d(directory_open(dir.c_str(), DirectoryRead::names));
     if (!d) return found;
     DirectoryEntry e;
     while (directory_read(d.get(), &e)) {

@@ -8,11 +8,16 @@ struct Directory; // an open directory of the system
 
 struct DirectoryEntry {
     const char* name;  // valid until the next read
-    bool is_directory; // symbolic links followed
+    bool is_directory; // symbolic links followed; only what the directory records (links and
+                       // unrecorded kinds false) when the names alone were asked for
 };
 
+// What a read gives: a caller that looks for names only spares the system a look at each link
+// (and at each entry of a file system whose directories record no kinds).
+enum class DirectoryRead { names_and_kinds, names };
+
 // Gives nullptr (errno) when the directory cannot be read.
-Directory* directory_open(const char* path);
+Directory* directory_open(const char* path, DirectoryRead read = DirectoryRead::names_and_kinds);
 // Every entry in the system's order, "." and ".." included; false at the end.
 bool directory_read(Directory* directory, DirectoryEntry* entry);
 void directory_close(Directory* directory);

@@ -11,12 +11,13 @@
 struct Directory {
     DIR* dir;
     const char* path;
+    DirectoryRead read;
 };
 
-Directory* directory_open(const char* path) {
+Directory* directory_open(const char* path, DirectoryRead read) {
     DIR* dir = opendir(*path ? path : ".");
     if (!dir) return nullptr;
-    return new Directory{dir, path};
+    return new Directory{dir, path, read};
 }
 
 static bool names_directory(const char* directory, const char* name) {
@@ -36,7 +37,7 @@ bool directory_read(Directory* d, DirectoryEntry* entry) {
     entry->name = e->d_name;
     // The type the directory itself records spares a stat of every entry; only a link, or a
     // file system that records no type, needs one.
-    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+    if (d->read == DirectoryRead::names || (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN))
         entry->is_directory = e->d_type == DT_DIR;
     else
         entry->is_directory = names_directory(d->path, e->d_name);

@@ -18,7 +18,8 @@ struct Directory {
     char name[MAX_PATH * 3]; // the entry handed out, in the editor's bytes
 };
 
-Directory* directory_open(const char* path) {
+// The kind comes with every name here, so both reads are the same.
+Directory* directory_open(const char* path, DirectoryRead) {
     std::string pattern = *path ? path : ".";
     if (pattern.back() != '/' && pattern.back() != '\\') pattern += '/';
     pattern += '*';

@@ -651,11 +651,11 @@ DiskAddress line_source_address(int source, std::int64_t offset) {
     return FILE_TEXT | DiskAddress(source) << SOURCE_SHIFT | static_cast<DiskAddress>(offset);
 }
 
-int line_sources_check() {
+int line_sources_check(bool look_at_files) {
     for (int i = 0; i < line_source_count; ++i) {
         LineSource& s = line_sources[i];
         if (s.rescued) continue;
-        if (!s.changed) {
+        if (!s.changed && look_at_files) {
             const FileStamp now = descriptor_status(s.fd).stamp;
             s.changed = now.size != s.stamp.size || now.seconds != s.stamp.seconds ||
                         now.nanoseconds != s.stamp.nanoseconds;

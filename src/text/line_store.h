@@ -124,9 +124,10 @@ int line_source_open(const char* path, const FileStamp& visited);
 void line_source_note_block(int source, std::int64_t block, const char* bytes, std::size_t n);
 // The address of the text at offset of source, whose block's checksum is known; 0 when it is not.
 DiskAddress line_source_address(int source, std::int64_t offset);
-// Marks changed every source whose file's size or time is no longer as visited; gives the
-// first changed source not yet rescued, or -1.
-int line_sources_check();
+// Marks changed every source whose file's size or time is no longer as visited (look_at_files
+// false: only the sources a block read found changed); gives the first changed source not yet
+// rescued, or -1.
+int line_sources_check(bool look_at_files = true);
 // Takes every text of source in the buffers into the store, the ones that can no longer be read
 // as empty lines; gives how many could not.
 long line_source_rescue(int source);

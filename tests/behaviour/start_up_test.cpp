@@ -179,21 +179,28 @@ TEST(StartUp, UnfinishedSavesOfStoppedEditorsAreMentionedAtStart) {
     const struct {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {"one", {{left, "part"}}, "[Unfinished save of a stopped editor: " + left + "]"},
-        {"two, one an old text", {{left, "part"}, {".b.tarn-old-9999999-abcdef", "old"}},
+        {"one", {{left, "part"}}, {}, "[Unfinished save of a stopped editor: " + left + "]"},
+        {"two, one an old text", {{left, "part"}, {".b.tarn-old-9999999-abcdef", "old"}}, {},
          "[2 unfinished saves of stopped editors, as "},
-        {"with buffers", {{left, "part"}, {"t/trABCDEF", recovery_header(0x7ffffff0u, 1)}},
+        {"with buffers", {{left, "part"}, {"t/trABCDEF", recovery_header(0x7ffffff0u, 1)}}, {},
          "[A crashed editor left buffers (run \"tarn -r\") and 1 unfinished save]"},
         {"not whole names", {{".a.txt.tarn-save-9999999-abc", ""}, {"a.txt.tarn-save-9999999-abcdef", ""}},
-         "Tarn ("},
+         {}, "Tarn ("},
+        {"beside a file named", {{"d/a.txt", "a"}, {"d/" + left, "part"}}, {"d/a.txt"},
+         "[Unfinished save of a stopped editor: d/" + left + "]"},
+        {"in . spelled otherwise", {{"a.txt", "a"}, {left, "part"}}, {"./a.txt", "d/../a.txt"},
+         "[Unfinished save of a stopped editor: " + left + "]"},
     };
     for (const auto& c : cases) {
         RunOptions o;
         o.files = c.files;
+        o.args = c.args;
         o.env = {{"TEMP", "t"}};
         o.files.push_back({"t/.keep", ""});
+        o.files.push_back({"d/.keep", ""});
         RunResult r = run_tarn("", o);
         EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.what << ": " << r.message;
         EXPECT_EQ(r.files.size(), o.files.size()) << c.what << ": it only looks";
@@ -219,6 +226,26 @@ TEST(StartUp, AnUnusableTemporaryDirectoryIsReplacedAndNamed) {
         o.env = {{"TEMP", "missing"}, {"TMPDIR", "spare"}};
         RunResult r = run_tarn("", o);
         EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+    }
+}
+
+// With buffers of a crashed editor in the place that replaced an unusable TEMP, the recovery
+// notice shows first and the note of the replacement once the next key has been read.
+TEST(StartUp, TheTemporaryDirectoryNoteFollowsTheRecoveryNotice) {
+    const struct {
+        const char* keys;
+        std::string message;
+    } cases[] = {
+        {"", "[Buffers of an editor that crashed can be recovered: run \"tarn -r\"]"},
+        {"a", "[missing: No such file or directory; temporary files go to spare]"},
+        {"ab", ""},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.files = {{"spare/trABCDEF", recovery_header(0x7ffffff0u, 1)}};
+        o.env = {{"TEMP", "missing"}, {"TMPDIR", "spare"}};
+        RunResult r = run_tarn(c.keys, o);
+        EXPECT_EQ(r.message, c.message) << "after \"" << c.keys << "\"";
     }
 }
 

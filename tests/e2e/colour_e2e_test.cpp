@@ -5,21 +5,13 @@
 
 #include <string>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 namespace {
 
-struct Session {
-    PtySession s;
-    Session(const std::string& name, const std::string& text, const std::string& first_text) {
-        PtyOptions o;
-        o.files = {{name, text}};
-        o.args = {name};
-        EXPECT_TRUE(pty_start(s, o));
-        EXPECT_TRUE(pty_wait_for(s, first_text)) << pty_dump(s);
-        pty_settle(s);
-    }
-    ~Session() { pty_close(s); }
+struct Session : Tarn {
+    Session(const std::string& name, const std::string& text, const std::string& first_text)
+        : Tarn(with_file(name, text), first_text) {}
     // Foreground and background of a cell, -1 the terminal's default.
     std::pair<int, int> colours(int row, int col) const {
         PtyCell c = pty_cell(s, row, col);

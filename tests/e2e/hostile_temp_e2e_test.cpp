@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 #include "e2e/recover_run.h"
 
 namespace {
@@ -69,12 +69,9 @@ TEST(UnusableTemp, TheEditorMovesItsFilesSaysWhereAndKeepsEverything) {
 TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
     for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
         SCOPED_TRACE(strsignal(sig));
-        PtySession s;
-        PtyOptions o;
-        o.args = {"a.txt"};
-        o.files = {{"a.txt", "alpha\n"}};
-        ASSERT_TRUE(pty_start(s, o));
-        ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
+        Tarn t(with_file("a.txt", "alpha\n"), "alpha");
+        ASSERT_TRUE(t.up);
+        PtySession& s = t.s;
         pty_send(s, "one ");
         pty_send(s, "\x1bxset\rtmp-file-pathname\r/nonexistent/tmp\r");
         // Every refresh now fails; the editor says so and goes on reading keys.
@@ -97,7 +94,6 @@ TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
         }
         EXPECT_EQ(copies, 1);
         EXPECT_EQ(read_file(s.root + "/home/a.txt"), "alpha\n");
-        pty_close(s);
     }
 }
 
@@ -105,12 +101,9 @@ TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
 // went through: the crash cannot record the last changes, so every modified buffer is written
 // whole beside its file, and the files of the last refresh stay for "tarn -r" as well.
 TEST(UnusableTemp, ACrashAfterTheStoreFilledKeepsBothTheCopyAndTheLastRefresh) {
-    PtySession s;
-    PtyOptions o;
-    o.args = {"a.txt"};
-    o.files = {{"a.txt", "alpha\n"}};
-    ASSERT_TRUE(pty_start(s, o));
-    ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
+    Tarn t(with_file("a.txt", "alpha\n"), "alpha");
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     const rlimit limit{2 * 32768, 2 * 32768}; // two blocks of the store, then no more
     ASSERT_EQ(prlimit(s.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
     std::string typed, keys;
@@ -141,5 +134,4 @@ TEST(UnusableTemp, ACrashAfterTheStoreFilledKeepsBothTheCopyAndTheLastRefresh) {
     std::string out;
     EXPECT_EQ(run_recover("-d " + s.root + "/tmp --list", out), 0) << out;
     EXPECT_NE(out.find("a.txt"), std::string::npos) << out;
-    pty_close(s);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 namespace {
 
@@ -64,35 +64,25 @@ TEST(CursorPaths, ChangedScreensMatchARepaintFromBlank) {
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        PtySession s;
-        PtyOptions o;
-        o.files = {{"f.txt", change.text}};
-        o.args = {"f.txt"};
-        ASSERT_TRUE(pty_start(s, o));
-        ASSERT_TRUE(pty_wait_for(s, "f.txt")) << pty_dump(s);
-        pty_settle(s);
+        Tarn t(with_file("f.txt", change.text), "f.txt");
+        ASSERT_TRUE(t.up);
+        PtySession& s = t.s;
         for (const std::string& key : change.keys) pty_keys(s, key);
         const std::string changed = screen_cells(s);
         pty_keys(s, "\x1b\x0c"); // clear-and-redraw: every cell drawn again on a blank terminal
         EXPECT_EQ(changed, screen_cells(s)) << pty_dump(s);
-        pty_close(s);
     }
 }
 
 TEST(CursorPaths, MovingAlongALineSendsOnlyTheWayThere) {
-    PtySession s;
-    PtyOptions o;
-    o.files = {{"f.txt", numbered("some text ", 40)}};
-    o.args = {"f.txt"};
-    ASSERT_TRUE(pty_start(s, o));
-    ASSERT_TRUE(pty_wait_for(s, "f.txt")) << pty_dump(s);
-    pty_settle(s);
+    Tarn t(with_file("f.txt", numbered("some text ", 40)), "f.txt");
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     pty_keys(s, "\x06"); // the first key also clears the message line
     const long before = s.bytes_received;
     pty_keys(s, "\x06"); // no row changes; the cell under the cursor is sent again
     EXPECT_EQ(s.bytes_received - before, 1);
     EXPECT_EQ(pty_cursor(s), std::make_pair(0, 2));
-    pty_close(s);
 }
 
 } // namespace

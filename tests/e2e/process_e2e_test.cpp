@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 TEST(ProcessE2E, InterruptKeyStopsTheProgramTheEditorWaitsFor) {
-    PtySession s;
-    ASSERT_TRUE(pty_start(s, PtyOptions{}));
-    ASSERT_TRUE(pty_wait_for(s, "Main")) << pty_dump(s);
+    Tarn t(PtyOptions{}, "Main");
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     pty_send(s, "\x18!sleep 30\r"); // ^X ! sleep 30
     ASSERT_TRUE(pty_wait_for(s, "Starting up...")) << pty_dump(s);
     pty_settle(s, 500); // the program is running: a key typed before that is an editor key
@@ -23,29 +23,28 @@ TEST(ProcessE2E, InterruptKeyStopsTheProgramTheEditorWaitsFor) {
     // Back in raw mode: ^C is an editor key again, not a signal.
     pty_send(s, "\x03");
     EXPECT_TRUE(pty_wait_for(s, "[^C unbound]")) << pty_dump(s);
-    pty_close(s);
 }
 
 TEST(ProcessE2E, InterruptKeyStopsAnIfProgramOfTheStartUpFile) {
-    PtySession s;
     PtyOptions o;
     o.files = {{"tarn.rc", "if sleep 30\nset tab-width 3\nendif\n"}};
-    ASSERT_TRUE(pty_start(s, o));
+    Tarn t(o);
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     pty_settle(s, 500);
     pty_send(s, "\x03");
     // The program failed, so its lines were skipped, and the editor is up in time.
     ASSERT_TRUE(pty_wait_for(s, "Main", 5000)) << pty_dump(s);
     pty_send(s, "\x1bxprint\rtab-width\r");
     EXPECT_TRUE(pty_wait_for(s, "tab-width => 8")) << pty_dump(s);
-    pty_close(s);
 }
 
 TEST(ProcessE2E, TerminalResizedWhileTheShellRanIsLaidOutAnew) {
-    PtySession s;
     PtyOptions o;
     o.env = {{"SHELL", "/bin/sh"}, {"PS1", "shell$ "}};
-    ASSERT_TRUE(pty_start(s, o));
-    ASSERT_TRUE(pty_wait_for(s, "Main")) << pty_dump(s);
+    Tarn t(o, "Main");
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     pty_send(s, "\x1bxpush-shell\r");
     ASSERT_TRUE(pty_wait_for(s, "shell$")) << pty_dump(s);
     // The shell has the terminal as its own job: the size change reaches it, not the editor.
@@ -56,5 +55,4 @@ TEST(ProcessE2E, TerminalResizedWhileTheShellRanIsLaidOutAnew) {
     pty_settle(s);
     EXPECT_NE(pty_row(s, 28).find("[Main:"), std::string::npos) << pty_dump(s);
     EXPECT_EQ(pty_row(s, 22), "") << pty_dump(s);
-    pty_close(s);
 }

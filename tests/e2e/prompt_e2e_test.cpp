@@ -4,15 +4,14 @@
 
 #include <string>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 namespace {
 
 TEST(PromptE2E, LongReplyScrollsSidewaysWithTheCursorOnTheRightCell) {
-    PtySession s;
-    PtyOptions o;
-    ASSERT_TRUE(pty_start(s, o));
-    pty_settle(s);
+    Tarn t;
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     pty_send(s, "\x1bx" + std::string(100, 'a'));
     ASSERT_TRUE(pty_wait_for(s, ": !" + std::string(59, 'a'))) << pty_dump(s);
     pty_settle(s);
@@ -24,23 +23,20 @@ TEST(PromptE2E, LongReplyScrollsSidewaysWithTheCursorOnTheRightCell) {
     ASSERT_TRUE(pty_wait_for(s, ": " + std::string(76, 'a') + "!")) << pty_dump(s);
     pty_settle(s);
     EXPECT_EQ(pty_cursor(s), std::make_pair(23, 2));
-    pty_close(s);
 }
 
 // Typed ahead, the prompt is never drawn; the move its end makes to the message line must
 // still reach the display, or the listing that follows starts on the message line.
 TEST(PromptE2E, ListingAfterATypedAheadPromptStartsAtTheTop) {
-    PtySession s;
-    PtyOptions o;
-    ASSERT_TRUE(pty_start(s, o));
-    pty_settle(s);
+    Tarn t;
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     pty_send(s, "\x1bxapropos\rpop-mark\r");
     ASSERT_TRUE(pty_wait_for(s, "--end--")) << pty_dump(s);
     pty_settle(s);
     EXPECT_EQ(pty_row(s, 0), "Commands") << pty_dump(s);
     EXPECT_EQ(pty_row(s, 1), "--------");
     EXPECT_EQ(pty_row(s, 23).find("Commands"), std::string::npos) << pty_row(s, 23);
-    pty_close(s);
 }
 
 } // namespace

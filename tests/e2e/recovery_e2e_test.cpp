@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 #include "e2e/recover_run.h"
 
 namespace {
@@ -148,12 +148,9 @@ TEST(CrashRecovery, AfterSigkillTheLastRefreshComesBack) {
 TEST(CrashRecovery, AfterSigkillABigBufferLosesAtMostSyncFrequencyChanges) {
     std::string big;
     for (int i = 0; i < 200000; ++i) big += "line " + std::to_string(i) + "\n";
-    PtyOptions o;
-    o.args = {"big.txt"};
-    o.files = {{"big.txt", big}};
-    PtySession s;
-    ASSERT_TRUE(pty_start(s, o));
-    ASSERT_TRUE(pty_wait_for(s, "line 0")) << pty_dump(s);
+    Tarn t(with_file("big.txt", big), "line 0");
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     std::string lines;
     for (int i = 0; i < 70; ++i) lines += "x\r"; // two changes a line: 140 changes
     pty_send(s, lines.substr(0, 50));
@@ -172,7 +169,6 @@ TEST(CrashRecovery, AfterSigkillABigBufferLosesAtMostSyncFrequencyChanges) {
     EXPECT_GE(140 - 2 * kept, 0);
     EXPECT_LT(140 - 2 * kept, 50) << kept << " typed lines came back";
     EXPECT_EQ(got.substr(2 * kept), big);
-    pty_close(s);
 }
 
 // A pause of sync-idle seconds (2) refreshes what fewer than sync-frequency changes left
@@ -188,12 +184,9 @@ TEST(CrashRecovery, AfterAPauseASigkillLosesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set_first);
-        PtySession s;
-        PtyOptions o;
-        o.args = {"a.txt"};
-        o.files = {{"a.txt", "alpha\n"}};
-        ASSERT_TRUE(pty_start(s, o));
-        ASSERT_TRUE(pty_wait_for(s, "alpha")) << pty_dump(s);
+        Tarn t(with_file("a.txt", "alpha\n"), "alpha");
+        ASSERT_TRUE(t.up);
+        PtySession& s = t.s;
         pty_send(s, std::string(c.set_first) + "30 keys typed before the pause");
         ASSERT_TRUE(pty_wait_for(s, "pausealpha")) << pty_dump(s);
         std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -205,7 +198,6 @@ TEST(CrashRecovery, AfterAPauseASigkillLosesNothing) {
             recover_all(s, 1);
             EXPECT_EQ(read_file(s.root + "/home/a.txt"), c.comes_back);
         }
-        pty_close(s);
     }
 }
 

@@ -9,13 +9,17 @@
 
 #include "e2e/pty_terminal.h"
 
-// Starts tarn in a pseudo-terminal and waits for its first screen; ends it when done.
+// Starts tarn in a pseudo-terminal and waits for its first screen; ends it when done, however
+// the test ends. A test that cannot go on without the editor asserts up.
 struct Tarn {
     PtySession s;
+    bool up = false; // it started and showed first_text
     explicit Tarn(const PtyOptions& o = {}, const std::string& first_text = "") {
-        EXPECT_TRUE(pty_start(s, o));
-        if (!first_text.empty()) {
-            EXPECT_TRUE(pty_wait_for(s, first_text)) << pty_dump(s);
+        up = pty_start(s, o);
+        EXPECT_TRUE(up);
+        if (up && !first_text.empty()) {
+            up = pty_wait_for(s, first_text);
+            EXPECT_TRUE(up) << pty_dump(s);
         }
         pty_settle(s);
     }

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 namespace {
 
@@ -35,12 +35,9 @@ void write_as(PtySession& s, const std::string& name) {
 }
 
 TEST(UndoEndToEnd, OneUndoTakesBackAReplaceOverABigFileAndRedoPutsItBack) {
-    PtySession s;
-    PtyOptions o;
-    o.files = {{"big.txt", file_text(false)}};
-    o.args = {"big.txt"};
-    ASSERT_TRUE(pty_start(s, o));
-    ASSERT_TRUE(pty_wait_for(s, "quick fox")) << pty_dump(s);
+    Tarn t(with_file("big.txt", file_text(false)), "quick fox");
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     pty_send(s, "\x1brthe\rTHE\r");
     ASSERT_TRUE(pty_wait_for(s, "200000 substitutions", 60000)) << pty_dump(s);
     pty_send(s, "\x1f");
@@ -53,7 +50,6 @@ TEST(UndoEndToEnd, OneUndoTakesBackAReplaceOverABigFileAndRedoPutsItBack) {
     ASSERT_TRUE(pty_wait_for(s, "[Redo!]", 60000)) << pty_dump(s);
     write_as(s, "redone.txt");
     EXPECT_TRUE(read_back(s, "redone.txt") == file_text(true)) << "the redone text differs";
-    pty_close(s);
 }
 
 } // namespace

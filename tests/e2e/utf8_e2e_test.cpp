@@ -7,23 +7,19 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 namespace {
 
-struct Session {
-    PtySession s;
-    Session(const std::string& text, const std::string& first_text, int cols = 80) {
-        PtyOptions o;
-        o.files = {{"u.txt", text}};
-        o.args = {"u.txt"};
-        o.cols = cols;
-        EXPECT_TRUE(pty_start(s, o));
-        EXPECT_TRUE(pty_wait_for(s, first_text)) << pty_dump(s);
-        pty_settle(s);
-    }
-    ~Session() { pty_close(s); }
-    void keys(const std::string& bytes) { pty_keys(s, bytes); }
+PtyOptions with_u_txt(const std::string& text, int cols) {
+    PtyOptions o = with_file("u.txt", text);
+    o.cols = cols;
+    return o;
+}
+
+struct Session : Tarn {
+    Session(const std::string& text, const std::string& first_text, int cols = 80)
+        : Tarn(with_u_txt(text, cols), first_text) {}
     std::string saved() const {
         std::ifstream in(s.root + "/home/u.txt", std::ios::binary);
         std::ostringstream text;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 namespace {
 
@@ -20,12 +20,9 @@ std::string line_of(int i) {
 TEST(VisitInPlaceEndToEnd, AFileCutUnderTheEditorIsWarnedOfAndNeverShowsWrongText) {
     std::string text;
     for (int i = 0; i < LINES; ++i) text += line_of(i) + "\n";
-    PtySession s;
-    PtyOptions o;
-    o.files = {{"big.txt", text}};
-    o.args = {"big.txt"};
-    ASSERT_TRUE(pty_start(s, o));
-    ASSERT_TRUE(pty_wait_for(s, line_of(0))) << pty_dump(s);
+    Tarn t(with_file("big.txt", text), line_of(0));
+    ASSERT_TRUE(t.up);
+    PtySession& s = t.s;
     EXPECT_EQ(std::filesystem::file_size(s.root + "/home/big.txt"), text.size());
     std::filesystem::resize_file(s.root + "/home/big.txt", 40000); // another program cuts it
     pty_send(s, "\x1b>"); // ESC >: the end of the buffer, whose lines are no longer in the file
@@ -40,7 +37,6 @@ TEST(VisitInPlaceEndToEnd, AFileCutUnderTheEditorIsWarnedOfAndNeverShowsWrongTex
     }
     for (const std::string& name : pty_files(s, "tmp"))
         EXPECT_NE(name.rfind("tv", 0), 0u) << "a line-store file was made: " << name;
-    pty_close(s);
 }
 
 } // namespace

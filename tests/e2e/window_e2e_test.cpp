@@ -7,23 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/tarn_fixture.h"
 
 namespace {
 
-struct Session {
-    PtySession s;
-    Session() {
-        PtyOptions o;
-        std::string text;
-        for (int i = 1; i <= 100; i++) text += "line " + std::to_string(i) + "\n";
-        o.files = {{"a.txt", text}};
-        o.args = {"a.txt"};
-        EXPECT_TRUE(pty_start(s, o));
-        EXPECT_TRUE(pty_wait_for(s, "line 1")) << pty_dump(s);
-        pty_settle(s);
-    }
-    ~Session() { pty_close(s); }
+struct Session : Tarn {
+    Session() : Tarn(with_file("a.txt", numbered_lines(100) + "\n"), "line 1") {}
     void resize(int rows) {
         pty_resize(s, rows, 80);
         pty_settle(s, 300);

@@ -5,10 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
+#include "system/directory.h"
 #include "system/files.h"
 #include "system/process.h"
 #include "system/temp_file.h"
@@ -66,4 +70,28 @@ TEST(RunProgram, TakesTheDescriptorsItIsGivenAndLeavesTheEditorsOwn) {
     const FileStatus output_after = descriptor_status(1); // the editor's own never moved
     EXPECT_EQ(output_after.device, own_output.device);
     EXPECT_EQ(output_after.inode, own_output.inode);
+}
+
+// A read for names alone gives every name a full read gives; only the full read follows a link
+// to learn that it leads to a directory, as completion needs.
+TEST(Directory, ANamesOnlyReadGivesEveryName) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("tarn-dir-" + std::to_string(getpid()));
+    fs::create_directories(root / "sub");
+    std::ofstream(root / "file").put('x');
+    fs::create_directory_symlink("sub", root / "link");
+    auto read = [&](DirectoryRead how) {
+        std::map<std::string, bool> entries;
+        DirectoryHandle d(directory_open(root.c_str(), how));
+        EXPECT_TRUE(d);
+        for (DirectoryEntry e; d && directory_read(d.get(), &e);) entries[e.name] = e.is_directory;
+        return entries;
+    };
+    const auto full = read(DirectoryRead::names_and_kinds);
+    const auto names = read(DirectoryRead::names);
+    EXPECT_EQ(full, (std::map<std::string, bool>{
+                        {".", true}, {"..", true}, {"file", false}, {"link", true}, {"sub", true}}));
+    ASSERT_EQ(names.size(), full.size());
+    for (const auto& [name, kind] : full) EXPECT_TRUE(names.count(name)) << name;
+    fs::remove_all(root);
 }

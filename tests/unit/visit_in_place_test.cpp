@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <span>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/settings.h"
@@ -177,6 +179,27 @@ TEST(VisitInPlace, AFileChangedUnderTheBufferNeverShowsAWrongLine) {
             }
         });
     }
+}
+
+// Before a key the files' status is looked at once a second, not at every key; a save looks
+// at once.
+TEST(VisitInPlace, BeforeAKeyTheFilesAreLookedAtOnceAnInterval) {
+    in_fresh_editor([] {
+        const std::string path = temp_dir + "/f.txt";
+        const std::string text = numbered_lines(LINES);
+        put(path, text);
+        visit(path);
+        // The interval starts now, or did just before.
+        check_visited_files(false, VisitedLook::when_due);
+        put(path, text + "appended\n"); // only the file's size and time say it
+        message_text[0] = '\0';
+        check_visited_files(false, VisitedLook::when_due);
+        EXPECT_GT(lines_in_place(), 0) << "looked at again within the interval";
+        std::this_thread::sleep_for(std::chrono::milliseconds(VISITED_LOOK_INTERVAL_MS + 50));
+        check_visited_files(false, VisitedLook::when_due);
+        EXPECT_EQ(lines_in_place(), 0);
+        EXPECT_NE(std::string(message_text).find("changed on disk"), std::string::npos) << message_text;
+    });
 }
 
 // Killed lines read from the file are outside every buffer: the rescue takes them too.
