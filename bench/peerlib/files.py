@@ -103,6 +103,7 @@ def make_files(d, scale=SCALE):
     plain(path("million.c"), c_lines + ["int last_line_of_the_file;"])
     for k in range(1, FIVE + 1):
         numbered(path("f%d.txt" % k), million, {million: "LAST-OF-FILE-%d" % k})
-    for n in scale:
-        numbered(path("scale%d.txt" % n), n, {n: "LAST-SCALE-LINE"})
+    for n in scale:  # the middle is marked for typing there
+        numbered(path("scale%d.txt" % n), n, {n // 2: "%08d MIDDLE-MARK in the middle" % (n // 2),
+                                              n: "LAST-SCALE-LINE"})
     return files

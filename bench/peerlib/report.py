@@ -173,6 +173,9 @@ def summary_rows():
         ("open a million lines, to the first screen, CPU", million, phase("open", "cpu"), "ms", ("vim", 0.5)),
         ("open a million lines, beside cat", million, phase("open"), "ms", ("cat", 5.0)),
         ("open a million lines, beside cat, CPU", million, phase("open", "cpu"), "ms", ("cat", 5.0)),
+        ("open a million lines, beside wc -l", million, phase("open"), "ms", ("wc -l", 3.0)),
+        ("open five million lines, to the first screen", "scale: open 5,000,000 lines, go to the end",
+         phase("open"), "ms", ("vim", 0.25)),
         ("open a million lines and go to the end, active", million, lambda s: s.active, "ms", None),
         ("search a million lines", search, phase("search"), "ms", ("vim", 0.3)),
         ("search a million lines, CPU", search, phase("search", "cpu"), "ms", ("vim", 0.3)),
@@ -180,7 +183,10 @@ def summary_rows():
         ("save after one edit in a million lines", "save after one edit in a million lines",
          phase("save"), "ms", ("cat", None)),
         ("typing at the middle of a million lines, a key (median)", typing, phase("type", "key median"), "ms", None),
-        ("typing at the middle of a million lines, slowest key", typing, phase("type", "key slowest"), "ms", ("5 ms", None)),
+        ("typing at the middle of a million lines, slowest key", typing, phase("type", "key slowest"), "ms", ("1.5 ms", None)),
+        ("typing at the middle of ten million lines, slowest key",
+         "type 1,000 keys one at a time at the middle of ten million lines", phase("type", "key slowest"), "ms",
+         ("1.5 ms", None)),
         ("five 60 MB files, all read: peak memory", five, lambda s: s.rss, "KiB", None),
         ("five 60 MB files, all read: active", five, lambda s: s.active, "ms", None),
         ("start-up memory", start, lambda s: s.rss, "KiB", ("mg", 1.0)),
@@ -214,8 +220,8 @@ def goal_text(goal, t, best, row, metric, unit):
     if goal is None:
         return ""
     ref, most = goal
-    if ref == "5 ms":  # the goal is set for ten million lines; this file has one million
-        return "no key over 5 ms (at 10M lines): %s here" % ("met" if t <= 0.005 else "not met")
+    if ref == "1.5 ms":  # the same goal at a million lines and at ten million
+        return "no key over 1.5 ms: %s" % ("met" if t <= 0.0015 else "not met")
     if ref == "best":
         r, label = (t / best[1] if best and best[1] else None), "the best peer"
     else:
@@ -227,7 +233,7 @@ def goal_text(goal, t, best, row, metric, unit):
         return ""
     if most is None:
         return "%.2fx %s" % (r, label)
-    return "at most %.1fx %s: %.2fx, %s" % (most, label, r, "met" if r <= most else "not met")
+    return "at most %gx %s: %.2fx, %s" % (most, label, r, "met" if r <= most else "not met")
 
 
 def header(opts, versions, load, seconds):

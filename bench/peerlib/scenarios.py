@@ -11,6 +11,8 @@ from typing import Callable, Optional
 from .files import C_BLOCK, FIVE, JSON_LAST, LONG_LINE_END, SCALE, WORDS
 from .terminal import ROWS, Failed
 
+TEN_MILLION = 10000000
+
 PAGES_PACED = 200
 # A person's typing: 20 lines of 49 characters, each ended by Return; 1,000 keys.
 TYPED_MIDDLE = "".join(("%02d typed at the middle of a million lines, key by key" % i)[:49] + "\r"
@@ -272,10 +274,10 @@ def check_one_edit(work):
         else "the saved file is not the edited one"
 
 
-def check_middle(work):
-    text = read(work, "million.txt")
+def check_middle(work, name="million.txt", lines=1000000):
+    text = read(work, name)
     typed = TYPED_MIDDLE.replace("\r", "\n")
-    if typed not in text or text.count("\n") != 1000000 + TYPED_MIDDLE.count("\r"):
+    if typed not in text or text.count("\n") != lines + TYPED_MIDDLE.count("\r"):
         return "the typed text is not in the saved file"
     return None
 
@@ -291,11 +293,16 @@ def cat_to_null(name):
     return ("cat", lambda work: ["cat", os.path.join(work, name)])
 
 
+def count_lines(name):
+    """The floor of reading a file as lines: the least any program that opens it must do."""
+    return ("wc -l", lambda work: ["wc", "-l", os.path.join(work, name)])
+
+
 SCENARIOS = [
     Scenario("start-up to first screen and quit", [], start_quit, min_runs=20),
     Scenario("small file: open, end, quit", ["small.txt"], small_end),
     Scenario("open a million lines (60 MB), go to the end", ["million.txt"], million_end,
-             floors=[cat_to_null("million.txt")]),
+             floors=[cat_to_null("million.txt"), count_lines("million.txt")]),
     Scenario("search the last of a million lines", ["million.txt"], million_search,
              floors=[("grep", lambda work: ["grep", "-c", "NEEDLE", os.path.join(work, "million.txt")])]),
     Scenario("save after one edit in a million lines", ["million.txt"], million_save, writes=True,
@@ -304,6 +311,9 @@ SCENARIOS = [
                                            os.path.join(work, "million.txt")])]),
     Scenario("type 1,000 keys one at a time at the middle of a million lines", ["million.txt"],
              middle_typing, writes=True, check=check_middle),
+    Scenario("type 1,000 keys one at a time at the middle of ten million lines", ["scale%d.txt" % TEN_MILLION],
+             middle_typing, writes=True, editors="scale",
+             check=lambda work: check_middle(work, "scale%d.txt" % TEN_MILLION, TEN_MILLION)),
     Scenario("200 page-downs one at a time", ["hundred.txt"], paced_pages),
     Scenario("open a million lines of C, go to the end", ["million.c"], c_end),
     Scenario("200 page-downs one at a time through a million lines of C", ["million.c"], c_pages),
@@ -330,6 +340,6 @@ SCENARIOS = [
              five_files),
 ] + [
     Scenario("scale: open %s lines, go to the end" % format(n, ","), ["scale%d.txt" % n], scale_end,
-             editors="scale", floors=[cat_to_null("scale%d.txt" % n)])
+             editors="scale", floors=[cat_to_null("scale%d.txt" % n), count_lines("scale%d.txt" % n)])
     for n in SCALE
 ]

@@ -5,6 +5,9 @@
 // no step looks further than the cluster it crosses.
 #include "base/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "base/settings.h"
 #include "base/unicode.h"
 
@@ -177,9 +180,21 @@ int char_count(const char* text, int n) {
     return count;
 }
 
+// Every block a file is read in is counted, so this goes eight bytes at a time, a continuation
+// byte (10xxxxxx) being one whose top bit is set and whose next bit is not.
 long text_char_count(const char* bytes, long n) {
     if (!utf_8) return n;
-    long count = 0;
-    for (long i = 0; i < n; i++) count += !continuation(static_cast<unsigned char>(bytes[i]));
-    return count;
+    constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
+    long continuations = 0;
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        // One bit a byte, summed by the multiplication into the top byte (no popcount
+        // instruction is assumed).
+        const std::uint64_t marks = (word & ~(word << 1) & TOP_BITS) >> 7;
+        continuations += static_cast<long>((marks * 0x0101010101010101u) >> 56);
+    }
+    for (; i < n; i++) continuations += continuation(static_cast<unsigned char>(bytes[i]));
+    return n - continuations;
 }

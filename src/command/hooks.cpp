@@ -65,6 +65,7 @@ void install_hooks() {
     reply_reader = read_reply;
     paste_hook = insert_pasted_text;
     idle_work_hook = recovery_sync;
+    layout_wanted_hook = recovery_layout_wanted;
     visited_files_hook = [](bool keys_waiting) {
         check_visited_files(keys_waiting, VisitedLook::when_due);
     };

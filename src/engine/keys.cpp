@@ -30,6 +30,7 @@
 #include "system/background_writer.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 int key_record[KEY_RECORD_SIZE];
 int key_record_count;
@@ -38,6 +39,7 @@ bool echo_names_command;
 
 bool (*paste_hook)(std::string_view pasted) = nullptr;
 bool (*idle_work_hook)(bool keys_waiting) = nullptr;
+bool (*layout_wanted_hook)() = nullptr;
 void (*visited_files_hook)(bool keys_waiting) = nullptr;
 
 std::string paste_text_for_buffer(std::string_view pasted, bool line_breaks) {
@@ -203,10 +205,16 @@ bool refresh_recovery(bool may_defer) {
 // A pause in the typing: after sync-idle seconds without a key, the changes the recovery file
 // does not hold yet go there, so a session killed during the pause loses none of them. Only
 // while the background writer is still at a rewrite is the refresh put off, since the key that
-// ends the pause would wait for the writer with it; it is looked at again shortly.
+// ends the pause would wait for the writer with it; it is looked at again shortly. A refresh
+// that must lay the file out whole (the first after a buffer becomes modified) is made at the
+// first moment no key waits instead: the refreshes after it cost what changed, and the key that
+// would otherwise make it (a million lines: a millisecond or more) is not kept waiting.
 void refresh_recovery_when_idle() {
     constexpr std::int32_t LONGEST_WAIT_S = INT_MAX / 1000;
     constexpr int WRITER_POLL_MS = 100;
+    if (sync_idle > 0 && modification_count > 0 && layout_wanted_hook && layout_wanted_hook() &&
+        !background_busy() && !term_input_available(0))
+        refresh_recovery(false);
     int wait_ms = std::min(sync_idle, LONGEST_WAIT_S) * 1000;
     while (sync_idle > 0 && modification_count > 0) {
         if (term_input_available(wait_ms)) return;
@@ -237,6 +245,7 @@ int read_terminal_key(EventUse use) {
             }
             term_flush();
         }
+        undo_index_point(current_buffer, [] { return term_input_available(0) == 0; });
         refresh_recovery_when_idle();
         typeahead_count = read_terminal_keys(typeahead, TYPEAHEAD_SIZE);
         typeahead_position = 0;

@@ -65,6 +65,8 @@ extern bool (*paste_hook)(std::string_view pasted);
 // The idle work before a key is waited for, once sync-frequency changes have gathered: the
 // recovery file's refresh (recovery_sync), set at start-up; true when it was done.
 extern bool (*idle_work_hook)(bool keys_waiting);
+// Whether that refresh would lay the recovery file out whole (recovery_layout_wanted).
+extern bool (*layout_wanted_hook)();
 // Run before each key is read, and again after the redisplay before a wait: the check of the
 // files whose lines are read where they lie, which takes them into the store when another
 // program changed them (files/visit.h); it speaks only when no keys are waiting.

@@ -285,7 +285,7 @@ static bool write_changes() {
     return layout == &rf::WIDE ? append_to_log() : patch_in_place();
 }
 
-long recovery_background_lines = HUGE_STORE_RECORDS;
+long recovery_background_lines = 100000;
 
 // The layout a child is writing: the buffers and their points as they were when it was made.
 // The line counts and the points' numbers come back in its report.
@@ -353,6 +353,13 @@ static void collect_background(bool wait) {
     logged = 0;
     written.swap(handed);
     written_valid = true;
+}
+
+bool recovery_layout_wanted() {
+    if (recovery_tried && (!recovery_stream || (recovery_stream->flags & STREAM_ERROR))) return false;
+    std::uint32_t count = 0;
+    for (const Buffer* b = buffer_list; b; b = b->next) count += counts_for_recovery(b);
+    return count > 0 && !same_layout(count);
 }
 
 bool recovery_sync(bool may_defer) {

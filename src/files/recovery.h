@@ -59,8 +59,13 @@ long recovery_index_of(RecoverySpan& s, Line* line);
 // to a child process and the call returns at once; the next refresh (and the crash save) first
 // waits for that child to finish.
 bool recovery_sync(bool may_defer = false);
-// Below this many line records a full rewrite (about 2 ms a million lines) costs less than
-// making a process and waiting for it at the next refresh.
+// Whether the next refresh would lay the file out whole rather than add what changed to it (none
+// when no file can be written).
+bool recovery_layout_wanted();
+// Below this many line records a full rewrite costs less than making a process. The first
+// rewrite of a visited file lists 8 bytes a line: about 6 ms a million lines written by the
+// editor, against 1 ms for the fork (0.8 against 0.5 ms at 100,000 lines); the key that
+// triggers it waits for one or the other.
 extern long recovery_background_lines;
 // Records the line-store file's base name for the header when that file is created.
 // Closes the recovery file when open and, with remove, deletes it.

@@ -278,9 +278,13 @@ static void check_cache(UndoHistory& h) {
     if (h.cache_line && (h.cache_line->addr & ADDR_MASK) == 0) h.cache_line = nullptr;
 }
 
-long undo_index_of(Buffer* b, UndoHistory& h, Line* line) {
+// Outward from the cached line both ways at once: edits cluster, so this is a step or two. After
+// the first step and every WALK_STRETCH steps go_on (when given) may stop the walk, which then
+// gives -2 and leaves the cache as it was.
+constexpr std::uint32_t WALK_STRETCH = 1u << 16;
+
+static long walk_to(Buffer* b, UndoHistory& h, Line* line, bool (*go_on)()) {
     check_cache(h);
-    // Outward from the cached line both ways at once: edits cluster, so this is a step or two.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!h.cache_line) {
             h.cache_line = b->first;
@@ -296,10 +300,21 @@ long undo_index_of(Buffer* b, UndoHistory& h, Line* line) {
             }
             if (ahead) ahead = line_next(ahead);
             if (behind) behind = line_prev(behind);
+            if (go_on && steps % WALK_STRETCH == 0 && !go_on()) return -2;
         }
         h.cache_line = nullptr; // lost: search once more from the first line
     }
     return -1;
+}
+
+long undo_index_of(Buffer* b, UndoHistory& h, Line* line) {
+    return walk_to(b, h, line, nullptr);
+}
+
+void undo_index_point(Buffer* b, bool (*go_on)()) {
+    if (!b || !b->point_line || !undo_enabled()) return;
+    UndoHistory* h = history_of(b);
+    if (h->suspended == 0) walk_to(b, *h, b->point_line, go_on);
 }
 
 Line* undo_line_at(Buffer* b, UndoHistory& h, std::uint32_t index) {

@@ -43,6 +43,12 @@ void undo_free(Buffer* b);
 // flag when they come back to it.
 void undo_note_unmodified(Buffer* b);
 
+// Finds the index of b's point line for the records of its next change while the editor waits
+// for a key, a stretch at a time for as long as go_on says so: the first change after a long
+// motion (a search to line 5,000,000) then finds it known instead of walking there from the
+// first line while the key that makes it waits.
+void undo_index_point(Buffer* b, bool (*go_on)());
+
 // While one lives, b's changes are not recorded, and when it ends b's history starts afresh:
 // reading a visited file is where undo begins, not something to take back.
 struct UndoSuspended {

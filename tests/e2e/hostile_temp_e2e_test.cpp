@@ -72,8 +72,9 @@ TEST(UnusableTemp, ACrashWithNowhereToRecordWritesEachBufferBesideItsFile) {
         Tarn t(with_file("a.txt", "alpha\n"), "alpha");
         ASSERT_TRUE(t.up);
         PtySession& s = t.s;
-        pty_send(s, "one ");
-        pty_send(s, "\x1bxset\rtmp-file-pathname\r/nonexistent/tmp\r");
+        // One write: the first moment no key waits would lay the recovery file out in the
+        // usable directory, and then the crash would have somewhere to record.
+        pty_send(s, "one \x1bxset\rtmp-file-pathname\r/nonexistent/tmp\r");
         // Every refresh now fails; the editor says so and goes on reading keys.
         const std::string typed(60, 'k');
         pty_send(s, typed + "ZZZ");

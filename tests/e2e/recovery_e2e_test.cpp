@@ -172,15 +172,19 @@ TEST(CrashRecovery, AfterSigkillABigBufferLosesAtMostSyncFrequencyChanges) {
 }
 
 // A pause of sync-idle seconds (2) refreshes what fewer than sync-frequency changes left
-// unrecorded, so a KILL a second later loses nothing; with sync-idle 0 the pause changes nothing
-// and only the Part's refresh every 50 changes remains.
+// unrecorded, so a KILL a second later loses nothing; the first refresh of a modified buffer,
+// which lays the file out whole, is made at the first moment no key waits, so a KILL well
+// before sync-idle loses nothing either. With sync-idle 0 the pause changes nothing and only
+// the Part's refresh every 50 changes remains.
 TEST(CrashRecovery, AfterAPauseASigkillLosesNothing) {
     const struct {
         const char* set_first;
+        int pause_ms;
         const char* comes_back;
     } cases[] = {
-        {"", "30 keys typed before the pausealpha\n"},
-        {"\x1bxset\rsync-idle\r0\r", "alpha\n"},
+        {"", 3000, "30 keys typed before the pausealpha\n"},
+        {"", 300, "30 keys typed before the pausealpha\n"},
+        {"\x1bxset\rsync-idle\r0\r", 3000, "alpha\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set_first);
@@ -189,7 +193,7 @@ TEST(CrashRecovery, AfterAPauseASigkillLosesNothing) {
         PtySession& s = t.s;
         pty_send(s, std::string(c.set_first) + "30 keys typed before the pause");
         ASSERT_TRUE(pty_wait_for(s, "pausealpha")) << pty_dump(s);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
         kill(s.pid, SIGKILL);
         ASSERT_TRUE(pty_wait_exit(s));
         if (count_prefixed(pty_files(s, "tmp"), "tr") == 0) {

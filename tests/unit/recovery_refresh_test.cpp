@@ -248,6 +248,27 @@ TEST(RecoveryRefresh, AChangeFarFromTheLastOneAsksForAFullRewrite) {
 
 // A refresh cut short after its changes went out but before its header did leaves the file as
 // the refresh before it left it.
+// Only a refresh that lays the file out whole is wanted ahead of its time: the first one of a
+// modified buffer, and again once another buffer joins it; not one that adds a change.
+TEST(RecoveryRefresh, TheWholeLayoutIsWantedOnlyWhenTheListedBuffersChange) {
+    text_fixture::in_fresh_editor([] {
+        EXPECT_FALSE(recovery_layout_wanted()) << "nothing modified";
+        big_modified_buffer();
+        recovery_background_lines = 1L << 40;
+        EXPECT_TRUE(recovery_layout_wanted());
+        recovery_sync();
+        EXPECT_FALSE(recovery_layout_wanted());
+        line_set_text(current_buffer, current_buffer->first, line_store("changed"));
+        mark_modified();
+        EXPECT_FALSE(recovery_layout_wanted()) << "a change is added to the file";
+        Buffer* other = buffer_new();
+        buffer_set_file(other, "other.txt");
+        other->kind = KIND_FILE;
+        other->modified = true;
+        EXPECT_TRUE(recovery_layout_wanted());
+    });
+}
+
 TEST(RecoveryRefresh, ChangesWithoutTheirHeaderAreNotRead) {
     text_fixture::in_fresh_editor([] {
         current_buffer->kind = KIND_FILE;

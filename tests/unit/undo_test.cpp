@@ -11,6 +11,7 @@
 #include "engine/loop.h"
 #include "files/visit.h"
 #include "text/undo.h"
+#include "text/undo_history.h"
 #include "text_fixture.h"
 
 namespace {
@@ -201,6 +202,29 @@ TEST(Undo, RecordsTakeAFewWordsPerChangedLineAndNoText) {
         EXPECT_EQ(undo_words(b), 2u + 2u * 2000u + 1999u + 2u);
         EXPECT_EQ(undo_groups(false, 3), 3);
         EXPECT_EQ(line_count(b->first, nullptr), 1000);
+    });
+}
+
+// Point's index is found while the editor waits for a key, a stretch at a time; stopped, the
+// walk leaves what was known as it was, and what it found serves the next change's record.
+TEST(Undo, PointsIndexIsFoundWhileWaitingForAKey) {
+    in_fresh_editor([] {
+        Buffer* b = current_buffer;
+        const DiskAddress empty = line_store("");
+        Line* last = b->first;
+        for (int i = 1; i < 200000; ++i)
+            (last = line_insert_after(b, last))->addr = empty;
+        undo_forget(b);
+        undo_boundary();
+        b->point_line = lines_forward(b->first, 150000);
+        undo_index_point(b, [] { return false; });
+        EXPECT_EQ(b->undo->cache_line, b->first) << "stopped at once";
+        undo_index_point(b, [] { return true; });
+        EXPECT_EQ(b->undo->cache_line, b->point_line);
+        EXPECT_EQ(b->undo->cache_index, 150000u);
+        line_set_text(b, b->point_line, line_store("changed"));
+        EXPECT_EQ(undo_groups(false, 1), 1);
+        EXPECT_EQ(line_text(lines_forward(b->first, 150000))[0], '\0');
     });
 }
 

@@ -86,4 +86,18 @@ TEST_F(Utf8, BoundariesByCharacterOrByByte) {
     EXPECT_EQ(char_count(text, 10), 10);
 }
 
+// A file's characters are counted a word at a time: every start and length, across word
+// boundaries, must give what counting byte by byte gives, for bytes of every kind.
+TEST_F(Utf8, FileCharacterCountsMatchAByteByByteCount) {
+    const std::string text = "a\xc3\xa9\xe6\xbc\xa2\xff\x80\xbf\x7f\xc0\x40\xf0\x9f\x98\x80xyz\xbf\xbf\xe2\x80\x94";
+    for (std::size_t from = 0; from < text.size(); ++from)
+        for (std::size_t n = 0; from + n <= text.size(); ++n) {
+            long lead_bytes = 0;
+            for (std::size_t i = from; i < from + n; ++i) lead_bytes += (text[i] & 0xC0) != 0x80;
+            EXPECT_EQ(text_char_count(text.data() + from, static_cast<long>(n)), lead_bytes) << from << " " << n;
+        }
+    utf_8 = 0;
+    EXPECT_EQ(text_char_count(text.data(), static_cast<long>(text.size())), static_cast<long>(text.size()));
+}
+
 } // namespace
