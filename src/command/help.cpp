@@ -87,6 +87,16 @@ const char* object_name(const NamedObject* object) {
     return object->name ? object->name : "";
 }
 
+// One bindings line, "%-18s %s" as the screen shows it: the key column is padded by the
+// columns the key text takes, not by its bytes, because in the utf-8 mode a key code of 128 or
+// more is drawn as an octal escape four columns wide.
+constexpr int KEY_COLUMN_WIDTH = 18;
+void typeout_binding(const char* text, const NamedObject* object) {
+    const int width = display_width(text, static_cast<int>(std::strlen(text)));
+    const int pad = width < KEY_COLUMN_WIDTH ? KEY_COLUMN_WIDTH - width : 0;
+    typeout("%s%*s %s", text, pad, "", object_name(object));
+}
+
 // Visits each bound key of map in ascending order, a run at a time unless single is set.
 template <class F> void for_each_binding(Keymap* map, bool single, F visit) {
     for (int key = next_bound_key(map, 0); key < KEYMAP_SIZE;) {
@@ -109,7 +119,7 @@ void walk_extended(Keymap* map, const char* prefix) {
         if (is_keymap(object))
             describe_bindings_walk(static_cast<Keymap*>(object), text);
         else
-            typeout("%-18s %s", text, object_name(object));
+            typeout_binding(text, object);
     });
 }
 
@@ -244,7 +254,7 @@ void describe_bindings_walk(Keymap* map, const char* prefix) {
         char text[KEY_TEXT_SIZE];
         keys_text(text, sizeof text, listing_forms, prefix, key, last);
         if (!is_keymap(object))
-            typeout("%-18s %s", text, object_name(object));
+            typeout_binding(text, object);
         else if (key == NON_ASCII_KEY)
             walk_extended(static_cast<Keymap*>(object), prefix);
         else

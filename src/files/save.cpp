@@ -65,6 +65,9 @@ void check_changed_on_disk(Buffer* buffer, const char* path, const char* verb) {
     typeout("your file at the same time.");
     typeout("");
     typeout("Type \"y\" if I should %s, anyway.", verb);
+    // The question stands under the listing while it waits, so the "y" it asks for is typed
+    // knowing what it answers.
+    post_message_now("Shall I go ahead and %s anyway? ", verb);
     end_typeout();
     confirm_or_abort("Shall I go ahead and %s anyway? ", verb);
     buffer_for_file(path, buffer, 0);

@@ -264,8 +264,9 @@ void read_into_point(FileStream* s, int source) {
     marks_after_insert(start.line, start.chr, tail_at.line, tail_at.chr);
 }
 
-// What the last rescue has to say, kept until the key reader waits: a command run in between
-// would put its own message over it.
+// What the last rescue has to say, kept until the key reader waits outside a prompt: a command
+// run in between would put its own message over it, and over a question it would hide what is
+// being asked.
 static char rescue_notice[MESSAGE_SIZE];
 
 // The status of every visited file before each key would cost a call a file at every key, and
@@ -296,7 +297,7 @@ long check_visited_files(bool keys_waiting, VisitedLook look) {
                            "[\"%s\" changed on disk: %D lines unreadable, left empty]",
                            shown, lost);
     }
-    if (rescue_notice[0] && !keys_waiting) {
+    if (rescue_notice[0] && !keys_waiting && !cursor_in_message_line) {
         post_message("%s", rescue_notice);
         ring_bell();
         rescue_notice[0] = '\0';

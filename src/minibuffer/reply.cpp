@@ -87,6 +87,7 @@ struct PromptSession {
     int saved_arg_kind = arg_kind;
     NamedObject* saved_command = running_command;
     Buffer* saved_buffer = current_buffer;
+    Buffer* saved_shown = current_window ? current_window->buffer : nullptr;
     // The reply's keys end change groups of their own; the asker's changes go on in its group.
     std::uint32_t saved_serial = undo_serial();
     bool open = true;
@@ -116,9 +117,12 @@ struct PromptSession {
                        : current_window                ? current_window->buffer
                                                        : buffer_list;
         set_current_buffer(back);
-        // A buffer switch inside the reply showed another buffer in the window; the asker's
-        // buffer comes back into it, so that window and current buffer agree again.
-        if (current_window && current_window->buffer != back) window_show_buffer(current_window, back);
+        // A buffer switch inside the reply showed another buffer in the window; what the window
+        // showed when the question began comes back into it. That is the asker's buffer, except
+        // for a caller that made a buffer current only to ask about it (saving every buffer):
+        // it puts its own buffer back afterwards and must find it still in the window.
+        Buffer* shown = buffer_is_valid(saved_shown) ? saved_shown : back;
+        if (current_window && current_window->buffer != shown) window_show_buffer(current_window, shown);
         undo_resume_serial(saved_serial);
     }
 };

@@ -342,6 +342,18 @@ TEST(Files, RegionsGoToFilesAndWriteModifiedFilesSavesEveryBuffer) {
     EXPECT_EQ(r.message, "No mark.");
 }
 
+// Asking about every buffer in turn leaves the window on the buffer it showed, and that buffer
+// current: what is typed next goes where the user sees it.
+TEST(Files, AskingToSaveEveryBufferKeepsTheWindowOnItsBuffer) {
+    RunOptions o = with_file("f", "first\n");
+    o.files.push_back({"g", "gee\n"});
+    RunResult r = run_tarn("1^X^Fg\r2^Xbf\r^U^X^Mn\rn\rQ", o);
+    EXPECT_EQ(saved(r, "f"), "first\n");
+    EXPECT_EQ(r.buffer().name, "f");
+    EXPECT_EQ(r.buffer().lines.at(0), "1Qfirst");
+    EXPECT_EQ(r.row(0), "1Qfirst");
+}
+
 TEST(Files, TeachTarnGivesTheUserAnOwnCopyOfTheTutorial) {
     RunResult r = run_tarn("ESC xteach-tarn\r^X^S", RunOptions{});
     EXPECT_EQ(r.buffer().name, "teach-tarn");
@@ -360,6 +372,7 @@ TEST(Files, SavingOverAFileChangedOnDiskAsksFirst) {
     EXPECT_NE(screen.find("\"a.txt\" now saved on disk is not what you last"), std::string::npos)
         << screen;
     EXPECT_NE(screen.find("Type \"y\" if I should save, anyway."), std::string::npos) << screen;
+    EXPECT_EQ(warned.row(warned.rows - 1), "Shall I go ahead and save anyway?") << screen;
 
     RunResult refused = run_tarn(changed + " no\r", o);
     EXPECT_EQ(saved(refused, "a.txt"), "old\n");

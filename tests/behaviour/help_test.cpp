@@ -88,6 +88,24 @@ TEST(DescribeBindings, RunsPrefixesAndSpecialKeys) {
     }
 }
 
+TEST(DescribeBindings, KeyColumnKeepsItsWidthOnScreen) {
+    // The run of keys 128 to 254 is drawn as "\200" and "\376" in the utf-8 mode, four columns
+    // each, and as one code page 437 glyph each without it: the name column stays at 19 both ways.
+    const std::string keys = " [\x80-\xfe]";
+    const struct {
+        const char* lang;
+        std::size_t spaces;
+    } cases[] = {{"C.UTF-8", 6}, {"C", 12}};
+    for (const auto& c : cases) {
+        RunOptions o;
+        o.env = {{"LANG", c.lang}};
+        RunResult r = run_tarn(to_buffer + "ESC xdescribe-bindings\r", o);
+        EXPECT_TRUE(has_line(listing(r, "Key Bindings"),
+                             keys + std::string(c.spaces, ' ') + " self-insert"))
+            << c.lang;
+    }
+}
+
 TEST(DescribeBindings, PrefixCycleEndsTheWalk) {
     // ^X ^X z leads back into CtlX-map: the walk must not go round for ever.
     RunResult r =

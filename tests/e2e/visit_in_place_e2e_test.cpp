@@ -3,6 +3,7 @@
 // never bytes of something else. Nothing of the file went to the temporary directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,29 @@ TEST(VisitInPlaceEndToEnd, AFileCutUnderTheEditorIsWarnedOfAndNeverShowsWrongTex
     }
     for (const std::string& name : pty_files(s, "tmp"))
         EXPECT_NE(name.rfind("tv", 0), 0u) << "a line-store file was made: " << name;
+}
+
+// Saving over a file that another program touched asks first; the note that the file changed
+// under the editor waits while the question is being answered, so the question stays in sight.
+TEST(VisitInPlaceEndToEnd, TheChangeNoteDoesNotHideTheSaveQuestion) {
+    PtySession s;
+    PtyOptions o;
+    o.files = {{"w.txt", "one\ntwo\n"}};
+    o.args = {"w.txt"};
+    ASSERT_TRUE(pty_start(s, o));
+    ASSERT_TRUE(pty_wait_for(s, "one")) << pty_dump(s);
+    pty_send(s, "X");
+    ASSERT_TRUE(pty_wait_for(s, "Xone")) << pty_dump(s);
+    const std::string path = s.root + "/home/w.txt";
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                               std::chrono::hours(24));
+    pty_send(s, "\x18\x13"); // ^X ^S
+    ASSERT_TRUE(pty_wait_for(s, "Type \"y\" if I should save, anyway.")) << pty_dump(s);
+    pty_send(s, "y");
+    ASSERT_TRUE(pty_wait_for(s, "save anyway? y")) << pty_dump(s);
+    pty_settle(s);
+    EXPECT_EQ(pty_row(s, s.rows - 1), "Shall I go ahead and save anyway? y") << pty_dump(s);
+    pty_close(s);
 }
 
 } // namespace
