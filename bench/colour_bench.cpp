@@ -13,6 +13,7 @@
 #include "command/hooks.h"
 #include "console/terminal.h"
 #include "console/virtual_terminal.h"
+#include "display/colouring.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
@@ -155,11 +156,41 @@ void BM_ToTheEndAndBack(benchmark::State& state) {
     syntax_colouring = static_cast<std::int32_t>(state.range(0));
 }
 
+// A key typed at the end of a line of 10 MB of C-like code (and deleted again), with the lines
+// below it coloured (argument 1: a line below it, as a file ending in a line break gives; 0: it
+// is the buffer's last), timing the colour states alone: the drawing of the long line itself
+// is the redisplay's.
+void BM_KeyAtTheEndOfALongLine(benchmark::State& state) {
+    make_editor();
+    syntax_colouring = 1;
+    Buffer* b = buffer_new();
+    b->major_mode = MAJOR_C;
+    std::string text;
+    for (int i = 0; text.size() < (10u << 20); i++) text += "{\"id\":" + std::to_string(i) + ",\"tags\":[\"a\",\"b\"]},";
+    b->first->addr = line_store_n(text.c_str(), static_cast<int>(text.size()));
+    Buffer* before = current_buffer;
+    set_current_buffer(b);
+    if (state.range(0)) line_insert_after(b, b->first)->addr = line_store("int below;");
+    linebuf_reload();
+    window_show_buffer(current_window, b);
+    move_to(b->first, static_cast<int>(text.size()));
+    colour_window(current_window, 22);
+    for (auto _ : state) {
+        insert_chars('x', 1);
+        colour_window(current_window, 22);
+        delete_chars(-1, 1, false);
+        colour_window(current_window, 22);
+    }
+    set_current_buffer(before);
+    window_show_buffer(current_window, before);
+}
+
 BENCHMARK(BM_Paging)->Arg(0)->Arg(1);
 BENCHMARK(BM_PagingUp)->Arg(0)->Arg(1);
 BENCHMARK(BM_KeyInTheMiddle)->Arg(0)->Arg(1);
 BENCHMARK(BM_KeyOpeningAComment)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToTheEndAndBack)->Arg(0)->Arg(1);
+BENCHMARK(BM_KeyAtTheEndOfALongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

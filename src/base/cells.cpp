@@ -106,6 +106,19 @@ void cluster_char_cells(const char* text, ByteCount at, ColumnCount column, Char
     }
 }
 
+void RowWalk::settle_on_row() {
+    if (here.column >= here.row_start + width) {
+        const int rows = (here.column - here.row_start) / width;
+        here.row += rows;
+        here.row_start += rows * width;
+    }
+    if (cells.shape == CharShape::glyph && here.column > here.row_start &&
+        here.column + static_cast<int>(cells.columns) > here.row_start + width) {
+        here.row++;
+        here.row_start = here.column;
+    }
+}
+
 int code_form(int code, char* out) {
     constexpr char hex[] = "0123456789ABCDEF";
     int digits = code > 0xFFFFF ? 6 : code > 0xFFFF ? 5 : 4;

@@ -77,6 +77,43 @@ struct CellWalk {
     }
 };
 
+// Where a character of a text begins: its byte, its column, and in a layout in rows of some
+// width the row it is shown on and the column that row begins at.
+struct TextPlace {
+    int byte = 0;
+    int column = 0;
+    int row = 0;
+    int row_start = 0;
+};
+
+// A walk over text laid out in rows of `width` columns (0: one row however long) from a place
+// that begins a character. A character that the terminal draws itself (shape glyph) and that
+// would cross a row's end begins the next row instead; the other shapes are cells of their
+// own and go on across it. The text's end takes a place too, on a row of its own when the
+// last row is full, so point at the end has a cell.
+struct RowWalk {
+    const char* text;
+    int width;
+    TextPlace here; // where the character in `cells` begins, on its row
+    CharCells cells{};
+
+    // Makes cells the character at here and moves here onto the row it is shown on. Small
+    // enough to inline, as the walk without rows is the common one.
+    void settle() {
+        cells = char_cells(text, ByteCount(here.byte), ColumnCount(here.column));
+        if (width > 0) settle_on_row();
+    }
+    void settle_on_row();
+    // Past the settled character; false at the text's end.
+    bool advance() {
+        if (cells.length == 0_byte) return false;
+        here.byte += static_cast<int>(cells.length);
+        here.column = static_cast<int>(add_columns(ColumnCount(here.column), cells.columns));
+        settle();
+        return true;
+    }
+};
+
 // The visible form of a code point that has no glyph ("<U+0085>"), without a NUL: gives its
 // length, at most CODE_FORM_MAX.
 constexpr int CODE_FORM_MAX = 10;

@@ -169,6 +169,7 @@ struct Window {
     int cursor_row;
     int flags;
     ColumnCount offset; // first display column shown
+    int top_part; // the first row of top shown, while long lines wrap
 };
 
 // Buffered stream over a file descriptor, or over caller memory in string mode; the message

@@ -1,4 +1,4 @@
-// The 76 variables, one row each, sorted by name in byte order (a unit test checks the order).
+// The 77 variables, one row each, sorted by name in byte order (a unit test checks the order).
 // Both the storage declarations of settings.h and the table of variables.cpp are made from
 // this list, so a variable is added in exactly one place.
 //
@@ -110,6 +110,7 @@ enum VariableType {
     NUMBER("utf-8", utf_8, VAR_ON_OFF, VAR_REDRAW, 0) \
     NUMBER("visible-bell", visible_bell, VAR_ON_OFF, 0, 0) \
     NUMBER("visit-in-place", visit_in_place, VAR_ON_OFF, 0, 1) \
+    NUMBER("wrap-long-lines", wrap_long_lines, VAR_ON_OFF, VAR_REDRAW, 0) \
     NUMBER("wrap-process-lines", wrap_process_lines, VAR_ON_OFF, 0, 0) \
     NUMBER("wrap-search", wrap_search, VAR_ON_OFF, 0, 0) \
     NUMBER("write-files-on-make", write_files_on_make, VAR_ON_OFF, 0, 1)

@@ -23,9 +23,10 @@ std::uint32_t row_colour(const Window* w, int k, const Line* line);
 bool line_attributes(const Window* w, int k, const Line* line, const char* text, int n,
                      std::uint16_t* attributes);
 
-// A change to b's text (change_note_hook, text/line.h): an edit inside line, or with line none
-// anything (b none: lines of any buffer were released). The states it may have made wrong go.
-void note_colour_change(const Buffer* b, const Line* line);
+// A change to b's text (change_note_hook, text/line.h): an edit inside line from byte at on,
+// or with line none anything (b none: lines of any buffer were released). The states it may
+// have made wrong go.
+void note_colour_change(const Buffer* b, const Line* line, int at);
 
 // The match that a search landed on (bytes start to end of line), shown in
 // `match-attribute` until the next key; while a finder is set, every other match it finds in a

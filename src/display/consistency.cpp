@@ -11,6 +11,7 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 #include "text/line_store.h"
 
 bool consistency_checks = false;
@@ -76,6 +77,7 @@ void check_windows() {
 
 void check_consistency() {
     if (const char* problem = check_free_lines()) broken(nullptr, problem);
+    if (const char* problem = check_line_places()) broken(current_buffer, problem);
     long lines = 0;
     for (Buffer* b = buffer_list; b; b = b->next) {
         const LineSet of_buffer = buffer_lines(b);

@@ -11,25 +11,30 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 namespace {
 
-// Moves the current window's top n lines down the buffer (up for negative n); point follows
-// to the new top when it is no longer in the window.
+// Moves the current window's top n lines (rows, while long lines wrap) down the buffer (up for
+// negative n); point follows to the new top when it is no longer in the window.
 void scroll_window(int n) {
     Window* w = current_window;
-    set_window_top(w, lines_forward(w->top, n));
-    if (w->buffer == current_buffer && line_row_in_window(w, current_buffer->point_line) < 0)
-        move_to(w->top, 0);
+    if (wrap_width(w) > 0) scroll_window_rows(w, n);
+    else set_window_top(w, lines_forward(w->top, n));
+    Buffer* b = current_buffer;
+    if (w->buffer == b && !window_shows(w, b->point_line, b->point_char)) move_to(w->top, window_top_char(w));
 }
 
-// One page: the top moves a window height less two lines (at least one), point to the top.
+// One page: the top moves a window height less two lines or rows (at least one), point to the
+// top.
 void page_window(int direction) {
     Window* w = current_window;
-    set_window_top(w, lines_forward(w->top, direction * std::max(1, w->height - 2)));
+    const int rows = direction * std::max(1, w->height - 2);
+    if (wrap_width(w) > 0) scroll_window_rows(w, rows);
+    else set_window_top(w, lines_forward(w->top, rows));
     w->point_line = w->top;
-    w->point_char = 0;
-    if (w->buffer == current_buffer) move_to(w->top, 0);
+    w->point_char = window_top_char(w);
+    if (w->buffer == current_buffer) move_to(w->top, w->point_char);
 }
 
 // The line k lines below the top line of the current window (above it for negative k). A row
@@ -53,6 +58,14 @@ void cmd_redraw_display() {
     int n = arg_kind != ARG_NONE ? arg_count : (w->height - 1) / 2;
     w->point_line = current_buffer->point_line;
     w->point_char = current_buffer->point_char;
+    if (wrap_width(w) > 0) {
+        // n rows above point's row, which may lie far down a long line.
+        Line* old_top = w->top;
+        const int old_part = w->top_part;
+        set_window_top_above_point(w, std::max(n, 0));
+        if (w->top == old_top && w->top_part == old_part) clear_screen_image(true);
+        return;
+    }
     Line* top = lines_backward(w->point_line, n);
     int row = line_row_in_window(w, w->point_line);
     if (row >= 0) physical_screen[row].offset = -1;
@@ -71,7 +84,8 @@ void cmd_next_page() {
         cmd_previous_page();
     } else if (arg_kind == ARG_DIGITS || arg_kind == ARG_MULTIPLIER) {
         cmd_scroll_up();
-    } else if (line_row_in_window(current_window, current_window->buffer->last) >= 0) {
+    } else if (wrap_width(current_window) > 0 ? window_shows_end(current_window)
+                                               : line_row_in_window(current_window, current_window->buffer->last) >= 0) {
         bell_pending = true;
     } else {
         page_window(1);
@@ -92,13 +106,27 @@ void cmd_previous_page() {
 
 void cmd_beginning_of_window() {
     if (cursor_in_message_line) return;
-    move_to(window_line(std::min<long long>(current_window->height - 2, arg_count - 1LL)), 0);
+    const long long k = std::min<long long>(current_window->height - 2, arg_count - 1LL);
+    if (const int width = wrap_width(current_window); width > 0) {
+        // The start of the row k rows below the top one.
+        const WindowRow row = window_row(current_window, static_cast<int>(std::max(k, 0LL)));
+        move_to(row.line, place_at_row_column(row.line, width, row.part, 0).byte);
+        return;
+    }
+    move_to(window_line(k), 0);
 }
 
 void cmd_end_of_window() {
     if (cursor_in_message_line) return;
     const long long last_row = current_window->height - 2;
-    Line* line = window_line(last_row - std::min(last_row, arg_count - 1LL));
+    const long long k = last_row - std::min(last_row, arg_count - 1LL);
+    if (const int width = wrap_width(current_window); width > 0) {
+        // The row k rows below the top one: its start, or without an argument its end.
+        const WindowRow row = window_row(current_window, static_cast<int>(std::max(k, 0LL)));
+        move_to(row.line, place_at_row_column(row.line, width, row.part, arg_kind == ARG_NONE ? INT_MAX : 0).byte);
+        return;
+    }
+    Line* line = window_line(k);
     move_to(line, 0);
     if (arg_kind == ARG_NONE) move_to(line, line_length(line));
 }

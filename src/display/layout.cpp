@@ -18,21 +18,14 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 namespace {
 
-// The row of w's text rows that shows w's point line, or -1.
-int find_point_row(const Window* w, int top_row) {
-    Line* l = w->top;
-    for (int k = 0; l && k < w->height - 1; k++) {
-        if (l == w->point_line) return top_row + k;
-        l = l == w->buffer->last ? nullptr : line_next(l);
-    }
-    return -1;
-}
-
-// Makes w show its point, repositioning it and at last resetting it; gives point's row.
-int locate_point(Window* w, int top_row) {
+// Makes w show its point, repositioning it and at last resetting it; gives point's row and
+// sets point to its place.
+int locate_point(Window* w, int top_row, TextPlace& point) {
+    const int width = wrap_width(w);
     for (int attempt = 0;; attempt++) {
         if (w->flags & WIN_RELOAD_POINT) {
             w->point_line = w->buffer->point_line;
@@ -40,8 +33,12 @@ int locate_point(Window* w, int top_row) {
         }
         if (w->flags & WIN_CENTRE) centre_window(w);
         w->flags &= ~(WIN_CENTRE | WIN_RELOAD_POINT);
-        int row = find_point_row(w, top_row);
-        if (row >= 0) return row;
+        // An edit may have left fewer rows in the top line than the window began at.
+        if (width == 0) w->top_part = 0;
+        else if (!line_has_row(w->top, width, w->top_part)) w->top_part = line_rows(w->top, width) - 1;
+        point = place_of_byte(w->point_line, width, w->point_char);
+        int row = window_row_of(w, w->point_line, point.row);
+        if (row >= 0) return top_row + row;
         if (attempt == 0) {
             reposition_window(w);
         } else if (attempt == 1) {
@@ -88,19 +85,42 @@ RowIdentity line_identity(const Window* w, Line* l) {
     return l->addr & ADDR_MASK;
 }
 
+// While long lines wrap every row shows its line from no offset, a row of it after the first
+// without the line's number; a row of the edited point line that ends before what changed in
+// it (and before the code point after, which may join the row's last character) stays as drawn.
 void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
+    const int width = wrap_width(w);
+    const bool wrapping = width > 0;
     Line* l = w->top;
+    int part = w->top_part;
+    int number = w->top_number;
+    int nth = 0;
     for (int k = 0; k < w->height - 1; k++) {
         int r = top_row + k;
         LineDescriptor& d = desired_screen[r];
         if (l) {
-            d.offset = r == point_row ? point_offset : static_cast<int>(w->offset);
+            d.offset = wrapping ? 0 : r == point_row ? point_offset : static_cast<int>(w->offset);
+            d.part = part;
+            d.wrap = width;
             d.flags = (l->addr & ADDR_CHANGED) ? ROW_TEXT_CHANGED : 0;
-            d.number = (w->flags & WIN_NUMBER_LINES) ? w->top_number + k : 0;
+            d.number = (w->flags & WIN_NUMBER_LINES) && part == 0 ? number : 0;
             d.identity = line_identity(w, l);
             d.line = l;
-            d.colour = row_colour(w, k, l);
-            l = l == w->buffer->last ? nullptr : line_next(l);
+            d.nth = nth;
+            d.colour = row_colour(w, nth, l);
+            // Only the rows shown are walked, never the rest of a long line.
+            int length = 0;
+            const TextPlace next = wrapping ? first_on_row(l, width, part + 1, &length) : TextPlace{};
+            if (wrapping && next.row > part) {
+                if (d.identity == ID_DIRTY_LINE && next.byte + length + UTF8_MAX <= linebuf_changes_from())
+                    d.flags &= ~ROW_TEXT_CHANGED;
+                part++;
+            } else {
+                part = 0;
+                number++;
+                nth++;
+                l = l == w->buffer->last ? nullptr : line_next(l);
+            }
         } else {
             d = LineDescriptor{};
             d.flags = physical_screen[r].identity != ID_BLANK ? ROW_MUST_DRAW : 0;
@@ -133,12 +153,17 @@ void lay_out_window(Window* w, int top_row) {
         w->cursor_column = 0_col;
         return;
     }
-    int j = locate_point(w, top_row);
+    TextPlace point;
+    int j = locate_point(w, top_row, point);
     int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
-    int col = static_cast<int>(display_width(line_text(w->point_line), ByteCount(w->point_char)));
-    int off = choose_offset(w, j, col, prefix);
+    int off = 0;
+    if (wrap_width(w) > 0) {
+        w->cursor_column = ColumnCount(prefix + point.column - point.row_start);
+    } else {
+        off = choose_offset(w, j, point.column, prefix);
+        w->cursor_column = ColumnCount(prefix + point.column + (off != 0 ? 1 : 0));
+    }
     w->cursor_row = j;
-    w->cursor_column = ColumnCount(prefix + col + (off != 0 ? 1 : 0));
     colour_window(w, h - 1);
     fill_text_rows(w, top_row, j, off);
     fill_mode_line_row(w, top_row + h - 1);
@@ -149,7 +174,8 @@ void lay_out_window(Window* w, int top_row) {
 namespace {
 
 // A line's cells as they are put into a row: columns skipped for the horizontal scroll, then
-// cells up to the column before the last, where "!" says that more follows.
+// cells up to the column before the last, where the mark ("!", or "\\" on a wrapped row)
+// says that more follows.
 struct Expansion {
     char* o;
     char* end; // where the row's bytes end
@@ -161,6 +187,7 @@ struct Expansion {
     int span_count;
     int* sources; // or none
     int source;   // the character being put
+    char mark;
 
     void note(int bytes, int width) {
         if (spans) spans[span_count++] = CellSpan{static_cast<std::uint16_t>(bytes), static_cast<std::uint8_t>(width)};
@@ -174,7 +201,7 @@ struct Expansion {
         if (skip > 0) {
             skip--;
         } else if (col >= columns - 1) {
-            *o++ = '!';
+            *o++ = mark;
             note(1, 1);
             full = true;
             if (sources) sources[col] = source;
@@ -195,7 +222,7 @@ struct Expansion {
             return;
         }
         if (col + width > columns - 1 || length > end - o) {
-            put_cell('!');
+            put_cell(mark);
             full = true;
             return;
         }
@@ -246,20 +273,51 @@ void expand_char(Expansion& e, const char* text, int i, const CharCells& shown, 
 
 } // namespace
 
-int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces, int* sources,
-                CellSpan* spans, int* span_count) {
-    Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, skip, false, spans, 0, sources, 0};
-    CellWalk walk{text};
-    for (CharCells shown; !e.full;) {
-        const int at = static_cast<int>(walk.at);
-        if (!walk.next(shown)) break;
-        e.source = at;
-        expand_char(e, text, at, shown, visible_spaces);
+int expand_row(const char* text, const RowStart& start, int width, int row, char* out, int columns,
+               bool visible_spaces, int* sources, CellSpan* spans, int* span_count) {
+    Expansion e{out, out + ROW_BUFFER_SIZE - ROW_BUFFER_SLACK, 0, columns, start.skip, false, spans, 0, sources, 0,
+                width > 0 ? '\\' : '!'};
+    RowWalk walk{text, width, start.place};
+    walk.settle();
+    while (!e.full) {
+        if (walk.here.row > row) {
+            // The line goes on below (if only with its end, on a row of its own): blanks up to
+            // the mark.
+            while (!e.full) e.put_cell(' ');
+            break;
+        }
+        if (walk.cells.length == 0_byte) break;
+        e.source = walk.here.byte;
+        expand_char(e, text, walk.here.byte, walk.cells, visible_spaces);
+        walk.advance();
     }
     *e.o = '\0';
     if (span_count) *span_count += e.span_count;
     return e.col + (e.full ? 1 : 0);
 }
+
+int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces, int* sources,
+                CellSpan* spans, int* span_count) {
+    return expand_row(text, RowStart{TextPlace{}, skip}, 0, 0, out, columns, visible_spaces, sources, spans,
+                      span_count);
+}
+
+namespace {
+
+// reposition_window while long lines wrap: point's row goes c rows from the top when point is
+// above the window, c rows from the bottom when below, and to the centre when far away.
+void reposition_wrapped(Window* w, int c) {
+    const int h = w->height;
+    Line* old_top = w->top;
+    const int old_part = w->top_part;
+    const int before = position_before(Position{w->point_line, 0}, Position{old_top, 0});
+    const bool above = before == 1 || (w->point_line == old_top &&
+                                       place_of_byte(w->point_line, wrap_width(w), w->point_char).row < old_part);
+    set_window_top_above_point(w, above ? c : h - 2 - c);
+    if (line_distance(w->top, old_top) >= h - 2) centre_window(w);
+}
+
+} // namespace
 
 RowIdentity mode_line_identity(const Window* w) {
     auto bits = reinterpret_cast<std::uintptr_t>(w->buffer) ^ (reinterpret_cast<std::uintptr_t>(w) << 7);
@@ -277,6 +335,9 @@ void lay_out_windows() {
         row += w->height;
         w = w->next;
     } while (w != first_window && row < message_row);
+    // Rows this pass leaves undrawn are forgotten (update_pass), so the next pass need only know
+    // of changes after this one.
+    linebuf_changes_seen();
 }
 
 void reposition_window(Window* w) {
@@ -287,6 +348,10 @@ void reposition_window(Window* w) {
     int h = w->height;
     int s = scroll_step;
     int c = s > 0 ? s - 1 : s + h - 1;
+    if (wrap_width(w) > 0) {
+        reposition_wrapped(w, c);
+        return;
+    }
     Position p{w->point_line, 0};
     Position t{w->top, 0};
     int before = position_before(p, t);

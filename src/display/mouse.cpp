@@ -13,6 +13,7 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 #include "text/mark.h"
 
 namespace {
@@ -60,11 +61,14 @@ MouseSpot spot_at(int row, int col) {
         return spot;
     }
     if (!w->buffer || !w->top) return spot;
-    // A row below the buffer's end stands for its last line.
-    Line* l = w->top;
-    for (int k = top; k < row && l != w->buffer->last; k++) l = line_next(l);
-    spot.line = l;
-    spot.chr = static_cast<int>(char_at_column(l, text_column(w, row, col)));
+    const WindowRow shown = window_row(w, row - top);
+    spot.line = shown.line;
+    if (const int width = wrap_width(w); width > 0) {
+        const int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
+        spot.chr = place_at_row_column(shown.line, width, shown.part, std::max(std::min(col, CO) - prefix, 0)).byte;
+    } else {
+        spot.chr = static_cast<int>(char_at_column(shown.line, text_column(w, row, col)));
+    }
     return spot;
 }
 
@@ -73,19 +77,21 @@ void move_point_to(const MouseSpot& spot) {
     move_to(spot.line, spot.chr);
 }
 
-// The window's top moves n lines down its buffer (up for negative n); its point follows to the
-// new top when the scroll takes it out of sight, as scroll-up does.
+// The window's top moves n lines (rows, while long lines wrap) down its buffer (up for negative
+// n); its point follows to the new top when the scroll takes it out of sight, as scroll-up does.
 void scroll_window_under(Window* w, int n) {
     if (!w->buffer || !w->top) return;
-    set_window_top(w, lines_forward(w->top, n));
+    if (wrap_width(w) > 0) scroll_window_rows(w, n);
+    else set_window_top(w, lines_forward(w->top, n));
     bool current = w == current_window;
     Line* point = current ? current_buffer->point_line : w->point_line;
-    if (line_row_in_window(w, point) >= 0) return;
+    const int chr = current ? current_buffer->point_char : w->point_char;
+    if (window_shows(w, point, chr)) return;
     if (current) {
-        move_to(w->top, 0);
+        move_to(w->top, window_top_char(w));
     } else {
         w->point_line = w->top;
-        w->point_char = 0;
+        w->point_char = window_top_char(w);
     }
 }
 

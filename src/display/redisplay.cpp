@@ -20,6 +20,7 @@
 #include "display/window.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 LineDescriptor* desired_screen;
 LineDescriptor* physical_screen;
@@ -120,7 +121,15 @@ bool row_differs(int r) {
     const LineDescriptor& d = desired_screen[r];
     const LineDescriptor& p = physical_screen[r];
     return (d.flags & (ROW_MUST_DRAW | ROW_TEXT_CHANGED)) || d.identity != p.identity ||
-           d.number != p.number || d.offset != p.offset || d.colour != p.colour;
+           d.number != p.number || d.offset != p.offset || d.part != p.part ||
+           d.wrap != p.wrap || d.colour != p.colour;
+}
+
+// The rows from r on whose text changed and that a stopped pass did not reach: they are drawn
+// at the next pass even though drawing another row of their line took the line's change note.
+void forget_undrawn_changes(int r) {
+    for (; r < message_row; r++)
+        if (desired_screen[r].flags & ROW_TEXT_CHANGED) physical_screen[r].identity = ID_INVALID;
 }
 
 // Gives false when the pass stopped for typeahead or a size change.
@@ -132,7 +141,10 @@ bool update_pass() {
             scrolled = true;
         }
         if (row_differs(r)) update_row(r);
-        if (screen_size_changed || typeahead_now()) return false;
+        if (screen_size_changed || typeahead_now()) {
+            forget_undrawn_changes(r + 1);
+            return false;
+        }
     }
     return true;
 }
@@ -161,7 +173,11 @@ void draw_text_row(int row) {
     d.line->addr &= ~ADDR_CHANGED;
     d.flags &= ~(ROW_MUST_DRAW | ROW_TEXT_CHANGED);
     int b = 0;
-    if (w->flags & WIN_NUMBER_LINES) {
+    const int width = d.wrap;
+    if ((w->flags & WIN_NUMBER_LINES) && d.part > 0) {
+        std::memset(text, ' ', 8);
+        b = 8;
+    } else if (w->flags & WIN_NUMBER_LINES) {
         format_message(text, sizeof text, "%6D  ", d.number);
         if (text[6] != ' ') {
             text[6] = '*';
@@ -175,12 +191,21 @@ void draw_text_row(int row) {
     int span_count = 0;
     while (span_count < b) spans[span_count++] = CellSpan{1, 1};
     const char* source = line_text(d.line);
-    const int length = static_cast<int>(std::strlen(source));
     static std::uint16_t byte_colours[LINEBUF_SIZE];
-    const bool coloured = line_attributes(w, row - window_top_row(w), d.line, source, length, byte_colours);
+    // Only colour measures the whole line: a row of a long one is drawn from its place.
+    const bool coloured = syntax_colouring &&
+                          line_attributes(w, d.nth, d.line, source, static_cast<int>(std::strlen(source)), byte_colours);
     int sources[MAXCOLS];
-    int end = b + expand_line(source, d.offset, text + b, CO - b, (w->flags & WIN_VISIBLE_SPACES) != 0,
-                              coloured ? sources : nullptr, spans + b, &span_count);
+    RowStart start{};
+    if (width > 0) {
+        start = row_start(d.line, width, d.part);
+    } else {
+        start.place = place_at_row_column(d.line, 0, 0, d.offset);
+        start.skip = d.offset - start.place.column;
+    }
+    int end = b + expand_row(source, start, width, d.part, text + b, width > 0 ? width + 1 : CO - b,
+                             (w->flags & WIN_VISIBLE_SPACES) != 0, coloured ? sources : nullptr, spans + b,
+                             &span_count);
     std::uint16_t colours[MAXCOLS + 1];
     if (coloured) {
         const auto plain = static_cast<std::uint16_t>(text_attribute);
@@ -189,8 +214,10 @@ void draw_text_row(int row) {
         std::fill(colours + end, colours + CO + 1, plain);
     }
     Highlight style{};
+    const TextPlace marked = show_mark ? place_of_byte(d.line, width, mark->chr) : TextPlace{};
+    show_mark = show_mark && marked.row == d.part;
     if (show_mark) {
-        style.start = b + static_cast<int>(display_width(source, ByteCount(mark->chr))) - d.offset;
+        style.start = b + marked.column - marked.row_start - d.offset;
         style.width = 1;
         style.inside = set_highlight_layer;
         if (style.start == end) {

@@ -25,6 +25,9 @@ enum RowFlags { ROW_MUST_DRAW = 1, ROW_MODE_LINE = 2, ROW_TEXT_CHANGED = 4 };
 // means the row's horizontal position is recomputed at the next pass.
 struct LineDescriptor {
     int offset;
+    int part; // the row of the line shown, while long lines wrap
+    int wrap; // the columns of a wrapped row of text (0: none), which a line number changes
+    int nth;  // the line's place among the window's lines from its top, for its colour state
     int flags;
     int number;
     RowIdentity identity;
@@ -58,6 +61,12 @@ void lay_out_windows();
 // their number to *span_count.
 int expand_line(const char* text, int skip, char* out, int columns, bool visible_spaces,
                 int* sources = nullptr, CellSpan* spans = nullptr, int* span_count = nullptr);
+struct RowStart;
+// expand_line from a place of text (start.place, start.skip columns into it); with width, only
+// the characters of row `row` of the text laid out in rows of width, a row that more rows
+// follow ending in the mark "\\" at column width (columns is then width + 1).
+int expand_row(const char* text, const RowStart& start, int width, int row, char* out, int columns,
+               bool visible_spaces, int* sources, CellSpan* spans, int* span_count);
 void update_row(int row);
 // The mode-line branch of update_row (mode_line.cpp).
 void draw_mode_line(int row);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "base/types.h"
 
@@ -33,15 +34,41 @@ using LexState = std::uint32_t;
 
 struct SyntaxDefinition; // a language read from a syntax file (syntax_files.cpp)
 
+// A place inside a line where its lexing can take up again, so that the state out of a long
+// line after an edit is lexed from the last place before the edit rather than from the line's
+// start: a token's start, and the state there with what the lexer knows of the line so far.
+struct LexResume {
+    int at;
+    LexState state;
+};
+// The places a lexing notes: the first token start every spacing bytes from next on.
+struct LexMarks {
+    std::vector<LexResume>& places;
+    int spacing;
+    int next;
+    void note(int i, LexState state) {
+        if (i < next) return;
+        places.push_back(LexResume{i, state});
+        next = i + spacing;
+    }
+};
+
 // A language. lex colours text[0..n) (kinds has n entries, or is null when only the state out
 // is wanted) from the state in and gives the state at the next line's start. candidates are
 // the states a line can start in, leaving out those that only follow a line ending in a
 // backslash (a synchronisation never starts after such a line).
+// lex_on gives the state out of text[0..n) as lex does, from the place from (the line's start
+// in the state in when from is null), noting places in marks; null for a lexer that cannot
+// take up inside a line. The state at a place depends on the bytes before it and on at most
+// reach bytes after it, so an edit at byte p leaves the places before p - reach right.
 struct Syntax {
     const char* name;
     LexState (*lex)(const Syntax& syntax, const char* text, int n, LexState in, Token* kinds);
     std::span<const LexState> candidates;
     const SyntaxDefinition* definition; // null for the built-in languages
+    LexState (*lex_on)(const Syntax& syntax, const char* text, int n, LexState in, const LexResume* from,
+                       LexMarks& marks) = nullptr;
+    int reach = 0;
 };
 
 extern const Syntax c_syntax;

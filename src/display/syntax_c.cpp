@@ -3,6 +3,7 @@
 // suffixes), keywords, types, preprocessor lines with their continuations. What crosses a line
 // end: a block comment, a raw string (its delimiter kept as a length and a hash), and a
 // backslash at the end of a line comment, a string or a directive.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -54,6 +55,7 @@ struct CLine {
     int i = 0;
     bool directive; // the line is (or continues) a preprocessor directive
     BracketCheck brackets{};
+    LexMarks* marks = nullptr;
 
     void paint(int from, int to, Token k) {
         if (kinds) for (int j = from; j < to && j < n; j++) kinds[j] = k;
@@ -172,6 +174,7 @@ struct CLine {
     // Lexes from i in code; gives the state at the line's end.
     LexState code() {
         while (i < n) {
+            if (marks) marks->note(i, directive ? PREPROC : NORMAL);
             unsigned char c = t[i];
             if (c == ' ' || c == '\t') {
                 i++;
@@ -217,9 +220,10 @@ struct CLine {
     }
 };
 
-LexState lex_c(const Syntax&, const char* text, int n, LexState in, Token* kinds) {
-    if (kinds) std::memset(kinds, 0, static_cast<std::size_t>(n));
-    CLine l{text, n, kinds, 0, (in & PREPROC) != 0};
+// Lexes l's line from its start in the state in.
+LexState lex_line(CLine& l, LexState in) {
+    const char* text = l.t;
+    const int n = l.n;
     LexState out = NORMAL;
     switch (in & KIND_MASK) {
     case BLOCK:
@@ -255,9 +259,37 @@ LexState lex_c(const Syntax&, const char* text, int n, LexState in, Token* kinds
     } else if (out == NORMAL && l.directive && l.ends_in_backslash()) {
         out = PREPROC;
     }
+    return out;
+}
+
+LexState lex_c(const Syntax&, const char* text, int n, LexState in, Token* kinds) {
+    if (kinds) std::memset(kinds, 0, static_cast<std::size_t>(n));
+    CLine l{text, n, kinds, 0, (in & PREPROC) != 0};
+    const LexState out = lex_line(l, in);
     if (kinds) mark_trailing_blanks(text, n, kinds);
     return out;
 }
+
+// A place is code at a token's start; what the line knows there is whether it is a directive.
+LexState lex_c_on(const Syntax&, const char* text, int n, LexState in, const LexResume* from, LexMarks& marks) {
+    if (!from) {
+        // Whether the line is a directive is seen at its first non-blank, however far in: no
+        // place stands before it, so an edit there leaves none.
+        int first = 0;
+        while (first < n && (text[first] == ' ' || text[first] == '\t')) first++;
+        marks.next = std::max(marks.next, first + 1);
+        CLine l{text, n, nullptr, 0, (in & PREPROC) != 0};
+        l.marks = &marks;
+        return lex_line(l, in);
+    }
+    CLine l{text, n, nullptr, from->at, (from->state & PREPROC) != 0};
+    l.marks = &marks;
+    return l.code();
+}
+
+// The furthest a token's lexing reads past its end: a raw string's prefix looks for its
+// delimiter and '(' (17 bytes), a number's digit separator one byte.
+constexpr int C_REACH = MAX_DELIMITER + 4;
 
 // A line start can be in a block comment (inside a directive or not) or a raw string, none of
 // which the line before shows; raw strings are left to the lines above the sync (a raw string
@@ -266,4 +298,4 @@ constexpr std::array<LexState, 3> c_candidates = {NORMAL, BLOCK, BLOCK | PREPROC
 
 } // namespace
 
-const Syntax c_syntax = {"C", lex_c, c_candidates, nullptr};
+const Syntax c_syntax = {"C", lex_c, c_candidates, nullptr, lex_c_on, C_REACH};

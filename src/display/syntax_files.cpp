@@ -82,6 +82,7 @@ struct GenericLine {
     Token* kinds;
     int i = 0;
     BracketCheck brackets{};
+    LexMarks* marks = nullptr;
 
     void paint(int from, int to, Token k) {
         if (kinds) for (int j = from; j < to && j < n; j++) kinds[j] = k;
@@ -121,6 +122,7 @@ struct GenericLine {
     }
     LexState code() {
         while (i < n) {
+            if (marks) marks->note(i, 0);
             unsigned char c = t[i];
             auto span = std::find_if(d.spans.begin(), d.spans.end(), [&](const auto& s) { return starts(t, i, n, s.start); });
             if (span != d.spans.end()) {
@@ -155,10 +157,11 @@ struct GenericLine {
     }
 };
 
-LexState lex_generic(const Syntax& syntax, const char* text, int n, LexState in, Token* kinds) {
-    const SyntaxDefinition& d = *syntax.definition;
-    if (kinds) std::memset(kinds, 0, static_cast<std::size_t>(n));
-    GenericLine l{d, text, n, kinds};
+// Lexes l's line from its start in the state in.
+LexState lex_line(GenericLine& l, LexState in) {
+    const SyntaxDefinition& d = l.d;
+    const char* text = l.t;
+    const int n = l.n;
     LexState out = 0;
     if (in > 0 && in <= d.spans.size()) {
         if (!l.inside(d.spans[in - 1])) out = in;
@@ -172,8 +175,26 @@ LexState lex_generic(const Syntax& syntax, const char* text, int n, LexState in,
         }
     }
     if (out == 0) out = l.code();
+    return out;
+}
+
+LexState lex_generic(const Syntax& syntax, const char* text, int n, LexState in, Token* kinds) {
+    if (kinds) std::memset(kinds, 0, static_cast<std::size_t>(n));
+    GenericLine l{*syntax.definition, text, n, kinds};
+    const LexState out = lex_line(l, in);
     if (kinds) mark_trailing_blanks(text, n, kinds);
     return out;
+}
+
+// A place is code at a token's start, where nothing of the line before it matters but the
+// bytes themselves.
+LexState lex_generic_on(const Syntax& syntax, const char* text, int n, LexState in, const LexResume* from,
+                        LexMarks& marks) {
+    GenericLine l{*syntax.definition, text, n, nullptr};
+    l.marks = &marks;
+    if (!from) return lex_line(l, in);
+    l.i = from->at;
+    return l.code();
 }
 
 bool kind_named(const std::string& name, Token* kind) {
@@ -229,7 +250,13 @@ void finish(SyntaxDefinition& d) {
     d.candidates = {0};
     for (std::size_t i = 0; i < d.spans.size(); i++)
         if (d.spans[i].across_lines) d.candidates.push_back(static_cast<LexState>(i + 1));
-    d.syntax = Syntax{d.name.c_str(), lex_generic, d.candidates, &d};
+    // A token's lexing reads past its end at most the longest opener or closer, to see
+    // whether one begins there; the line's start, its longest line prefix.
+    int reach = 1;
+    for (const auto& span : d.spans)
+        reach = std::max({reach, static_cast<int>(span.start.size()), static_cast<int>(span.end.size())});
+    for (const auto& line : d.lines) reach = std::max(reach, static_cast<int>(line.first.size()));
+    d.syntax = Syntax{d.name.c_str(), lex_generic, d.candidates, &d, lex_generic_on, reach + 1};
 }
 
 std::string read_whole(const char* path) {

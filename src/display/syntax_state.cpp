@@ -4,7 +4,8 @@
 // they agree, so colouring never reads a big buffer from its top. A change to a buffer's text
 // drops what it may have made wrong: after an edit inside one line the next pass lexes that
 // line again and keeps every state below it that comes out as it was; any other change drops
-// the window's states (the next pass synchronises again).
+// the window's states (the next pass synchronises again). A long line is lexed again from the
+// last place noted inside it before the edit, not from its start.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -93,18 +94,53 @@ Checkpoints& checkpoints_of(const Buffer* b, const Syntax& s) {
     return *it;
 }
 
+// The places inside the long lines lexed (display/syntax.h): the state out of such a line
+// after an edit is lexed from the last place before it, so a key typed in a line of megabytes
+// costs what it changed. Valid while the line keeps its text, lexed from the same state.
+struct LineMarks {
+    const Buffer* buffer;
+    const Line* line;
+    DiskAddress addr;
+    const Syntax* syntax;
+    LexState in;
+    std::vector<LexResume> places; // in the order of the line
+};
+std::vector<LineMarks> line_marks;
+constexpr int LONG_LINE = 64 * 1024; // a line this long is lexed from places
+constexpr int PLACE_SPACING = 8 * 1024;
+constexpr std::size_t MAX_MARKED_LINES = 16;
+
+// The state out of l (buffer b) from the state in at its start.
+LexState state_out(const Syntax& s, const Buffer* b, Line* l, LexState in) {
+    const char* t = line_text(l);
+    const int n = static_cast<int>(std::strlen(t));
+    if (n < LONG_LINE || !s.lex_on) return s.lex(s, t, n, in, nullptr);
+    auto it = std::find_if(line_marks.begin(), line_marks.end(), [&](const LineMarks& m) { return m.line == l; });
+    if (it == line_marks.end()) {
+        if (line_marks.size() == MAX_MARKED_LINES) line_marks.erase(line_marks.begin());
+        it = line_marks.insert(line_marks.end(), LineMarks{b, l, address(l), &s, in, {}});
+    }
+    if (it->buffer != b || it->addr != address(l) || it->syntax != &s || it->in != in) {
+        *it = LineMarks{b, l, address(l), &s, in, {}};
+    }
+    std::vector<LexResume>& places = it->places;
+    const bool resumed = !places.empty();
+    const LexResume from = resumed ? places.back() : LexResume{0, in};
+    LexMarks marks{places, PLACE_SPACING, resumed ? from.at + PLACE_SPACING : 0};
+    return s.lex_on(s, t, n, in, resumed ? &from : nullptr, marks);
+}
+
 // Lexes from..to (exclusive) from state, noting a checkpoint every CHECKPOINT_LINES lines from
 // the line record_from lines on.
-LexState lex_lines(const Syntax& s, Line* from, const Line* to, LexState state, Checkpoints* notes = nullptr,
-                   long record_from = 0) {
+LexState lex_lines(const Syntax& s, const Buffer* b, Line* from, const Line* to, LexState state,
+                   Checkpoints* notes = nullptr, long record_from = 0) {
     long k = 0;
     for (Line* l = from; l && l != to; l = line_next(l), k++) {
         if (notes && k >= record_from && k % CHECKPOINT_LINES == 0) {
             if (notes->at.size() >= MAX_CHECKPOINTS) notes->at.clear();
             notes->at[l] = RowState{l, l->addr & ADDR_MASK, state};
         }
-        const char* t = line_text(l);
-        state = s.lex(s, t, static_cast<int>(std::strlen(t)), state, nullptr);
+        state = state_out(s, b, l, state);
     }
     return state;
 }
@@ -115,7 +151,7 @@ bool from_checkpoint(const Syntax& s, Checkpoints& notes, Line* line, LexState* 
     for (int k = 0; l && k <= SYNC_LINES; k++, l = line_prev(l)) {
         auto it = notes.at.find(l);
         if (it != notes.at.end() && it->second.addr == (l->addr & ADDR_MASK)) {
-            *state = lex_lines(s, l, line, it->second.state);
+            *state = lex_lines(s, notes.buffer, l, line, it->second.state);
             return true;
         }
     }
@@ -139,7 +175,7 @@ LexState top_state(const WindowStates& c, const Syntax& s, const Buffer* b, Line
         if (last.line && last.addr == address(last.line)) {
             Line* l = last.line;
             for (int k = 0; l && l != top && k < REACH_LINES; k++) l = line_next(l);
-            if (l == top) return lex_lines(s, last.line, top, last.state);
+            if (l == top) return lex_lines(s, b, last.line, top, last.state);
         }
     }
     return sync_state(s, b, top);
@@ -147,9 +183,15 @@ LexState top_state(const WindowStates& c, const Syntax& s, const Buffer* b, Line
 
 } // namespace
 
-void note_colour_change(const Buffer* b, const Line* line) {
+void note_colour_change(const Buffer* b, const Line* line, int at) {
     for (Checkpoints& c : checkpoints)
         if (!b || c.buffer == b) c.at.clear();
+    std::erase_if(line_marks, [&](const LineMarks& m) { return !b || (m.buffer == b && !line); });
+    for (LineMarks& m : line_marks) {
+        if (m.buffer != b || m.line != line) continue;
+        const int reach = m.syntax->reach;
+        std::erase_if(m.places, [&](const LexResume& p) { return p.at + reach >= at; });
+    }
     for (WindowStates& c : windows) {
         if ((b && c.buffer != b) || !c.valid) continue;
         auto at = std::find_if(c.rows.begin(), c.rows.end(), [line](const RowState& r) { return r.line == line; });
@@ -167,7 +209,7 @@ LexState sync_state(const Syntax& s, const Buffer* b, Line* line) {
         for (; distance < span && line_prev(from); distance++) from = line_prev(from);
         for (; line_prev(from) && ends_in_backslash(line_prev(from)); distance++)
             from = line_prev(from);
-        if (from == b->first || !line_prev(from)) return lex_lines(s, from, line, 0, &notes);
+        if (from == b->first || !line_prev(from)) return lex_lines(s, b, from, line, 0, &notes);
         std::array<LexState, 8> states{};
         const int n = static_cast<int>(std::min<std::size_t>(s.candidates.size(), states.size()));
         std::copy_n(s.candidates.begin(), n, states.begin());
@@ -177,7 +219,7 @@ LexState sync_state(const Syntax& s, const Buffer* b, Line* line) {
             // states of the stretch's last lines are kept, the ones a raw string that short
             // leaves right.
             if (std::all_of(states.begin() + 1, states.begin() + n, [&](LexState x) { return x == states[0]; }))
-                return lex_lines(s, l, line, states[0], &notes, distance - at - KEEP_LINES);
+                return lex_lines(s, b, l, line, states[0], &notes, distance - at - KEEP_LINES);
             const char* t = line_text(l);
             const int length = static_cast<int>(std::strlen(t));
             for (int i = 0; i < n; i++) states[i] = s.lex(s, t, length, states[i], nullptr);
@@ -228,9 +270,10 @@ void colour_window(Window* w, int rows) {
                           std::find(c.changed.begin(), c.changed.end(), l) == c.changed.end();
         if (kept) {
             state = old[o + 1].state;
-        } else {
-            const char* t = line_text(l);
-            state = c.syntax->lex(*c.syntax, t, static_cast<int>(std::strlen(t)), state, nullptr);
+        } else if (next) {
+            // The last line's state out starts no row: it is not worked out, which spares a
+            // buffer of one long line (a minified file) a scan of all of it at every key.
+            state = state_out(*c.syntax, b, l, state);
         }
         l = next;
     }

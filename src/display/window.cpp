@@ -4,6 +4,7 @@
 // least 2 rows; the last window is never deleted.
 #include "display/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/chars.h"
@@ -15,6 +16,7 @@
 #include "display/screen.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 #include "base/memory.h"
 #include "text/undo.h"
 
@@ -155,12 +157,108 @@ void change_window_height(Window* w, int n) {
 
 void set_window_top(Window* w, Line* line) {
     w->top = line;
+    w->top_part = 0;
     if (scroll_bar) mode_lines_changed = true;
     if (w->flags & WIN_NUMBER_LINES) w->top_number = line_count(w->buffer->first, line) + 1;
 }
 
 void centre_window(Window* w) {
-    set_window_top(w, lines_backward(w->point_line, (w->height - 1) / 2));
+    if (wrap_width(w) > 0) set_window_top_above_point(w, (w->height - 1) / 2);
+    else set_window_top(w, lines_backward(w->point_line, (w->height - 1) / 2));
+}
+
+int wrap_width(const Window* w) {
+    if (!wrap_long_lines) return 0;
+    // The last column is never written and the one before it holds the continuation mark.
+    const int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
+    return std::max(1, CO - 2 - prefix);
+}
+
+int window_line_rows(const Window* w, Line* line) {
+    const int width = wrap_width(w);
+    return width > 0 ? line_rows(line, width) : 1;
+}
+
+void set_window_top_above_point(Window* w, int above) {
+    const int width = wrap_width(w);
+    Line* l = w->point_line;
+    int part = place_of_byte(l, width, w->point_char).row - above;
+    while (part < 0 && l != w->buffer->first && line_prev(l)) {
+        l = line_prev(l);
+        part += window_line_rows(w, l);
+    }
+    set_window_top(w, l);
+    w->top_part = std::max(part, 0);
+}
+
+WindowRow rows_from(const Buffer* b, int width, WindowRow from, int n, int* moved) {
+    WindowRow at = from;
+    int k = 0;
+    for (; k < n; k++) {
+        if (line_has_row(at.line, width, at.part + 1)) {
+            at.part++;
+        } else if (at.line != b->last && line_next(at.line)) {
+            at = {line_next(at.line), 0};
+        } else {
+            break;
+        }
+    }
+    for (; k < -n; k++) {
+        if (at.part > 0) {
+            at.part--;
+        } else if (at.line != b->first && line_prev(at.line)) {
+            at = {line_prev(at.line), line_rows(line_prev(at.line), width) - 1};
+        } else {
+            break;
+        }
+    }
+    *moved = k;
+    return at;
+}
+
+void scroll_window_rows(Window* w, int n) {
+    int moved;
+    const WindowRow top = rows_from(w->buffer, wrap_width(w), {w->top, w->top_part}, n, &moved);
+    set_window_top(w, top.line);
+    w->top_part = top.part;
+}
+
+int window_row_of(const Window* w, Line* line, int row) {
+    Line* l = w->top;
+    for (int k = wrap_width(w) > 0 ? -w->top_part : 0; l && k < w->height - 1;) {
+        if (l == line) return k + row >= 0 && k + row < w->height - 1 ? k + row : -1;
+        k += window_line_rows(w, l);
+        l = l == w->buffer->last ? nullptr : line_next(l);
+    }
+    return -1;
+}
+
+bool window_shows(const Window* w, Line* line, int chr) {
+    const int width = wrap_width(w);
+    return window_row_of(w, line, width > 0 ? place_of_byte(line, width, chr).row : 0) >= 0;
+}
+
+int window_top_char(const Window* w) {
+    int length;
+    return wrap_width(w) > 0 ? first_on_row(w->top, wrap_width(w), w->top_part, &length).byte : 0;
+}
+
+bool window_shows_end(const Window* w) {
+    const int width = wrap_width(w);
+    int moved;
+    const WindowRow last = rows_from(w->buffer, width, {w->top, w->top_part}, w->height - 2, &moved);
+    return moved < w->height - 2 || (last.line == w->buffer->last && !line_has_row(last.line, width, last.part + 1));
+}
+
+WindowRow window_row(const Window* w, int k) {
+    Line* l = w->top;
+    int part = (wrap_width(w) > 0 ? w->top_part : 0) + k;
+    for (int rows = window_line_rows(w, l); part >= rows; rows = window_line_rows(w, l)) {
+        if (l == w->buffer->last) return {l, rows - 1};
+        part -= rows;
+        l = line_next(l);
+    }
+    return {l, part};
 }
 
 void window_show_buffer(Window* w, Buffer* b) {
@@ -206,13 +304,9 @@ void pop_up_buffer(const char* name, bool empty, int kind) {
 
 int line_row_in_window(Window* w, Line* line) {
     if (!in_window_list(w)) abort_command("window?");
-    int row = window_top_row(w);
-    Line* l = w->top;
-    for (int k = 0; l && k < w->height - 1; k++) {
-        if (l == line) return row + k;
-        l = l == w->buffer->last ? nullptr : line_next(l);
-    }
-    return -1;
+    // The top line counts as shown from the row the window begins at.
+    const int k = window_row_of(w, line, line == w->top && wrap_width(w) > 0 ? w->top_part : 0);
+    return k < 0 ? -1 : window_top_row(w) + k;
 }
 
 // Windows of the current buffer that show or hold point on first..last find their place again
@@ -229,6 +323,7 @@ void flag_windows_on_run(Line* first, Line* last) {
                 if (l == w->top) {
                     w->flags |= WIN_CENTRE;
                     w->top = kept;
+                    w->top_part = 0;
                 }
                 if (l == w->point_line) {
                     w->flags |= WIN_RELOAD_POINT;
@@ -281,6 +376,7 @@ void windows_to_line(Buffer* b, Line* line) {
     do {
         if (w->buffer == b) {
             w->top = w->point_line = line;
+            w->top_part = 0;
             w->point_char = 0;
         }
         w = w->next;

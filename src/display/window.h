@@ -18,6 +18,32 @@ void delete_window(Window* w);
 void change_window_height(Window* w, int n);
 void set_window_top(Window* w, Line* line);
 void centre_window(Window* w);
+// The columns of text in each row of w while long lines wrap (wrap-long-lines), else 0.
+int wrap_width(const Window* w);
+// How many rows of w a line takes.
+int window_line_rows(const Window* w, Line* line);
+// Makes w begin `above` rows above the row of its point.
+void set_window_top_above_point(Window* w, int above);
+// The line and its row that w shows on its text row k; a row below the buffer's end stands for
+// the last row of the last line.
+struct WindowRow {
+    Line* line;
+    int part;
+};
+WindowRow window_row(const Window* w, int k);
+// The row n rows below `from` among b's lines in rows of width (above it for negative n),
+// stopping at the buffer's ends; *moved says how many rows that was.
+WindowRow rows_from(const Buffer* b, int width, WindowRow from, int n, int* moved);
+// While long lines wrap: moves w's top n rows down its buffer (up for negative n).
+void scroll_window_rows(Window* w, int n);
+// The text row of w (from 0) that shows row `row` of line, or -1.
+int window_row_of(const Window* w, Line* line, int row);
+// Whether w shows the character at chr of line (its row, while long lines wrap).
+bool window_shows(const Window* w, Line* line, int chr);
+// The first character of w's top row: its line's start unless long lines wrap.
+int window_top_char(const Window* w);
+// While long lines wrap: whether w shows the last row of its buffer.
+bool window_shows_end(const Window* w);
 // A new top line for w when its point is outside it, by scroll-step.
 void reposition_window(Window* w);
 void window_show_buffer(Window* w, Buffer* b);

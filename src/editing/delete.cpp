@@ -22,7 +22,7 @@ void delete_text(Position p1, Position p2) {
                                   : line_length(p2.line) - p2.chr;
     if (p1.chr + rest > line_limit()) line_too_long(2);
     if (p1.line != p2.line) flag_windows_on_lines(p1.line, p2.line);
-    if (p1.line == p2.line) mark_modified_in_line();
+    if (p1.line == p2.line) mark_modified_in_line(p1.chr);
     else mark_modified();
     Buffer* b = current_buffer;
     if (p1.line == p2.line)
@@ -94,5 +94,5 @@ void delete_white_space() {
     marks_after_delete(b->point_line, from, b->point_line, to);
     std::memmove(linebuf + from, linebuf + to, std::strlen(linebuf + to) + 1);
     b->point_line->addr |= ADDR_CHANGED;
-    mark_modified_in_line();
+    mark_modified_in_line(from);
 }

@@ -49,7 +49,7 @@ void insert_char_bytes(const char* s, int n) {
     // buffer is marked only once the text has really changed.
     chars_insert(' ', linebuf, b->point_char, n * length, LINEBUF_SIZE);
     for (int i = 0; i < n; ++i) std::memcpy(linebuf + b->point_char + i * length, s, static_cast<std::size_t>(length));
-    mark_modified_in_line();
+    mark_modified_in_line(b->point_char);
     b->point_line->addr |= ADDR_CHANGED;
     marks_after_insert(b->point_line, b->point_char, b->point_line, b->point_char + n * length);
     b->point_char += n * length;

@@ -7,10 +7,12 @@
 #include "base/chars.h"
 #include "base/loop_state.h"
 #include "base/utf8.h"
+#include "display/window.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 ColumnCount goal_column;
 
@@ -68,8 +70,29 @@ void backward_chars(int n) {
     }
 }
 
+// move_lines while long lines wrap: by rows of the current window, the goal a column of a row.
+static void move_rows(int direction, int n, int width) {
+    Buffer* b = buffer();
+    const TextPlace here = place_of_byte(b->point_line, width, b->point_char);
+    this_cmd = CMD_LINE_MOTION;
+    if (last_cmd != CMD_LINE_MOTION) goal_column = ColumnCount(here.column - here.row_start);
+    int moved;
+    const WindowRow to = rows_from(b, width, {b->point_line, here.row}, direction * n, &moved);
+    if (moved == 0) {
+        b->point_char = direction == 1 ? static_cast<int>(std::strlen(linebuf)) : 0;
+        return;
+    }
+    move_to(to.line, 0);
+    b->point_char = place_at_row_column(to.line, width, to.part, static_cast<int>(goal_column)).byte;
+}
+
 void move_lines(int direction, int n, bool keep_goal) {
     Buffer* b = buffer();
+    const int width = current_window && current_window->buffer == b ? wrap_width(current_window) : 0;
+    if (keep_goal && width > 0) {
+        move_rows(direction, n, width);
+        return;
+    }
     Line* here = b->point_line;
     Line* target = direction == 1 ? lines_forward(here, n) : lines_backward(here, n);
     if (target == here) {

@@ -14,7 +14,7 @@ struct Variable : NamedObject {
     int type;    // VariableType bits
 };
 
-constexpr int VARIABLE_COUNT = 76;
+constexpr int VARIABLE_COUNT = 77;
 
 // Sorted by name in byte order, ended by an entry without a name.
 extern Variable variable_table[];

@@ -220,6 +220,7 @@ static Position append_tail(FileStream* s, const char* tail, int tail_length) {
     if (end.chr + tail_length <= line_limit()) {
         linebuf_reserve(end.chr + tail_length, true);
         std::memcpy(linebuf + end.chr, tail, tail_length + 1);
+        linebuf_changed(end.chr);
         linebuf_dirty = true;
         linebuf_flush();
         return end;
@@ -253,6 +254,7 @@ void read_into_point(FileStream* s, int source) {
     const long room_for_line = std::min<long>(linebuf_capacity, line_limit() + 1L) - start.chr;
     const int more = stream_read_line(s, linebuf + start.chr, static_cast<int>(std::max(room_for_line, 1L)),
                                       grow_first_line);
+    linebuf_changed(start.chr);
     linebuf_dirty = true;
     linebuf_flush();
     Line* last = start.line;

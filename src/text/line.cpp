@@ -57,6 +57,7 @@ void linebuf_fetch(DiskAddress addr) {
     if (n >= linebuf_capacity) text_reserve(linebuf, linebuf_capacity, linebuf_room, n, true);
     std::memcpy(linebuf, text, static_cast<std::size_t>(n) + 1);
     last_copy_length = n;
+    linebuf_changed(0);
 }
 
 static bool is_point_line(const Line* line) {
@@ -215,6 +216,7 @@ void linebuf_reload() {
         // The line as last recorded: edits that undo holds stay, as they would in the store.
         linebuf_reserve(recorded.length, true);
         std::memcpy(linebuf, recorded.text.text, static_cast<std::size_t>(recorded.length) + 1);
+        linebuf_changed(0);
         linebuf_dirty = true;
         if (current_buffer->point_char > recorded.length) current_buffer->point_char = recorded.length;
         return;
@@ -246,11 +248,11 @@ void move_to(Line* line, int chr) {
     b->point_char = chr > length ? length : chr;
 }
 
-void (*change_note_hook)(const Buffer* b, const Line* line) = nullptr;
+void (*change_note_hook)(const Buffer* b, const Line* line, int at) = nullptr;
 void (*line_change_hook)(LineChange kind, Buffer* b, Line* first, Line* last) = nullptr;
 
-static void note_change(const Buffer* b, const Line* line) {
-    if (change_note_hook) change_note_hook(b, line);
+static void note_change(const Buffer* b, const Line* line, int at) {
+    if (change_note_hook) change_note_hook(b, line, at);
 }
 
 static void note_modified(Buffer* b) {
@@ -265,14 +267,16 @@ static void note_modified(Buffer* b) {
 
 void mark_modified() {
     Buffer* b = current_buffer;
+    linebuf_changed(0);
     note_modified(b);
-    note_change(b, nullptr);
+    note_change(b, nullptr, 0);
 }
 
-void mark_modified_in_line() {
+void mark_modified_in_line(int from) {
     Buffer* b = current_buffer;
+    linebuf_changed(from);
     note_modified(b);
-    note_change(b, b->point_line);
+    note_change(b, b->point_line, from);
 }
 
 void clear_modified() {

@@ -17,6 +17,9 @@
 extern char* linebuf;      // linebuf_capacity bytes, at least LINEBUF_SIZE
 extern int linebuf_capacity;
 extern bool linebuf_dirty; // linebuf may differ from the stored text of the point line
+// Whoever changes linebuf says from which byte on, once it has (0: all of it, or a new line),
+// so that the columns noted in it stay true (text/line_places.h).
+void linebuf_changed(int from);
 extern char* workbuf;      // workbuf_capacity bytes, at least LINEBUF_SIZE
 extern int workbuf_capacity;
 // The longest line there may be: LONG_LINE_MAX with long-lines on, else LINE_MAX.
@@ -107,12 +110,12 @@ void to_last_line();
 extern int modification_count; // changes since the last recovery sync
 
 // The change notes of the store, for the colour states above it (display/colouring.h), set at
-// start-up: an edit that stays inside line, the point line of b; or, with line none, anything
-// else (mark_modified, a line made or released; b is none when released lines may be any
-// buffer's).
-extern void (*change_note_hook)(const Buffer* b, const Line* line);
-// mark_modified for an edit that changes only the text of the point line.
-void mark_modified_in_line();
+// start-up: an edit that stays inside line, the point line of b, and changes none of its bytes
+// before at; or, with line none, anything else (mark_modified, a line made or released; b is
+// none when released lines may be any buffer's).
+extern void (*change_note_hook)(const Buffer* b, const Line* line, int at);
+// mark_modified for an edit that changes only the text of the point line, from byte from on.
+void mark_modified_in_line(int from);
 // The line primitives' notes, for the recovery refresh above it (files/recovery.h), set at
 // start-up: called before a line is linked after first (none: as the first line), before
 // first..last are unlinked, and when line first gets a new text; anything says that any

@@ -13,6 +13,7 @@
 #include "base/utf8.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_places.h"
 
 bool is_mode_word_char(int c) {
     return (mode_word_class[c & 0xFF] >> current_buffer->major_mode) & 1;
@@ -73,7 +74,11 @@ void skip_to_word(int direction) {
     }
 }
 
+// The point line's columns come from its noted places: commands ask for point's column at
+// every key.
 ColumnCount display_width(const char* text, ByteCount n) {
+    if (text == linebuf && current_buffer)
+        return ColumnCount(place_of_byte(current_buffer->point_line, 0, static_cast<int>(n)).column);
     CellWalk walk{text};
     CharCells c;
     while (walk.at < n && walk.next(c)) {
@@ -82,13 +87,7 @@ ColumnCount display_width(const char* text, ByteCount n) {
 }
 
 ByteCount char_at_column(Line* line, ColumnCount col) {
-    CellWalk walk{line_text(line)};
-    for (CharCells c; byte_at(walk.text, walk.at);) {
-        const ByteCount at = walk.at;
-        walk.next(c);
-        if (walk.column > col) return at;
-    }
-    return walk.at;
+    return ByteCount(place_at_row_column(line, 0, 0, static_cast<int>(col)).byte);
 }
 
 int line_limit() {

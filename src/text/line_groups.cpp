@@ -122,12 +122,12 @@ Line* line_alloc() {
     // Not 0, so that it is not taken for a free record before the caller stores a text;
     // masked, it is the address of the empty text at byte 0 of block 0.
     l->addr = ADDR_CHANGED;
-    if (change_note_hook) change_note_hook(nullptr, nullptr); // states kept of the lines go
+    if (change_note_hook) change_note_hook(nullptr, nullptr, 0); // states kept of the lines go
     return l;
 }
 
 void lines_release(Line* first, Line* last) {
-    if (change_note_hook) change_note_hook(nullptr, nullptr);
+    if (change_note_hook) change_note_hook(nullptr, nullptr, 0);
     for (Line* l = first; l;) {
         Line* next = l == last ? nullptr : line_next(l);
         l->addr = 0;

@@ -100,12 +100,34 @@ TEST(Colour, ACommentOpenedFarAboveColoursTheWindowWhereverItGoes) {
 // Colouring after edits, kept from pass to pass, must be what a fresh start shows.
 TEST(Colour, EditsRecolourWhatTheyChangeAsAFreshStartWould) {
     const std::string text = "int a;\nint b;\nint c;\nint d;\nint e;\n";
-    for (const char* keys : {"^N/*", "^N/*^N^N^N*/", "^N/*^P^Pint x;\r^N^N^D^D", "^N\"\\\\"}) {
+    for (const char* keys : {"^N/*", "^N/*^N^N^N*/", "^N/*^P^Pint x;\r^N^N^D^D", "^N\"\\\\",
+                             "ESC >/* x\r*/ int z;", "ESC >^P^E /*\r"}) {
         RunOptions o = coloured("e.c", text);
         RunResult edited = run_tarn(std::string(keys) + "^X^S", o);
         RunOptions again = coloured("e.c", edited.files["e.c"]);
         RunResult fresh = run_tarn("", again);
         EXPECT_EQ(text_rows(edited), text_rows(fresh)) << keys;
+    }
+}
+
+// A line of many kilobytes in a language of a syntax file, strings with escaped quotes all
+// along it, edited in its middle and at its end: the lines below it come out as a fresh start
+// colours them (the long line itself is drawn in the text attribute).
+TEST(Colour, EditsInALongLineRecolourTheLinesBelowAsAFreshStartWould) {
+    std::string line;
+    for (int i = 0; i < 8000; i++) line += i == 4000 ? "MID " : "ab \"c\\\"d\" ";
+    const std::string big = "syntax big\nfiles *.big\ncomment /* */\nstring \" multi\nkeywords int\n";
+    auto below = [](const RunResult& r) {
+        return std::vector<std::vector<std::uint16_t>>(r.attrs.begin() + 1, r.attrs.begin() + r.rows - 2);
+    };
+    for (const char* keys : {"^E/*", "^E\"", "^SMID\r/*", "^SMID\r/*^E*/", "^E/*^RMID\r\"", "^E\"^A^D"}) {
+        RunOptions o = coloured("a.big", line + "\nint below;\nint more;\n");
+        o.files.push_back({"tarn.syntax", big});
+        // The screen before a save, which writes the line back and so lexes it afresh.
+        RunResult edited = run_tarn(keys, o);
+        RunOptions again = coloured("a.big", run_tarn(std::string(keys) + "^X^S", o).files["a.big"]);
+        again.files.push_back({"tarn.syntax", big});
+        EXPECT_EQ(below(edited), below(run_tarn("", again))) << keys;
     }
 }
 

@@ -173,10 +173,11 @@ TEST(ShippedDocumentation, EveryCommandAndVariableHasOneEntry) {
         else if (line.rfind(": ", 0) == 0 && line != ": keyboard-macro")
             wanted.insert(line.substr(2, line.find(' ', 2) - 2) + " Command");
     }
-    EXPECT_EQ(wanted.size(), 210u + 53u + 10u + 15u); // the ten of the list below, and colour's 15
+    EXPECT_EQ(wanted.size(), 210u + 53u + 11u + 15u); // the eleven of the list below, and colour's 15
     for (const char* name : {"undo Command", "redo Command", "undo-limit Variable", "utf-8 Variable",
                              "mouse Variable", "max-lines Variable", "sync-idle Variable",
-                             "huge-files Variable", "visit-in-place Variable", "long-lines Variable"})
+                             "huge-files Variable", "visit-in-place Variable", "long-lines Variable",
+                             "wrap-long-lines Variable"})
         EXPECT_EQ(wanted.count(name), 1u) << name;
 
     std::ifstream file(std::string(TARN_SOURCE_DIR) + "/doc/cmds.txt");

@@ -340,19 +340,19 @@ TEST(Line, ALongLineIsRecordedBySpans) {
         Line* line = current_buffer->first;
         const DiskAddress stored = line->addr;
         chars_insert('a', linebuf, 10, 2, 0);
-        mark_modified_in_line();
+        mark_modified_in_line(10);
         const DiskAddress store_before = store_next;
         undo_boundary();
         EXPECT_EQ(line->addr, stored);
         EXPECT_LT(store_next - store_before, 8u); // the span's old bytes: none
         chars_insert('b', linebuf, 20, 1, 0);
-        mark_modified_in_line();
+        mark_modified_in_line(20);
         linebuf_reload();
         const std::string with_a = text.substr(0, 10) + "aa" + text.substr(10);
         EXPECT_EQ(std::string(linebuf), with_a);
         EXPECT_TRUE(linebuf_dirty);
         linebuf[30] = 'c';
-        mark_modified_in_line();
+        mark_modified_in_line(30);
         undo_boundary();
         EXPECT_EQ(undo_groups(false, 1), 1);
         EXPECT_EQ(std::string(linebuf), with_a);

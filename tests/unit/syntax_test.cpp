@@ -9,6 +9,8 @@
 
 #include "display/colouring.h"
 #include "display/syntax.h"
+#include "editing/delete.h"
+#include "editing/insert.h"
 #include "text_fixture.h"
 
 namespace {
@@ -143,11 +145,11 @@ TEST(SyntaxSync, AgreesWithLexingFromTheTopAfterRandomEdits) {
             // Each edit tells the colour states of itself, as the store's change notes do.
             if (rng() % 2) {
                 line_set_text(b, at, line_store(random_line(rng).c_str()));
-                note_colour_change(b, at);
+                note_colour_change(b, at, 0);
             } else {
                 Line* added = line_insert_after(b, at);
                 added->addr = line_store(random_line(rng).c_str());
-                note_colour_change(b, nullptr);
+                note_colour_change(b, nullptr, 0);
             }
             check_sync(c_syntax, rng);
         }
@@ -172,6 +174,58 @@ TEST(SyntaxSync, LispStringsAndCommentsFromAnywhere) {
             last->addr = line_store(text);
         }
         check_sync(lisp_syntax, rng);
+    });
+}
+
+// A line of many kilobytes is lexed on from the places noted inside it: after each edit, the
+// state the line below starts in must be the one lexing the whole line from its start gives.
+// Each case edits at a byte (negative: from the end) by deleting some bytes, then typing some.
+TEST(SyntaxLongLine, TheStateBelowAnEditedLongLineIsThatOfTheWholeLine) {
+    const std::string code(100000, 'x');
+    struct Edit {
+        int at, deleted;
+        const char* typed;
+    };
+    struct Case {
+        std::string line;
+        std::vector<Edit> edits;
+    };
+    std::string words;
+    for (int i = 0; words.size() < 100000; i++) words += "int a" + std::to_string(i) + " = 0x1f; ";
+    std::string escapes;
+    while (escapes.size() < 100000) escapes += "\"\\\"\\\\\" ";
+    const std::vector<Case> cases = {
+        // Typed at the end, then a comment opened before places and closed after them.
+        {words, {{-1, 0, "/* x"}, {-1, 0, " */"}, {50000, 0, "/*"}, {90000, 0, "*/"}, {50000, 2, ""}}},
+        // A string over the places, its opening quote taken away and put back.
+        {"x = \"" + code + "\" y; /*", {{-1, 0, "z"}, {4, 1, ""}, {4, 0, "\""}, {-3, 0, "\""}}},
+        // Escaped quotes and backslashes across places; one backslash more turns every quote.
+        {escapes, {{-1, 0, "\"\\"}, {30001, 0, "\\"}, {30001, 1, ""}, {70000, 0, "\"/*"}}},
+        // A directive is told by the first non-blank, however far in.
+        {std::string(70000, ' ') + "x = 1; \\", {{70000, 0, "#"}, {70000, 1, ""}, {-1, 0, " "}}},
+        // A raw string opened next to a place, and its delimiter changed.
+        {words + "R\"ab(" + code, {{-1, 0, ")ab\" q"}, {static_cast<int>(words.size()) + 3, 0, "c"}}},
+        // A place right after a word R (at 8193, where a quote begins a string): a '(' typed
+        // after the quote's "ab makes them a raw string, and the place wrong.
+        {"x" + std::string(8191, ' ') + "R\"ab\" " + code, {{8196, 0, "("}}},
+    };
+    in_fresh_editor([&] {
+        for (std::size_t k = 0; k < cases.size(); k++) {
+            text_fixture::set_text({cases[k].line.c_str(), "int below;"});
+            Buffer* b = current_buffer;
+            Line* line = b->first;
+            Line* below = line_next(line);
+            for (const Edit& e : cases[k].edits) {
+                sync_state(c_syntax, b, below); // notes the places the edit may leave
+                const int length = line_length(line);
+                move_to(line, e.at < 0 ? length + 1 + e.at : e.at);
+                if (e.deleted) delete_chars(1, e.deleted, false);
+                if (*e.typed) insert_char_bytes(e.typed, 1); // as keys are typed
+                const char* t = line_text(line);
+                const LexState whole = c_syntax.lex(c_syntax, t, static_cast<int>(std::strlen(t)), 0, nullptr);
+                ASSERT_EQ(sync_state(c_syntax, b, below), whole) << "case " << k << " at " << e.at;
+            }
+        }
     });
 }
 

@@ -1,5 +1,6 @@
-// The variable table must stay sorted (lookups walk it by first letter) and keep its 76 rows
-// (the editor's 53, huge-files, long-lines, max-lines, mouse, sync-idle, undo-limit, utf-8, visit-in-place
+// The variable table must stay sorted (lookups walk it by first letter) and keep its 77 rows
+// (the editor's 53, huge-files, long-lines, max-lines, mouse, sync-idle, undo-limit, utf-8, visit-in-place,
+// wrap-long-lines
 // and the 15 of colour); lookups by name and the printed forms that
 // print, insert-variable and ifvar show.
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 namespace {
 
 TEST(VariableTable, HoldsEveryVariableInByteOrder) {
-    ASSERT_EQ(variable_count, 76);
+    ASSERT_EQ(variable_count, 77);
     EXPECT_EQ(variable_table[variable_count].name, nullptr);
     EXPECT_EQ(variable_names[variable_count], nullptr);
     for (int i = 1; i < variable_count; i++)
