@@ -57,6 +57,14 @@ for file in */*.cpp */*.h; do
   done < <(sed -n 's/^#include <\([^>]*\.h\)>.*/\1/p' "$file")
 done
 
+# The text mode is base's to read: the cell walk and the queries of base/utf8.h answer for it,
+# the layers below are told it, and above base only the code that sets it names it.
+while read -r line; do
+  echo "$line: reads the utf-8 mode; ask base/cells.h or base/utf8.h, or be told it"
+  faults=$((faults + 1))
+done < <(grep -nw 'utf_8' -- */*.cpp */*.h |
+         grep -v -e '^base/' -e '^command/start_up\.cpp:' -e '^extension/variable_commands\.cpp:' | cut -d: -f1,2)
+
 # Links: every symbol a floor's library leaves undefined is defined in a library of a lower
 # floor, in its own, or outside the editor (the C and C++ libraries, terminfo). The terminal
 # layers, whose objects each program links, define the contract of console/terminal.h and

@@ -10,15 +10,15 @@
 
 namespace {
 
-CharCells byte_cells(unsigned char c, int column) {
-    return {1, byte_columns(c, column), c == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
+CharCells byte_cells(unsigned char c, ColumnCount column) {
+    return {1_byte, byte_columns(c, column), c == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
 }
 
 // The columns of a cluster shown as the forms of its code points. Apart from the walk, which
 // then needs no room on its stack for a form.
 [[gnu::noinline]] int form_columns(const char* text, int i, int length) {
     int columns = 0;
-    each_code_form(text + i, length, [&columns](const char*, int n) { columns += n; });
+    each_code_form(text + i, ByteCount(length), [&columns](const char*, int n) { columns += n; });
     return columns;
 }
 
@@ -44,10 +44,18 @@ bool letter_and_marks(const char* text, int at, unsigned letter, int& end, int& 
     return true;
 }
 
+// A cluster's cells as its walk counts them, in plain ints: gcc keeps a record of the typed
+// counts in memory where the walk's returns meet, which stalls the walk at every character.
+struct ClusterCells {
+    int length;
+    int columns;
+    CharShape shape;
+};
+
 // The cluster of the mode at text[i], walked once, each code point decoded and looked up once:
 // drawn by the terminal, unless a code point of it has no glyph or the whole takes no column (a
 // lone mark, a lone format character).
-CharCells cluster_cells(const char* text, int i) {
+ClusterCells cluster_cells(const char* text, int i) {
     int code;
     int at = i + utf8_decode_inline(text + i, &code);
     if (code == NOT_A_CHAR) return {1, 4, CharShape::invalid};
@@ -81,18 +89,20 @@ CharCells cluster_cells(const char* text, int i) {
 // one that something beyond ASCII follows, and a carriage return before a line feed. An ASCII
 // control never joins what follows it, nor does any ASCII character that ASCII follows, except
 // a line feed after a carriage return: the two are one character, shown as their bytes.
-void cluster_char_cells(const char* text, int i, int column, CharCells& cells) {
+void cluster_char_cells(const char* text, ByteCount at, ColumnCount column, CharCells& cells) {
+    const int i = static_cast<int>(at);
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     if (lead == '\0') {
-        cells = {0, 0, CharShape::byte};
+        cells = {0_byte, 0_col, CharShape::byte};
     } else if (!utf_8) {
         cells = byte_cells(lead, column);
     } else if (const auto next = static_cast<unsigned char>(text[i + 1]); lead == '\r' && next == '\n') {
-        cells = {2, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
+        cells = {2_byte, byte_columns(lead, column) + byte_columns(next, column), CharShape::byte};
     } else if (lead < 0x80 && (lead < 0x20 || lead == 0x7F || next < 0x80)) {
         cells = byte_cells(lead, column);
     } else {
-        cells = cluster_cells(text, i);
+        const ClusterCells cluster = cluster_cells(text, i);
+        cells = {ByteCount(cluster.length), ColumnCount(cluster.columns), cluster.shape};
     }
 }
 
@@ -103,7 +113,7 @@ void RowWalk::settle_on_row() {
         here.row_start += rows * width;
     }
     if (cells.shape == CharShape::glyph && here.column > here.row_start &&
-        here.column + cells.columns > here.row_start + width) {
+        here.column + static_cast<int>(cells.columns) > here.row_start + width) {
         here.row++;
         here.row_start = here.column;
     }

@@ -10,6 +10,7 @@
 
 #include "base/chars.h"
 #include "base/settings.h"
+#include "base/units.h"
 #include "base/utf8.h"
 
 // How a character is shown.
@@ -23,8 +24,8 @@ enum class CharShape : std::uint8_t {
 
 // The character at some byte: its length in bytes, the columns it is shown in, its shape.
 struct CharCells {
-    int length;
-    int columns;
+    ByteCount length;
+    ColumnCount columns;
     CharShape shape;
 };
 
@@ -33,38 +34,43 @@ struct CharCells {
 // over a long line meets at each step; a character of the mode beyond them is walked apart,
 // and its cells come back through a reference: a record returned in registers from a call that
 // built it in memory stalls the walk at every character.
-void cluster_char_cells(const char* text, int i, int column, CharCells& cells);
-inline int byte_columns(unsigned char c, int column) {
-    if (c == '\t' && tab_width != 0) return tab_width - column % tab_width;
-    if (char_class[c] & C_PRINT) return 1;
-    return c < 128 ? 2 : 4;
+void cluster_char_cells(const char* text, ByteCount i, ColumnCount column, CharCells& cells);
+inline ColumnCount byte_columns(unsigned char c, ColumnCount column) {
+    if (c == '\t' && tab_width != 0) return ColumnCount(tab_width) - column % tab_width;
+    if (char_class[c] & C_PRINT) return 1_col;
+    return ColumnCount(c < 128 ? 2 : 4);
 }
-inline CharCells char_cells(const char* text, int i, int column) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const bool byte = lead != '\0' && (!utf_8 || (lead < 0x80 && static_cast<unsigned char>(text[i + 1]) < 0x80 &&
-                                                    !(lead == '\r' && text[i + 1] == '\n')));
+inline CharCells char_cells(const char* text, ByteCount i, ColumnCount column) {
+    const int n = static_cast<int>(i);
+    const auto lead = static_cast<unsigned char>(text[n]);
+    const bool byte = lead != '\0' && (!utf_8 || (lead < 0x80 && static_cast<unsigned char>(text[n + 1]) < 0x80 &&
+                                                    !(lead == '\r' && text[n + 1] == '\n')));
     if (!byte) {
         CharCells cells;
         cluster_char_cells(text, i, column, cells);
         return cells;
     }
-    return {1, byte_columns(lead, column), lead == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
+    return {1_byte, byte_columns(lead, column), lead == '\t' && tab_width != 0 ? CharShape::tab : CharShape::byte};
 }
+// Whether the byte c, alone, is shown as itself: a printable byte of the character tables,
+// which beyond ASCII is one only with the mode off (code page 437); else it takes ^X or \ooo.
+inline bool byte_shown_as_itself(unsigned char c) { return (char_class[c] & C_PRINT) && (!utf_8 || c < 0x80); }
 // column + more, held below a limit no count of columns reaches.
-inline int add_columns(int column, int more) {
+inline ColumnCount add_columns(ColumnCount column, ColumnCount more) {
     constexpr long long COLUMN_LIMIT = INT_MAX / 2;
-    return static_cast<int>(std::min(COLUMN_LIMIT, static_cast<long long>(column) + more));
+    const long long sum = static_cast<long long>(static_cast<int>(column)) + static_cast<int>(more);
+    return ColumnCount(static_cast<int>(std::min(COLUMN_LIMIT, sum)));
 }
 
 // A walk over text from its start: next gives each character in turn with the column it
 // begins at, and false at the NUL.
 struct CellWalk {
     const char* text;
-    int at = 0;     // the byte the next character begins at
-    int column = 0; // the column it begins at
+    ByteCount at{};       // the byte the next character begins at
+    ColumnCount column{}; // the column it begins at
     bool next(CharCells& c) {
         c = char_cells(text, at, column);
-        if (c.length == 0) return false;
+        if (c.length == 0_byte) return false;
         at += c.length;
         column = add_columns(column, c.columns);
         return true;
@@ -94,15 +100,15 @@ struct RowWalk {
     // Makes cells the character at here and moves here onto the row it is shown on. Small
     // enough to inline, as the walk without rows is the common one.
     void settle() {
-        cells = char_cells(text, here.byte, here.column);
+        cells = char_cells(text, ByteCount(here.byte), ColumnCount(here.column));
         if (width > 0) settle_on_row();
     }
     void settle_on_row();
     // Past the settled character; false at the text's end.
     bool advance() {
-        if (cells.length == 0) return false;
-        here.byte += cells.length;
-        here.column = add_columns(here.column, cells.columns);
+        if (cells.length == 0_byte) return false;
+        here.byte += static_cast<int>(cells.length);
+        here.column = static_cast<int>(add_columns(ColumnCount(here.column), cells.columns));
         settle();
         return true;
     }
@@ -114,8 +120,8 @@ constexpr int CODE_FORM_MAX = 10;
 int code_form(int code, char* out);
 // Calls put(form, length) with the visible form of each code point of the character of length
 // bytes at text, in turn: how a character of shape code_forms is shown.
-template <typename Put> void each_code_form(const char* text, int length, Put put) {
-    for (int k = 0; k < length;) {
+template <typename Put> void each_code_form(const char* text, ByteCount length, Put put) {
+    for (int k = 0; k < static_cast<int>(length);) {
         int code;
         char form[CODE_FORM_MAX];
         k += utf8_decode(text + k, &code);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/units.h"
+
 // POSIX's <limits.h> defines LINE_MAX (2048) as a macro. Its include guard is set by now, so
 // removing the macro here keeps it away for good and leaves the name to the editor's constant.
 #undef LINE_MAX
@@ -163,10 +165,10 @@ struct Window {
     int top_number; // number of top from 1; kept only while WIN_NUMBER_LINES is set
     int point_char;
     int height; // rows, the mode line included; at least 2
-    int cursor_column;
+    ColumnCount cursor_column; // where point is shown, before its row's offset is taken off
     int cursor_row;
     int flags;
-    int offset; // first display column shown
+    ColumnCount offset; // first display column shown
     int top_part; // the first row of top shown, while long lines wrap
 };
 

@@ -6,6 +6,8 @@
 // off every byte is a character.
 #pragma once
 
+#include "base/settings.h"
+
 constexpr int UTF8_MAX = 4;   // bytes of the longest code point
 constexpr int NOT_A_CHAR = -1; // the code of a byte that begins no valid sequence
 
@@ -49,6 +51,10 @@ int utf8_to_lower(int code);
 bool utf8_same_folded(int a, int b);
 // A letter, mark or digit beyond ASCII, which the word commands take as part of a word.
 bool utf8_is_word(int code);
+
+// Whether the text is UTF-8 (the `utf-8` mode): for the few rules beyond boundaries and cells
+// that differ with the mode, such as patterns by code point and Unicode's case mappings.
+inline bool text_is_utf8() { return utf_8 != 0; }
 
 // Boundaries in NUL-ended text, by character when the mode is on and by byte when it is off.
 // A character in the mode is a grapheme cluster: a letter with its marks, a Hangul syllable,

@@ -92,7 +92,7 @@ const char* object_name(const NamedObject* object) {
 // more is drawn as an octal escape four columns wide.
 constexpr int KEY_COLUMN_WIDTH = 18;
 void typeout_binding(const char* text, const NamedObject* object) {
-    const int width = display_width(text, static_cast<int>(std::strlen(text)));
+    const int width = static_cast<int>(display_width(text, byte_length(text)));
     const int pad = width < KEY_COLUMN_WIDTH ? KEY_COLUMN_WIDTH - width : 0;
     typeout("%s%*s %s", text, pad, "", object_name(object));
 }

@@ -27,6 +27,7 @@
 #include "display/window.h"
 #include "engine/macro.h"
 #include "extension/startup_file.h"
+#include "extension/variables.h"
 #include "system/path.h"
 #include "files/recovery.h"
 #include "files/stream.h"
@@ -165,7 +166,7 @@ void build_editor() {
 void start_up() {
     // First: the names and settings read from here on are in the text's encoding.
     utf_8 = term_locale_utf8();
-    term_set_text_mode(utf_8 != 0);
+    tell_text_mode();
     if (int codes[128]; term_locale_charset(codes)) use_single_byte_charset(codes);
     if (environment_value("METAKEY")) meta_key = 1;
     // Sized here rather than where it is stored, which asks nothing of the system; a start-up

@@ -34,8 +34,8 @@ int sideways_amount() { return arg_kind != ARG_NONE ? arg_count : scroll_width; 
 
 // Summed wide so that two huge arguments saturate instead of overflowing the offset.
 void shift_window(int by) {
-    const long long offset = static_cast<long long>(current_window->offset) + by;
-    current_window->offset = static_cast<int>(std::clamp<long long>(offset, 0, INT_MAX));
+    const long long offset = static_cast<long long>(static_cast<int>(current_window->offset)) + by;
+    current_window->offset = ColumnCount(static_cast<int>(std::clamp<long long>(offset, 0, INT_MAX)));
     mode_lines_changed = true;
 }
 

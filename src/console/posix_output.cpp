@@ -277,7 +277,9 @@ bool glyph_width_uncertain(const char* bytes, int length, int width) {
 // Such a glyph is drawn over blanks of its width, and then the cursor is put where the display
 // counted: a terminal that draws it narrower leaves no stale half, and the next cell lands in
 // its place either way.
-int term_put_glyph(const char* bytes, int length, int width) {
+ColumnCount term_put_glyph(const char* bytes, ByteCount byte_length, ColumnCount glyph_width) {
+    const int length = static_cast<int>(byte_length);
+    const int width = static_cast<int>(glyph_width);
     const bool settle = raw_mode && track_row >= 0 && glyph_width_uncertain(bytes, length, width);
     if (settle) {
         for (int i = 0; i < width; i++) out_bytes(" ", 1);
@@ -287,7 +289,7 @@ int term_put_glyph(const char* bytes, int length, int width) {
     track_col += width;
     if (track_col >= columns_in_use) forget_terminal_cursor();
     else if (settle) out_cap2(caps.cup, track_row, track_col);
-    return settle ? std::max(0, width_of_parts(bytes, length) - width) : 0;
+    return ColumnCount(settle ? std::max(0, width_of_parts(bytes, length) - width) : 0);
 }
 
 // A move is more bytes in the same buffer: on a terminal it needs no flush to stay in order.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/units.h"
 #include "base/utf8.h"
 
 // Where the terminal cursor goes after the byte c on a terminal `width` columns wide, as every
@@ -35,7 +36,7 @@ void term_put_char(int c);
 // columns; the cursor moves on by width. Gives how many columns after those the terminal may
 // have drawn over (a terminal that adds up the parts of an emoji sequence): the display then
 // draws them again.
-int term_put_glyph(const char* bytes, int length, int width);
+ColumnCount term_put_glyph(const char* bytes, ByteCount length, ColumnCount width);
 void term_flush();
 
 // What the terminal shows in one cell: the character's bytes (a whole grapheme cluster), the

@@ -180,7 +180,9 @@ void term_put_char(int c) {
 // Keys come from the script as the bytes it gives, in either mode.
 void term_set_text_mode(bool) {}
 
-int term_put_glyph(const char* bytes, int length, int width) {
+ColumnCount term_put_glyph(const char* bytes, ByteCount byte_length, ColumnCount glyph_width) {
+    const int length = static_cast<int>(byte_length);
+    const int width = static_cast<int>(glyph_width);
     if (vterm.cells.empty()) virtual_terminal_reset(24, 80);
     if (out_count == static_cast<int>(out_buffer.size())) term_flush();
     out_buffer[out_count++] = {static_cast<unsigned char>(bytes[0]), current_attr, static_cast<std::uint8_t>(width),
@@ -188,7 +190,7 @@ int term_put_glyph(const char* bytes, int length, int width) {
     pending_glyphs.append(bytes, static_cast<std::size_t>(length));
     vterm.counts[Count::bytes] += length;
     track_col += width;
-    return 0;
+    return 0_col;
 }
 
 std::string virtual_row_text(int r) {

@@ -81,7 +81,9 @@ void learn_wide_cells(int column_before) {
 // character beyond U+FFFF) is placed by each console's rules of its own, so after it the
 // cursor is put where the display counts it, and the next character lands in its column
 // whatever the console made of this one.
-int term_put_glyph(const char* bytes, int length, int width) {
+ColumnCount term_put_glyph(const char* bytes, ByteCount byte_length, ColumnCount glyph_width) {
+    const int length = static_cast<int>(byte_length);
+    const int width = static_cast<int>(glyph_width);
     // A cluster may be of any length: the common short ones stay on the stack.
     wchar_t short_decoded[64], short_wide[64];
     std::vector<wchar_t> long_decoded, long_wide;
@@ -114,10 +116,10 @@ int term_put_glyph(const char* bytes, int length, int width) {
     }
     if (n == 1 && width <= 2) {
         curpos = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
-        return 0;
+        return 0_col;
     }
     term_move_cursor(row, col);
-    return 0; // the cursor is put back, and the console draws nothing beyond the glyph's columns
+    return 0_col; // the cursor is put back, and the console draws nothing beyond the glyph's columns
 }
 
 void term_put_char(int c) {

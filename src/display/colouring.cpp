@@ -89,10 +89,11 @@ void paint(std::uint16_t* attributes, int n, int from, int to, std::uint16_t wor
 void overlay(const Buffer* b, const Line* line, const char* text, int n, std::uint16_t* attributes) {
     if (match_on(b, line)) {
         if (match.others) {
-            int from = 0, start, end;
-            while (from <= n && match.others(text, from, &start, &end)) {
-                paint(attributes, n, start, std::max(end, start + 1), static_cast<std::uint16_t>(other_match_attribute));
-                from = std::max(end, start + 1);
+            ByteCount from, start, end;
+            while (from <= ByteCount(n) && match.others(text, from, &start, &end)) {
+                from = std::max(end, start + 1_byte); // an empty match shows as one cell
+                paint(attributes, n, static_cast<int>(start), static_cast<int>(from),
+                      static_cast<std::uint16_t>(other_match_attribute));
             }
         }
         if (match.line == line)
@@ -153,8 +154,8 @@ bool line_attributes(const Window* w, int k, const Line* line, const char* text,
     return true;
 }
 
-void show_match(const Buffer* b, const Line* line, int start, int end, MatchFinder others) {
-    match = ShownMatch{b, line, start, end, others};
+void show_match(const Buffer* b, const Line* line, ByteCount start, ByteCount end, MatchFinder others) {
+    match = ShownMatch{b, line, static_cast<int>(start), static_cast<int>(end), others};
     changed();
 }
 

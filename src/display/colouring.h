@@ -28,12 +28,12 @@ bool line_attributes(const Window* w, int k, const Line* line, const char* text,
 // have made wrong go.
 void note_colour_change(const Buffer* b, const Line* line, int at);
 
-// The match that a search landed on (columns start to end of line), shown in
+// The match that a search landed on (bytes start to end of line), shown in
 // `match-attribute` until the next key; while a finder is set, every other match it finds in a
 // line drawn is shown in `other-match-attribute`. The finder gives the next match at or after
-// column from of text.
-using MatchFinder = bool (*)(const char* text, int from, int* start, int* end);
-void show_match(const Buffer* b, const Line* line, int start, int end, MatchFinder others = nullptr);
+// byte from of text.
+using MatchFinder = bool (*)(const char* text, ByteCount from, ByteCount* start, ByteCount* end);
+void show_match(const Buffer* b, const Line* line, ByteCount start, ByteCount end, MatchFinder others = nullptr);
 // The region from a (where the drag began: the mark) to b, in either order, shown in the
 // highlight layer while the mouse drags it.
 void show_region(const Buffer* b, Position a, Position b_end);

@@ -59,7 +59,7 @@ int locate_point(Window* w, int top_row, TextPlace& point) {
 // Chooses the offset of point's row j (display column col of point); gives it.
 int choose_offset(Window* w, int j, int col, int prefix) {
     int physical = physical_screen[j].offset;
-    int old = scroll_all_lines ? w->offset : physical;
+    int old = scroll_all_lines ? static_cast<int>(w->offset) : physical;
     int right = old + CO - 1 - ((old != 0 ? 1 : 0) + prefix);
     if (physical != -1 && col >= old && col < right) return old;
     int off;
@@ -72,9 +72,9 @@ int choose_offset(Window* w, int j, int col, int prefix) {
     } else {
         off = col < CO - 1 - prefix ? 0 : col - (CO - prefix) / 2;
     }
-    if (scroll_all_lines && off != w->offset) {
+    if (scroll_all_lines && ColumnCount(off) != w->offset) {
         mode_lines_changed = true;
-        w->offset = off;
+        w->offset = ColumnCount(off);
     }
     return off;
 }
@@ -99,7 +99,7 @@ void fill_text_rows(Window* w, int top_row, int point_row, int point_offset) {
         int r = top_row + k;
         LineDescriptor& d = desired_screen[r];
         if (l) {
-            d.offset = wrapping ? 0 : r == point_row ? point_offset : w->offset;
+            d.offset = wrapping ? 0 : r == point_row ? point_offset : static_cast<int>(w->offset);
             d.part = part;
             d.wrap = width;
             d.flags = (l->addr & ADDR_CHANGED) ? ROW_TEXT_CHANGED : 0;
@@ -150,7 +150,7 @@ void lay_out_window(Window* w, int top_row) {
         }
         if (h >= 1 && w->buffer) fill_mode_line_row(w, top_row + h - 1);
         w->cursor_row = std::min(top_row, std::max(message_row - 1, 0));
-        w->cursor_column = 0;
+        w->cursor_column = 0_col;
         return;
     }
     TextPlace point;
@@ -158,10 +158,10 @@ void lay_out_window(Window* w, int top_row) {
     int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
     int off = 0;
     if (wrap_width(w) > 0) {
-        w->cursor_column = prefix + point.column - point.row_start;
+        w->cursor_column = ColumnCount(prefix + point.column - point.row_start);
     } else {
         off = choose_offset(w, j, point.column, prefix);
-        w->cursor_column = prefix + point.column + (off != 0 ? 1 : 0);
+        w->cursor_column = ColumnCount(prefix + point.column + (off != 0 ? 1 : 0));
     }
     w->cursor_row = j;
     colour_window(w, h - 1);
@@ -237,13 +237,16 @@ struct Expansion {
     }
 };
 
-// Puts the character at text[i], shown as `shown` says.
-void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool visible_spaces) {
+// Puts the character at text[i], shown as `shown` says. By reference: gcc keeps a copy of the
+// cells in memory, which on a row of ASCII costs a quarter of the whole repaint.
+void expand_char(Expansion& e, const char* text, int i, const CharCells& shown, bool visible_spaces) {
     char cells[MAXCOLS];
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int length = static_cast<int>(shown.length);
+    const int columns = static_cast<int>(shown.columns);
     switch (shown.shape) {
     case CharShape::tab: {
-        int n = std::min(shown.columns, MAXCOLS);
+        int n = std::min(columns, MAXCOLS);
         std::fill_n(cells, n, ' ');
         if (visible_spaces) cells[0] = '>';
         e.put_cells(cells, n);
@@ -251,7 +254,7 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
     }
     case CharShape::glyph:
         if (c == ' ' && visible_spaces) e.put_cells("_", 1); // its marks are not shown
-        else e.put_glyph(text + i, shown.length, shown.columns);
+        else e.put_glyph(text + i, length, columns);
         break;
     case CharShape::code_forms:
         each_code_form(text + i, shown.length, [&e](const char* form, int n) { e.put_cells(form, n); });
@@ -261,7 +264,7 @@ void expand_char(Expansion& e, const char* text, int i, CharCells shown, bool vi
             e.put_cells("_", 1);
             break;
         }
-        for (int k = i; k < i + shown.length; k++)
+        for (int k = i; k < i + length; k++)
             e.put_cells(cells, printable_form(static_cast<unsigned char>(text[k]), cells));
         break;
     case CharShape::invalid: e.put_cells(cells, printable_form(c, cells)); break;
@@ -283,7 +286,7 @@ int expand_row(const char* text, const RowStart& start, int width, int row, char
             while (!e.full) e.put_cell(' ');
             break;
         }
-        if (walk.cells.length == 0) break;
+        if (walk.cells.length == 0_byte) break;
         e.source = walk.here.byte;
         expand_char(e, text, walk.here.byte, walk.cells, visible_spaces);
         walk.advance();

@@ -16,7 +16,7 @@ char message_text[MESSAGE_SIZE];
 bool message_changed;
 bool keep_message;
 bool cursor_in_message_line;
-int message_cursor;
+ByteCount message_cursor;
 bool bell_pending;
 static char next_message[MESSAGE_SIZE];
 
@@ -49,7 +49,7 @@ void draw_message(bool abortable) {
     if (!screen_rows || screen_size_changed || (typeahead_waiting())) return;
     forget_cursor();
     set_write_position(message_row, 0);
-    debug_log("DrawMesg aw=%d \"%s\"\n", message_cursor, message_text);
+    debug_log("DrawMesg aw=%d \"%s\"\n", static_cast<int>(message_cursor), message_text);
     char row[ROW_BUFFER_SIZE];
     expand_line(message_text, 0, row, CO, false);
     if (write_string(row, nullptr, abortable)) {

@@ -10,7 +10,7 @@ extern char message_text[MESSAGE_SIZE];
 extern bool message_changed;        // the message line must be drawn
 extern bool keep_message;           // the message survives the next key
 extern bool cursor_in_message_line; // the cursor belongs in the message line ...
-extern int message_cursor;          // ... at this offset of message_text
+extern ByteCount message_cursor;    // ... at this offset of message_text
 extern bool bell_pending;           // the next redisplay sounds the bell
 
 // Copies text into message_text (at most 511 characters); nothing while a start-up file is read.

@@ -59,15 +59,16 @@ struct ModeLine {
     }
     void put(const char* s) {
         for (int i = 0; s[i] && !full();) {
-            CharCells c = char_cells(s, i, columns);
+            CharCells c = char_cells(s, ByteCount(i), ColumnCount(columns));
+            const int length = static_cast<int>(c.length);
             if (c.shape == CharShape::glyph) {
-                put_glyph(s + i, c.length, c.columns);
+                put_glyph(s + i, length, static_cast<int>(c.columns));
             } else if (c.shape == CharShape::code_forms) {
                 each_code_form(s + i, c.length, [this](const char* form, int n) { put_cells(form, n); });
             } else {
-                for (int k = 0; k < c.length; k++) put(static_cast<unsigned char>(s[i + k]));
+                for (int k = 0; k < length; k++) put(static_cast<unsigned char>(s[i + k]));
             }
-            i += c.length;
+            i += length;
         }
     }
 };
@@ -140,7 +141,7 @@ void put_escape(ModeLine& m, char escape, int count) {
         break;
     case 't': put_time(m); break;
     case 'w':
-        if (m.window->offset > 0) m.put('>');
+        if (m.window->offset > 0_col) m.put('>');
         break;
     default: m.put('?'); break;
     }
@@ -207,10 +208,10 @@ void fit_mode_line(ModeLine& m) {
 // The scroll-bar thumb shows its blanks as "-", so that it shows on any terminal.
 void mark_thumb(ModeLine& m, const Highlight& thumb) {
     CellWalk walk{m.text};
-    for (CharCells c; m.text[walk.at];) {
-        const int column = walk.column;
-        if (column >= thumb.start && column < thumb.start + thumb.width && m.text[walk.at] == ' ')
-            m.text[walk.at] = '-';
+    for (CharCells c; byte_at(m.text, walk.at);) {
+        const int column = static_cast<int>(walk.column);
+        char& cell = m.text[static_cast<int>(walk.at)];
+        if (column >= thumb.start && column < thumb.start + thumb.width && cell == ' ') cell = '-';
         walk.next(c);
     }
 }
@@ -219,7 +220,7 @@ void mark_thumb(ModeLine& m, const Highlight& thumb) {
 
 int printable_form(unsigned char c, char* cells) {
     // Alone, a byte beyond ASCII is a character only in code page 437.
-    if ((char_class_of(c) & C_PRINT) && (!utf_8 || c < 128)) {
+    if (byte_shown_as_itself(c)) {
         cells[0] = static_cast<char>(c);
         return 1;
     }

@@ -36,12 +36,13 @@ struct DragStart {
 
 // The text column under screen column col of a row that shows its line from offset on: a
 // shifted row gives its first cell to the shift mark, a numbered window 8 cells to the number.
-int text_column(const Window* w, int row, int col) {
+ColumnCount text_column(const Window* w, int row, int col) {
     col = std::min(col, CO); // a report may name a cell far right of the screen
-    int offset = physical_screen && physical_screen[row].offset >= 0 ? physical_screen[row].offset : w->offset;
+    const int offset = physical_screen && physical_screen[row].offset >= 0 ? physical_screen[row].offset
+                                                                            : static_cast<int>(w->offset);
     int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
     int column = col - prefix - (offset != 0 ? 1 : 0);
-    return offset + (column > 0 ? column : 0);
+    return ColumnCount(offset + (column > 0 ? column : 0));
 }
 
 MouseSpot spot_at(int row, int col) {
@@ -66,7 +67,7 @@ MouseSpot spot_at(int row, int col) {
         const int prefix = (w->flags & WIN_NUMBER_LINES) ? 8 : 0;
         spot.chr = place_at_row_column(shown.line, width, shown.part, std::max(std::min(col, CO) - prefix, 0)).byte;
     } else {
-        spot.chr = char_at_column(shown.line, text_column(w, row, col));
+        spot.chr = static_cast<int>(char_at_column(shown.line, text_column(w, row, col)));
     }
     return spot;
 }

@@ -151,12 +151,12 @@ bool update_pass() {
 
 void place_cursor() {
     if (cursor_in_message_line) {
-        int p = display_width(message_text, message_cursor);
-        debug_log("redisplay CO=%d aw=%d p=%d \"%s\"\n", CO, message_cursor, p, message_text);
+        const int p = static_cast<int>(display_width(message_text, message_cursor));
+        debug_log("redisplay CO=%d aw=%d p=%d \"%s\"\n", CO, static_cast<int>(message_cursor), p, message_text);
         move_cursor(message_row, p < CO - 2 ? p : CO - 2);
     } else if (!screen_size_changed && !typeahead_now() && current_window) {
         int row = current_window->cursor_row;
-        move_cursor(row, current_window->cursor_column - physical_screen[row].offset);
+        move_cursor(row, static_cast<int>(current_window->cursor_column) - physical_screen[row].offset);
     } else {
         return;
     }

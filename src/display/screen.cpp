@@ -207,11 +207,11 @@ int send_cell(const Cell& c) {
         term_put_char(static_cast<unsigned char>(c.bytes[0]));
         return 0;
     }
-    if (c.length <= CELL_BYTES) return term_put_glyph(c.bytes.data(), static_cast<int>(c.length), c.width);
+    if (c.length <= CELL_BYTES) return static_cast<int>(term_put_glyph(c.bytes.data(), ByteCount(c.length), ColumnCount(c.width)));
     std::uint32_t key;
     std::memcpy(&key, c.bytes.data(), sizeof key);
     const std::string& text = cluster_pool().texts[key];
-    return term_put_glyph(text.data(), static_cast<int>(text.size()), c.width);
+    return static_cast<int>(term_put_glyph(text.data(), ByteCount(static_cast<int>(text.size())), ColumnCount(c.width)));
 }
 
 // How one write colours its cells: the style, the attributes its two switches give, and the
@@ -274,11 +274,12 @@ void draw_cell(ScreenLine& row, Cell want, Pen& pen) {
 // byte, or a whole cluster; advances p.
 Cell next_cell(const unsigned char*& p) {
     const char* text = reinterpret_cast<const char*>(p);
-    const CharCells shown = char_cells(text, 0, 0);
+    const CharCells shown = char_cells(text, 0_byte, 0_col);
     if (shown.shape == CharShape::glyph || shown.shape == CharShape::code_forms) {
-        p += shown.length;
+        const int length = static_cast<int>(shown.length);
+        p += length;
         // expand_line never leaves a character without a glyph; a safe mark if anything does
-        return shown.shape == CharShape::glyph ? cluster_cell(text, shown.length, shown.columns) : byte_cell('?');
+        return shown.shape == CharShape::glyph ? cluster_cell(text, length, static_cast<int>(shown.columns)) : byte_cell('?');
     }
     p++; // every byte a cell of its own
     return byte_cell(shown.shape == CharShape::invalid ? '?' : text[0]);

@@ -9,17 +9,13 @@
 #include "base/handlers.h"
 #include "editing/fill.h"
 #include "editing/insert.h"
+#include "editing/motion.h"
 #include "editing/sexp.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
 
 namespace {
-
-// The display column of the first character of text that is not a space or tab.
-int indentation_of(const char* text) {
-    return display_width(text, static_cast<int>(std::strspn(text, " \t")));
-}
 
 // The next multiple of the C indentation step above column. A step of 0 (or less) has no
 // multiples: the column stays, rather than dividing by zero.
@@ -39,17 +35,17 @@ bool text_blank_prefix(const char* text, int n) {
 int wanted_column(Position open, bool closing_brace) {
     static LineRoom room_for_text;
     const char* text = line_copy_grow(open.line, room_for_text);
-    int w = indentation_of(text);
+    int w = indentation_column(text);
     switch (text[open.chr]) {
     case '(':
-        return c_argument_indentation == -1 ? display_width(text, open.chr + 1)
+        return c_argument_indentation == -1 ? static_cast<int>(display_width(text, ByteCount(open.chr + 1)))
                                             : w + c_argument_indentation;
     case '{':
         // A "{" that ends a statement's first line (if (x) {) indents like the statement.
         if (open.chr > 1 && !text_blank_prefix(text, open.chr - 1)) {
             move_to(open.line, open.chr - 1);
             expression_step(-1, true);
-            w = indentation_of(linebuf);
+            w = indentation_column(linebuf);
         }
         return closing_brace ? w : next_level(w);
     default:
@@ -68,7 +64,7 @@ Position c_indent(bool closing_brace) {
     paren_match_state = state;
     paren_match_position = open;
     move_to(line, 0);
-    int i = indentation_of(linebuf);
+    int i = indentation_column(linebuf);
     if (!closing_brace && w <= i) w = next_level(i);
     indent_to(w);
     return open;
@@ -81,7 +77,7 @@ void c_mode_tab() {
     }
     Buffer* b = current_buffer;
     b->point_char += static_cast<int>(std::strspn(linebuf + b->point_char, " \t"));
-    indent_to(next_level(display_width(linebuf, b->point_char)));
+    indent_to(next_level(static_cast<int>(point_column())));
 }
 
 namespace {
@@ -95,7 +91,7 @@ void shift_region(int amount) {
     for (Line* line = first.line;; line = line_next(line)) {
         move_to(line, 0);
         if (linebuf[0] != '\0') {
-            const long long goal = static_cast<long long>(indentation_of(linebuf)) + amount;
+            const long long goal = static_cast<long long>(indentation_column(linebuf)) + amount;
             indent_to(columns_capped(goal < 0 ? 0 : goal));
         }
         if (line == last.line || line_next(line) == nullptr) break;

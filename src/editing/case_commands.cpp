@@ -74,7 +74,7 @@ int change_utf8_case_at(int i, Case to) {
 int change_case_at(int i, Case to) {
     int c = static_cast<unsigned char>(linebuf[i]);
     if (c == 0) return 0;
-    if (utf_8) {
+    if (text_is_utf8()) {
         int changed = change_utf8_case_at(i, to);
         if (changed == 0) return char_length(linebuf, i);
         current_buffer->point_line->addr |= ADDR_CHANGED;

@@ -133,10 +133,6 @@ CommentSpan find_comment(const CommentLayout& layout) {
     return CommentSpan{*opening, point_position(), false};
 }
 
-int point_column() {
-    return display_width(linebuf, current_buffer->point_char);
-}
-
 // Removes the closing string before point; text that followed it on its line goes to a line
 // of its own below, so that it is neither filled into the comment nor shut inside it.
 void remove_closer(const CommentLayout& layout) {
@@ -236,7 +232,7 @@ void decorate(const CommentLayout& layout, Line* last, Line* opener_line, int k)
 void insert_closer(const CommentLayout& layout, int k) {
     const char* closer = layout.closer.data();
     if (!layout.closer_on_own_line &&
-        static_cast<int>(std::strlen(closer)) + point_column() > right_margin) {
+        static_cast<int>(std::strlen(closer)) + static_cast<int>(point_column()) > right_margin) {
         split_lines(1);
         indent_to(k);
     }
@@ -269,7 +265,7 @@ void reformat(const CommentLayout& layout, const CommentSpan& span) {
     move_to(span.opening);
     push_point();
     Mark* opener_mark = current_mark();
-    int k = point_column();
+    const int k = static_cast<int>(point_column());
     move_to(span.end);
     cmd_copy_region();
     if (span.closed) remove_closer(layout);

@@ -17,6 +17,7 @@
 #include "editing/delete.h"
 #include "editing/insert.h"
 #include "editing/kill_ring.h"
+#include "editing/motion.h"
 #include "search/regex.h"
 #include "search/search.h"
 #include "text/buffer.h"
@@ -35,7 +36,7 @@ int paragraph_indent(Line* line, bool* command_line) {
         Line* next = line_next(line);
         return next == nullptr || line_text(next)[0] == '\\' ? -1 : 0;
     }
-    return display_width(text, static_cast<int>(std::strspn(text, " \t")));
+    return indentation_column(text);
 }
 
 namespace {
@@ -175,10 +176,6 @@ void range_in_region(Position start, Position end, Position& from, Position& to)
         to = line_end(line_prev(to.line));
 }
 
-int point_column() {
-    return display_width(linebuf, current_buffer->point_char);
-}
-
 // The fill procedure, word by word over linebuf. Each output line keeps its first word
 // whatever its width, so a fill always makes progress and never splits a word.
 
@@ -261,7 +258,7 @@ void fill_words(const HeldMark& stop, bool auto_fill, int margin) {
         int word = b->point_char;
         int after = word + static_cast<int>(std::strcspn(linebuf + word, " \t"));
         b->point_char = after;
-        if (!first && after > word && display_width(linebuf, after) > right_margin) {
+        if (!first && after > word && display_width(linebuf, ByteCount(after)) > ColumnCount(right_margin)) {
             b->point_char = previous_end;
             break_line(auto_fill, margin);
             first = true;
@@ -410,11 +407,11 @@ void cmd_forward_paragraph() {
 
 void auto_fill_after_insert(int c) {
     Buffer* b = current_buffer;
-    if ((b->minor_modes & MINOR_FILL) == 0 || point_column() < right_margin) return;
+    if ((b->minor_modes & MINOR_FILL) == 0 || point_column() < ColumnCount(right_margin)) return;
     if ((c == ' ' || c == '\t') && linebuf[b->point_char] == '\0') return;
     int margin = left_margin;
     if ((b->minor_modes & MINOR_INDENT) != 0)
-        margin = display_width(linebuf, static_cast<int>(std::strspn(linebuf, " \t")));
+        margin = indentation_column(linebuf);
     Line* line = b->point_line;
     fill_range(Position{line, 0}, Position{line, static_cast<int>(std::strlen(linebuf))}, true,
                margin);

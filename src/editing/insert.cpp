@@ -11,6 +11,7 @@
 #include "base/chars.h"
 #include "base/loop_state.h"
 #include "base/settings.h"
+#include "base/utf8.h"
 #include "editing/delete.h"
 #include "editing/sexp.h"
 #include "text/buffer.h"
@@ -35,8 +36,8 @@ void insert_chars(int c, int n) {
 // columns fills them in front of it, and only the last column before the tab stop replaces it.
 static bool overwrite_removes(int at) {
     if (linebuf[at] != '\t' || tab_width == 0) return true;
-    int column = display_width(linebuf, at);
-    return tab_width - column % tab_width == 1;
+    const ColumnCount column = display_width(linebuf, ByteCount(at));
+    return ColumnCount(tab_width) - column % tab_width == 1_col;
 }
 
 void insert_char_bytes(const char* s, int n) {
@@ -108,7 +109,7 @@ void indent_to(int goal) {
     // cannot hold it.
     int from, to;
     white_space_around_point(from, to);
-    long long column = display_width(linebuf, from);
+    long long column = static_cast<int>(display_width(linebuf, ByteCount(from)));
     long long tabs = 0;
     if (tab_width != 0) {
         const long long first_stop = column + tab_width - column % tab_width;
@@ -133,7 +134,8 @@ namespace {
 struct Piece {
     Line* line;
     int start;
-    int length; // of linebuf
+    int length;          // of linebuf
+    ColumnCount columns; // of linebuf when wrapping, counted on as the piece grows
 };
 
 void close_piece(const Piece& piece) {
@@ -143,9 +145,18 @@ void close_piece(const Piece& piece) {
     b->point_line->addr |= ADDR_CHANGED;
 }
 
-Piece open_piece() {
+Piece open_piece(bool wrap) {
     Buffer* b = current_buffer;
-    return Piece{b->point_line, b->point_char, static_cast<int>(std::strlen(linebuf))};
+    const ByteCount length = byte_length(linebuf);
+    return Piece{b->point_line, b->point_char, static_cast<int>(length), wrap ? display_width(linebuf, length) : 0_col};
+}
+
+// Whether the line is full before character c. In the utf-8 mode the width counts columns and a
+// line breaks only between characters, so that none is cut in two (one wider than the width
+// still goes on a line of its own); with the mode off it counts bytes, each a character.
+bool piece_full(const Piece& piece, const CharCells& c, int width) {
+    if (!text_is_utf8()) return piece.length >= width;
+    return piece.columns > 0_col && piece.columns + c.columns > ColumnCount(width);
 }
 
 } // namespace
@@ -154,23 +165,31 @@ void insert_string_wrapped(const char* s, bool wrap, int width) {
     if (s == nullptr || *s == '\0') return;
     width = std::min(width, line_limit());
     Buffer* b = current_buffer;
-    Piece piece = open_piece();
-    for (; *s != '\0'; ++s) {
-        char ch = *s;
-        if (ch == '\n' || (wrap && piece.length >= width)) {
+    Piece piece = open_piece(wrap);
+    for (int i = 0; s[i] != '\0';) {
+        CharCells c = char_cells(s, ByteCount(i), piece.columns);
+        if (s[i] == '\n' || (wrap && piece_full(piece, c, width))) {
             close_piece(piece);
             split_lines(1);
-            piece = open_piece();
-            if (ch == '\n') continue;
+            piece = open_piece(wrap);
+            if (s[i] == '\n') {
+                ++i;
+                continue;
+            }
+            c = char_cells(s, ByteCount(i), piece.columns); // a tab's columns depend on where it lands
         }
-        if (piece.length >= line_limit()) {
-            // What is already in the line stays there, counted and with its marks moved.
-            close_piece(piece);
-            line_too_long(2);
+        // The character's bytes; a line feed after a carriage return still breaks the line.
+        for (const int end = i + static_cast<int>(c.length); i < end && s[i] != '\n'; ++i) {
+            if (piece.length >= line_limit()) {
+                // What is already in the line stays there, counted and with its marks moved.
+                close_piece(piece);
+                line_too_long(2);
+            }
+            chars_insert(static_cast<unsigned char>(s[i]), linebuf, b->point_char, 1, LINEBUF_SIZE);
+            ++b->point_char;
+            ++piece.length;
         }
-        chars_insert(static_cast<unsigned char>(ch), linebuf, b->point_char, 1, LINEBUF_SIZE);
-        ++b->point_char;
-        ++piece.length;
+        piece.columns = add_columns(piece.columns, c.columns);
     }
     close_piece(piece);
 }
@@ -236,17 +255,14 @@ void abbrev_trigger(const char* typed) {
     expand_abbrev_hook();
 }
 
-// The column of the first character of linebuf that is not a space or tab.
-static int indentation_column() {
-    int i = 0;
-    while (linebuf[i] == ' ' || linebuf[i] == '\t') ++i;
-    return display_width(linebuf, i);
+int indentation_column(const char* text) {
+    return static_cast<int>(display_width(text, ByteCount(static_cast<int>(std::strspn(text, " \t")))));
 }
 
 void newline_with_indent(bool flag) {
     if (arg_count <= 0) return; // no line break, so nothing to indent either
     Buffer* b = current_buffer;
-    int indentation = indentation_column();
+    int indentation = indentation_column(linebuf);
     const char typed[2] = {static_cast<char>(last_key), '\0'};
     abbrev_trigger(typed);
     bool lisp = b->major_mode == MAJOR_LISP;

@@ -23,13 +23,16 @@ void split_lines(int n);
 void open_lines(int n);
 // Replaces the blanks around point by tabs and spaces that reach column goal.
 void indent_to(int goal);
+// The display column of the first character of text that is not a space or tab.
+int indentation_column(const char* text);
 // A column worked out in a wider type, capped to what an int holds: far past any line's end.
 inline int columns_capped(long long column) {
     return column > INT_MAX ? INT_MAX : static_cast<int>(column);
 }
 void insert_string(const char* s);
 // Inserts s at point, a newline in s breaking the line; with wrap set the line is also broken
-// when it reaches width characters.
+// when it reaches width characters, or in the utf-8 mode before a character that would take it
+// past width columns.
 void insert_string_wrapped(const char* s, bool wrap, int width);
 // Copies the text from `from` to `to` (from first) into the text at `at`, sharing the stored
 // texts of the whole lines in between. buffer owns at's line, or is none for a chain outside

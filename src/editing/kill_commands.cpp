@@ -22,8 +22,6 @@ Position mark_position(const Mark* m) { return Position{m->line, m->chr}; }
 
 bool same_position(Position a, Position b) { return a.line == b.line && a.chr == b.chr; }
 
-int point_column() { return display_width(linebuf, current_buffer->point_char); }
-
 // A temporary mark that is deleted however the command ends.
 // Kills from where point was to where motion leaves it.
 void kill_by_motion(void (*motion)()) {
@@ -46,10 +44,10 @@ void cmd_delete_previous_character() {
     }
     const int before = char_count(linebuf, b->point_char);
     int n = arg_count < before ? arg_count : before;
-    int c0 = point_column();
+    const ColumnCount c0 = point_column();
     backward_chars(n);
-    int width = c0 - point_column();
-    if (utf_8) {
+    const int width = static_cast<int>(c0 - point_column()); // as many blanks as columns
+    if (text_is_utf8()) {
         // What is rubbed out becomes as many blanks as the columns it took, so a wide
         // character leaves two and the character after it stays.
         delete_chars(1, n, false);

@@ -55,7 +55,7 @@ bool is_lisp_word_char(char c) {
 // The column that a line inside the list whose "(" is at text[open] wants.
 int lisp_goal(const char* text, int open) {
     int after = open + 1;
-    int after_column = display_width(text, after);
+    const int after_column = static_cast<int>(display_width(text, ByteCount(after)));
     if (text[after] == '(') return after_column;                // align with the inner list
     if (is_special_form(text + after)) return after_column + 1; // the body of a special form
     int at = after;
@@ -64,7 +64,7 @@ int lisp_goal(const char* text, int open) {
     if (string_matches("[ \t]*;\\|[ \t]*$", text, at)) return after_column; // the form name
     while (text[at] == ' ')
         ++at;
-    return display_width(text, at); // the first argument
+    return static_cast<int>(display_width(text, ByteCount(at))); // the first argument
 }
 
 } // namespace

@@ -57,10 +57,6 @@ int literal_length(const char* text, int at) {
     return count;
 }
 
-int point_column() {
-    return display_width(linebuf, current_buffer->point_char);
-}
-
 // Marks whose line got a shorter text stay within it.
 void clamp_marks(Line* line) {
     int length = line_length(line);
@@ -140,13 +136,13 @@ void cmd_first_non_blank() {
 }
 
 void cmd_left_margin_here() {
-    int column = point_column();
+    const int column = static_cast<int>(point_column());
     if (column >= right_margin) abort_command("[Left margin must be left of right margin]");
     left_margin = column;
 }
 
 void cmd_right_margin_here() {
-    int column = point_column();
+    const int column = static_cast<int>(point_column());
     if (column <= left_margin) abort_command("[Right margin must be right of left margin]");
     right_margin = column;
 }

@@ -14,7 +14,7 @@
 #include "text/line.h"
 #include "text/line_places.h"
 
-int goal_column = 0;
+ColumnCount goal_column;
 
 namespace {
 
@@ -75,7 +75,7 @@ static void move_rows(int direction, int n, int width) {
     Buffer* b = buffer();
     const TextPlace here = place_of_byte(b->point_line, width, b->point_char);
     this_cmd = CMD_LINE_MOTION;
-    if (last_cmd != CMD_LINE_MOTION) goal_column = here.column - here.row_start;
+    if (last_cmd != CMD_LINE_MOTION) goal_column = ColumnCount(here.column - here.row_start);
     int moved;
     const WindowRow to = rows_from(b, width, {b->point_line, here.row}, direction * n, &moved);
     if (moved == 0) {
@@ -83,7 +83,7 @@ static void move_rows(int direction, int n, int width) {
         return;
     }
     move_to(to.line, 0);
-    b->point_char = place_at_row_column(to.line, width, to.part, goal_column).byte;
+    b->point_char = place_at_row_column(to.line, width, to.part, static_cast<int>(goal_column)).byte;
 }
 
 void move_lines(int direction, int n, bool keep_goal) {
@@ -101,11 +101,13 @@ void move_lines(int direction, int n, bool keep_goal) {
     }
     if (keep_goal) {
         this_cmd = CMD_LINE_MOTION;
-        if (last_cmd != CMD_LINE_MOTION) goal_column = display_width(linebuf, b->point_char);
+        if (last_cmd != CMD_LINE_MOTION) goal_column = point_column();
     }
     move_to(target, 0);
-    if (keep_goal) b->point_char = char_at_column(target, goal_column);
+    if (keep_goal) b->point_char = static_cast<int>(char_at_column(target, goal_column));
 }
+
+ColumnCount point_column() { return display_width(linebuf, ByteCount(current_buffer->point_char)); }
 
 void move_words(int n) {
     Buffer* b = buffer();

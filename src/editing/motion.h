@@ -2,7 +2,12 @@
 // Character and word motion stop quietly at the ends of the buffer.
 #pragma once
 
-extern int goal_column; // the display column that consecutive line motions keep
+#include "base/units.h"
+
+extern ColumnCount goal_column; // the display column that consecutive line motions keep
+
+// The display column point is at.
+ColumnCount point_column();
 
 // n characters forward (backward for negative n); a line end counts as one character.
 void forward_chars(int n);

@@ -31,11 +31,11 @@ bool begins_word(const char* reply, const char* word) {
 }
 
 bool ask_one_key(const char* question) {
-    int column = static_cast<int>(std::strlen(question));
+    const ByteCount end = byte_length(question);
     for (;;) {
         set_message(question);
         cursor_in_message_line = true;
-        message_cursor = column;
+        message_cursor = end;
         int key = read_key();
         cursor_in_message_line = false;
         if (key < 0) abort_command("[command line too short]");

@@ -111,7 +111,7 @@ int read_sequence_key() {
         return caret_char(key, next);
     }
     cursor_in_message_line = true;
-    message_cursor = static_cast<int>(std::strlen(message_text));
+    message_cursor = byte_length(message_text);
     int key = read_key();
     append_message("%p ", key);
     cursor_in_message_line = false;

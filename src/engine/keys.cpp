@@ -184,7 +184,7 @@ void show_echo() {
     else
         post_message_now("%s", keys);
     cursor_in_message_line = true;
-    message_cursor = static_cast<int>(std::strlen(message_text));
+    message_cursor = byte_length(message_text);
 }
 
 // The recovery file's refresh through idle_work_hook (may_defer as recovery_sync takes it);
@@ -322,10 +322,10 @@ int read_key_echoing() {
         input_pending_flag)
         return read_key();
     bool saved_in_message = cursor_in_message_line;
-    int saved_cursor = message_cursor;
+    const ByteCount saved_cursor = message_cursor;
     if (echo_shown) {
         cursor_in_message_line = true;
-        message_cursor = static_cast<int>(std::strlen(message_text));
+        message_cursor = byte_length(message_text);
     } else if (!input_pending() && !term_input_available(ECHO_DELAY_MS)) {
         echo_shown = true;
         show_echo();
@@ -353,7 +353,7 @@ void read_typed_char(int first, char (&typed)[UTF8_MAX + 1]) {
     Restore<bool> wait_for_the_rest(display_frozen, true);
     int n = 0;
     typed[n++] = static_cast<char>(first);
-    const int length = utf_8 ? utf8_lead_length(static_cast<unsigned char>(first)) : 1;
+    const int length = text_is_utf8() ? utf8_lead_length(static_cast<unsigned char>(first)) : 1;
     while (n < length) {
         int key = read_key();
         if (key < 0x80 || key > 0xBF) {

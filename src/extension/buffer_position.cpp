@@ -50,7 +50,7 @@ void cmd_buffer_position() {
     const char* text = line_text(b->point_line);
     post_message_now("[\"%s\" line %D/%D, char %D/%D (%d%%), cursor = %d/%d]", file_label(b),
                      c.point_line_number, c.lines, c.before_point, c.total,
-                     percentage(c.before_point, c.total), display_width(text, b->point_char),
-                     display_width(text, line_length(b->point_line)));
+                     percentage(c.before_point, c.total), static_cast<int>(display_width(text, ByteCount(b->point_char))),
+                     static_cast<int>(display_width(text, ByteCount(line_length(b->point_line)))));
     keep_message = true;
 }

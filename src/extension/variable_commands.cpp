@@ -15,6 +15,7 @@
 #include "minibuffer/complete.h"
 #include "extension/variables.h"
 #include "minibuffer/prompt.h"
+#include "system/files.h"
 #include "text/buffer.h"
 
 namespace {
@@ -86,7 +87,7 @@ void show_redrawing(int type) {
     if (type & VAR_MODE_LINES) mode_lines_changed = true;
     if (type & VAR_REDRAW) {
         clear_screen_image(true);
-        term_set_text_mode(utf_8 != 0); // the utf-8 mode is one of these
+        tell_text_mode(); // the utf-8 mode is one of these
     }
     // The terminal layer's set-up is safe to run again: it only applies the modes anew.
     if (type & VAR_CONSOLE) term_setup();
@@ -100,6 +101,11 @@ const Variable* print_chosen(char* printed) {
 }
 
 } // namespace
+
+void tell_text_mode() {
+    term_set_text_mode(utf_8 != 0);
+    set_names_utf8(utf_8 != 0);
+}
 
 Variable* choose_variable(const char* prompt) {
     const char* default_name = previous_choice ? previous_choice->name : nullptr;

@@ -35,3 +35,6 @@ Variable* choose_variable(const char* prompt);
 // redrawing its flags name. prompt is the text shown while the value is read; it is formatted
 // once more by some readers, so it must hold no '%' (names of variables and commands hold none).
 void set_variable(Variable* v, const char* prompt);
+// Tells the terminal and the file names the text mode (`utf-8`), as each keeps it: called
+// whenever the mode may have changed.
+void tell_text_mode();

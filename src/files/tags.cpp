@@ -146,7 +146,7 @@ void go_to_line_number(const char* digits) {
     Line* line = lines_forward(current_buffer->first, n - 1);
     push_point_if_far(line);
     move_to(line, 0);
-    show_found_text(line, 0, line_length(line));
+    show_found_text(line, 0_byte, ByteCount(line_length(line)));
 }
 
 // With a numeric argument the tags file is asked for, tag-file offered; else tag-file it is.

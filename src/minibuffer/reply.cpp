@@ -145,15 +145,17 @@ bool is_terminator(const char* terminators, int key) {
 
 // What the layout counts: with the utf-8 mode on the columns the message line gives the text,
 // else its bytes, one column each as the mode-off display shows them.
-int layout_columns(const char* text, int bytes) { return utf_8 ? display_width(text, bytes) : bytes; }
+int layout_columns(const char* text, int bytes) {
+    return text_is_utf8() ? static_cast<int>(display_width(text, ByteCount(bytes))) : bytes;
+}
 
 // The start of the first character of text at or after column col.
 int byte_at_column(const char* text, int col) {
-    if (!utf_8) return col;
+    if (!text_is_utf8()) return col;
     CellWalk walk{text};
-    for (CharCells c; walk.column < col && walk.next(c);) {
+    for (CharCells c; walk.column < ColumnCount(col) && walk.next(c);) {
     }
-    return walk.at;
+    return static_cast<int>(walk.at);
 }
 
 void show_prompt(const ReplyState& s) {
@@ -161,7 +163,7 @@ void show_prompt(const ReplyState& s) {
     // A start-up file's replies are never shown, and laying out the whole reply again after
     // every character of it made reading the file's patterns cost as much as the rest of start-up.
     if (start_up_file_depth > 0) {
-        message_cursor = 0;
+        message_cursor = 0_byte;
         return;
     }
     const int c = reply_point();
@@ -173,7 +175,7 @@ void show_prompt(const ReplyState& s) {
               s.prompt_length, shown.prompt_offset, c, shown.reply_offset, n, linebuf);
     post_message("%s%s%s%s", view_mark(shown.prompt_offset), s.prompt + shown.prompt_offset,
                  view_mark(shown.reply_offset), linebuf + shown.reply_offset);
-    message_cursor = n;
+    message_cursor = ByteCount(n);
 }
 
 // ^N and ^P: the reply becomes a copy of the history line count lines further on.

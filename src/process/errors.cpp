@@ -134,7 +134,7 @@ void show_current_error() {
     size_error_window();
     select_window(window_for_buffer(e.file_buffer));
     move_to(e.target_line, e.column);
-    show_found_text(e.target_line, e.column, line_length(e.target_line));
+    show_found_text(e.target_line, ByteCount(e.column), ByteCount(line_length(e.target_line)));
 }
 
 // Moves the current entry n steps (forward for a positive direction), then on over invalid

@@ -108,7 +108,7 @@ void show_current_match(const State& st) {
     if (st.failing || length == 0) return;
     const int start = st.direction > 0 ? st.position.chr - length : st.position.chr;
     if (start < 0) return;
-    show_found_text(st.position.line, start, start + length, search_string, MODE_LITERAL);
+    show_found_text(st.position.line, ByteCount(start), ByteCount(start + length), search_string, MODE_LITERAL);
 }
 
 // Step 6: runs the next state and says how this one goes on: a value ends this state too.

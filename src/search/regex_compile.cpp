@@ -86,7 +86,7 @@ void close_group(Compiler& c, Sequence& s) {
 // With the utf-8 mode on, the character of several bytes that ch (just read) begins in the
 // pattern, its other bytes read too; NOT_A_CHAR when ch is a character of one byte.
 int pattern_utf8_char(Compiler& c, int ch) {
-    if (!utf_8 || ch < 0x80) return NOT_A_CHAR;
+    if (!text_is_utf8() || ch < 0x80) return NOT_A_CHAR;
     int code;
     int length = utf8_decode(reinterpret_cast<const char*>(c.text + c.next_index - 1), &code);
     if (code == NOT_A_CHAR) return NOT_A_CHAR;
@@ -122,7 +122,7 @@ void ordinary_char(Compiler& c, Sequence& s, int ch) {
         return;
     }
     // The case maps of code page 437 would fold the bytes of UTF-8 characters into others.
-    bool fold = c.fold && !(utf_8 && ch >= 0x80);
+    bool fold = c.fold && !(text_is_utf8() && ch >= 0x80);
     const char byte = static_cast<char>(ch);
     run_bytes(c, s, fold ? OP_FOLDED : OP_EXACT, &byte, 1);
 }
@@ -138,7 +138,7 @@ bool star_run_character(Compiler& c, Sequence& s) {
     const int length = c.used - start;
     std::memcpy(tail, &code[start], static_cast<std::size_t>(length));
     int character;
-    if (!utf_8 || utf8_decode(tail, &character) != length || character == NOT_A_CHAR) return false;
+    if (!text_is_utf8() || utf8_decode(tail, &character) != length || character == NOT_A_CHAR) return false;
     if (start == first) {
         c.used = s.last; // the run held nothing else
     } else {
@@ -219,7 +219,7 @@ void bracket(Compiler& c, Sequence& s) {
     if (c.used + 1 + SET_BYTES >= PATTERN_CODE_LIMIT) too_complex();
     bool negated = peek_char(c) == '^';
     if (negated) next_char(c);
-    const bool by_char = utf_8 != 0;
+    const bool by_char = text_is_utf8();
     emit_element(c, s, by_char ? (negated ? OP_NOT_CHAR_SET : OP_CHAR_SET) : (negated ? OP_NOTSET : OP_SET));
     std::uint8_t* bits = &c.pattern.code[c.used];
     std::memset(bits, 0, SET_BYTES);

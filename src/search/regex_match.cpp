@@ -147,7 +147,7 @@ int operand_size(const std::uint8_t* pc) {
 // Where a stretch of one-character elements backs off to from p: a character back, or a byte
 // with the mode off.
 const char* back_one(const std::uint8_t* pc, const char* p, const Subject& s) {
-    if (!utf_8 || !(is_char_element(*pc) || (*pc & ~STAR) == OP_ANY)) return p - 1;
+    if (!text_is_utf8() || !(is_char_element(*pc) || (*pc & ~STAR) == OP_ANY)) return p - 1;
     return s.line_start + previous_code_point(s.line_start, static_cast<int>(p - s.line_start));
 }
 
@@ -250,7 +250,7 @@ bool run(const std::uint8_t* pc, const char* pos, const Subject& s) {
         }
         case OP_ANY:
             if (*pos == 0) return false;
-            pos += utf_8 ? code_point_length(pos, 0) : 1;
+            pos += text_is_utf8() ? code_point_length(pos, 0) : 1;
             ++pc;
             break;
         case OP_CHAR:

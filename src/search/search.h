@@ -50,14 +50,14 @@ Position* search_buffer(int direction, CompiledPattern& pattern);
 // Compiles text in the mode and searches from point; none at once for a buffer of one empty line.
 Position* search_pattern(const char* text, int direction, int mode);
 
-// The first match in text at or after column from: its columns in start and end.
-bool match_in_text(CompiledPattern& pattern, const char* text, int from, int* start, int* end);
+// The first match in text at or after byte from: its bytes in start and end.
+bool match_in_text(CompiledPattern& pattern, const char* text, ByteCount from, ByteCount* start, ByteCount* end);
 
 // Shows the last match (in line, its columns in the match registers) until the next key; with
 // a pattern text, the other matches of that pattern in the window too (shown_matches.cpp).
 void show_found_match(Line* line, const char* others = nullptr, int mode = 0);
-// Shows columns start to end of line as the match landed on.
-void show_found_text(Line* line, int start, int end, const char* others = nullptr, int mode = 0);
+// Shows bytes start to end of line as the match landed on.
+void show_found_text(Line* line, ByteCount start, ByteCount end, const char* others = nullptr, int mode = 0);
 
 // Compiles the pattern as a regular expression and tries every alternative at offset of text.
 int string_matches(const char* pattern, const char* text, int offset);

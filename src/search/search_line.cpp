@@ -88,15 +88,15 @@ int search_line(Line* line, int column, int direction, CompiledPattern& p, int t
     return search_backward(p, text, start, barrier_at) ? 1 : 0;
 }
 
-bool match_in_text(CompiledPattern& p, const char* text, int from, int* start, int* end) {
+bool match_in_text(CompiledPattern& p, const char* text, ByteCount from, ByteCount* start, ByteCount* end) {
     clear_group_registers();
-    const int length = static_cast<int>(std::strlen(text));
+    const ByteCount length = byte_length(text);
     if (from > length) return false;
-    bool found = p.anchored ? from == 0 && try_alternatives(p, text, 0, nullptr)
-                            : search_forward(p, text, from, length, nullptr);
+    bool found = p.anchored ? from == 0_byte && try_alternatives(p, text, 0, nullptr)
+                            : search_forward(p, text, static_cast<int>(from), static_cast<int>(length), nullptr);
     if (!found) return false;
-    *start = match_start_column;
-    *end = match_end_column;
+    *start = ByteCount(match_start_column);
+    *end = ByteCount(match_end_column);
     return true;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 CompiledPattern shown_pattern; // the pattern of the other matches, while they are shown
 
-bool find_shown(const char* text, int from, int* start, int* end) {
+bool find_shown(const char* text, ByteCount from, ByteCount* start, ByteCount* end) {
     const auto groups_from = group_start;
     const auto groups_to = group_end;
     const char* from_at = match_start;
@@ -31,7 +31,7 @@ bool find_shown(const char* text, int from, int* start, int* end) {
 
 } // namespace
 
-void show_found_text(Line* line, int start, int end, const char* others, int mode) {
+void show_found_text(Line* line, ByteCount start, ByteCount end, const char* others, int mode) {
     if (!highlight_matches || !syntax_colouring) return; // shown only in colour
     MatchFinder finder = nullptr;
     if (others && *others) {
@@ -42,5 +42,5 @@ void show_found_text(Line* line, int start, int end, const char* others, int mod
 }
 
 void show_found_match(Line* line, const char* others, int mode) {
-    show_found_text(line, match_start_column, match_end_column, others, mode);
+    show_found_text(line, ByteCount(match_start_column), ByteCount(match_end_column), others, mode);
 }

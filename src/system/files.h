@@ -22,6 +22,11 @@ struct FileStatus {
     std::uint64_t links = 0;
 };
 
+// Told whether the editor's names are UTF-8 (the `utf-8` mode) or bytes of the single-byte code
+// page of the run, each time the mode changes; single-byte until told. POSIX takes a name as
+// its bytes either way.
+void set_names_utf8(bool utf8);
+
 // The status of path, following symbolic links; kind missing when it cannot be examined.
 FileStatus file_status(const char* path);
 // The status of path itself: a symbolic link is reported as a link.

@@ -17,6 +17,8 @@
 
 void (*on_interrupted_call)() = nullptr;
 
+void set_names_utf8(bool) {}
+
 static FileKind kind_of(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::regular;
     if (S_ISDIR(mode)) return FileKind::directory;

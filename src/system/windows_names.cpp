@@ -6,9 +6,11 @@
 #include <cerrno>
 
 #include "base/code_page.h"
-#include "base/settings.h"
+#include "system/files.h"
 
 namespace {
+
+bool names_utf8 = false;
 
 bool is_single_byte(unsigned page) {
     CPINFO info;
@@ -26,7 +28,9 @@ unsigned single_byte_page() {
 
 } // namespace
 
-unsigned text_code_page() { return utf_8 ? UTF8_CODE_PAGE : single_byte_page(); }
+void set_names_utf8(bool utf8) { names_utf8 = utf8; }
+
+unsigned text_code_page() { return names_utf8 ? UTF8_CODE_PAGE : single_byte_page(); }
 
 std::wstring wide_name(const char* name) {
     const unsigned page = text_code_page();

@@ -181,9 +181,11 @@ bool within_indent();
 bool blank_lines_follow();
 void skip_to_word(int direction);
 
-// Columns, by the cell walk of base/cells.h.
-int display_width(const char* text, int n);
-int char_at_column(Line* line, int col);
+// Columns, by the cell walk of base/cells.h: the column the character at byte n of text begins
+// at (the width of the whole text for n past its end), and the byte of line's character that
+// covers column col (its end for a column past it).
+ColumnCount display_width(const char* text, ByteCount n);
+ByteCount char_at_column(Line* line, ColumnCount col);
 
 // Editing a text buffer in place: chars_insert in a fixed buffer of max bytes, or in linebuf
 // (max ignored), which grows as line_limit() allows; text_put in linebuf or workbuf, which grow.

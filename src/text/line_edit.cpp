@@ -24,7 +24,7 @@ bool is_mode_word_char(int c) {
 // since the marks of a letter belong to its word as it does, and the word commands ask of
 // every byte: no question looks further back than three bytes.
 static int utf8_word_at(const char* text, int i) {
-    if (!utf_8 || static_cast<unsigned char>(text[i]) < 0x80) return -1;
+    if (!text_is_utf8() || static_cast<unsigned char>(text[i]) < 0x80) return -1;
     int code;
     utf8_decode(text + code_point_start(text, i), &code);
     return utf8_is_word(code) ? 1 : 0;
@@ -76,8 +76,9 @@ void skip_to_word(int direction) {
 
 // The point line's columns come from its noted places: commands ask for point's column at
 // every key.
-int display_width(const char* text, int n) {
-    if (text == linebuf && current_buffer) return place_of_byte(current_buffer->point_line, 0, n).column;
+ColumnCount display_width(const char* text, ByteCount n) {
+    if (text == linebuf && current_buffer)
+        return ColumnCount(place_of_byte(current_buffer->point_line, 0, static_cast<int>(n)).column);
     CellWalk walk{text};
     CharCells c;
     while (walk.at < n && walk.next(c)) {
@@ -85,7 +86,9 @@ int display_width(const char* text, int n) {
     return walk.column;
 }
 
-int char_at_column(Line* line, int col) { return place_at_row_column(line, 0, 0, col).byte; }
+ByteCount char_at_column(Line* line, ColumnCount col) {
+    return ByteCount(place_at_row_column(line, 0, 0, static_cast<int>(col)).byte);
+}
 
 int line_limit() {
     return long_lines ? LONG_LINE_MAX : LINE_MAX;

@@ -46,7 +46,7 @@ int changes_from = INT_MAX;
 
 bool matches(const PlaceTable& t, bool in_linebuf, DiskAddress addr, int width) {
     return t.used && t.in_linebuf == in_linebuf && (in_linebuf || t.addr == addr) && t.width == width &&
-           t.utf8 == utf_8 && t.tabs == tab_width;
+           t.utf8 == text_is_utf8() && t.tabs == tab_width;
 }
 
 PlaceTable& table_for(Line* line, const char* text, int width) {
@@ -61,7 +61,7 @@ PlaceTable& table_for(Line* line, const char* text, int width) {
         if (!t.used || (oldest->used && t.last_use < oldest->last_use)) oldest = &t;
     }
     PlaceTable& t = *oldest;
-    t = PlaceTable{true, in_linebuf, addr, width, utf_8, tab_width, ++use_clock, PLACE_STEP, {TextPlace{}}, {}, 0};
+    t = PlaceTable{true, in_linebuf, addr, width, text_is_utf8(), tab_width, ++use_clock, PLACE_STEP, {TextPlace{}}, {}, 0};
     return t;
 }
 
@@ -158,7 +158,7 @@ int line_rows(Line* line, int width) { return place_of_byte(line, width, INT_MAX
 
 TextPlace first_on_row(Line* line, int width, int row, int* length) {
     const FoundWalk f = walk_until(line, width, [row](const TextPlace& p) { return p.row < row; });
-    *length = f.walk.cells.length;
+    *length = static_cast<int>(f.walk.cells.length);
     return f.walk.here;
 }
 
@@ -202,7 +202,7 @@ void linebuf_changed(int from) {
         // A place at or past the change is not read: linebuf may now be a shorter text.
         const auto unmoved = [from, rows](const TextPlace& p) {
             if (p.byte + UTF8_MAX > from) return false;
-            return !rows || p.byte + char_cells(linebuf, p.byte, p.column).length + UTF8_MAX <= from;
+            return !rows || p.byte + static_cast<int>(char_cells(linebuf, ByteCount(p.byte), ColumnCount(p.column)).length) + UTF8_MAX <= from;
         };
         t.places.erase(std::partition_point(t.places.begin() + 1, t.places.end(), unmoved), t.places.end());
         for (TextPlace& p : t.recent)
@@ -216,7 +216,7 @@ void linebuf_changes_seen() { changes_from = INT_MAX; }
 // Only linebuf's tables can go wrong, by an edit that was not told: a stored text never changes.
 const char* check_line_places() {
     for (const PlaceTable& t : tables) {
-        if (!t.used || !t.in_linebuf || t.utf8 != utf_8 || t.tabs != tab_width) continue;
+        if (!t.used || !t.in_linebuf || t.utf8 != text_is_utf8() || t.tabs != tab_width) continue;
         RowWalk w{linebuf, t.width, TextPlace{}};
         w.settle();
         std::vector<TextPlace> noted = t.places;

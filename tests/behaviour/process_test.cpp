@@ -104,6 +104,16 @@ TEST(ShellCommand, WrapProcessLinesSplitsAtTheScreenWidth) {
     EXPECT_EQ(text_of(run("ESC xset\rwrap-process-lines\ron\r" + print200), "[printf]"),
               zeros79 + "\n" + zeros79 + "\n" + std::string(42, '0') + "\n");
     EXPECT_EQ(text_of(run(print200), "[printf]"), std::string(200, '0') + "\n");
+    // In the utf-8 mode the width is columns and a split never falls inside a character: 100
+    // "é" (200 bytes) and 50 ideographs of two columns each.
+    const std::string utf8_on = "ESC xset\rutf-8\ron\rESC xset\rwrap-process-lines\ron\r";
+    std::string e79, cjk39;
+    for (int i = 0; i < 79; i++) e79 += "\xc3\xa9";
+    for (int i = 0; i < 39; i++) cjk39 += "\xe6\xbc\xa2";
+    EXPECT_EQ(text_of(run(utf8_on + "^X!printf '%.0s\\\\303\\\\251' $(seq 100)\r"), "[printf]"),
+              e79 + "\n" + e79.substr(0, 21 * 2));
+    EXPECT_EQ(text_of(run(utf8_on + "^X!printf '%.0s\\\\346\\\\274\\\\242' $(seq 50)\r"), "[printf]"),
+              cjk39 + "\n" + cjk39.substr(0, 11 * 3));
 }
 
 TEST(ShellCommand, FailuresToStart) {

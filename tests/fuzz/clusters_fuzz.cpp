@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(std::binary_search(forward.begin(), forward.end(), start));
     }
     CellWalk walk{t};
-    for (CharCells c; (cells.push_back(walk.at), walk.next(c));) check(c.columns > 0);
+    for (CharCells c; (cells.push_back(static_cast<int>(walk.at)), walk.next(c));) check(c.columns > 0_col);
     cells.pop_back();
     check(cells == forward);
     return 0;

@@ -253,21 +253,21 @@ TEST(Line, InsertAfterLinksIntoTheBuffer) {
 TEST(Line, DisplayColumns) {
     in_fresh_store([] {
         tab_width = 8;
-        EXPECT_EQ(display_width("a\tb", 3), 9);
-        EXPECT_EQ(display_width("a\tb", 99), 9); // stops at the NUL
+        EXPECT_EQ(display_width("a\tb", 3_byte), 9_col);
+        EXPECT_EQ(display_width("a\tb", 99_byte), 9_col); // stops at the NUL
         tab_width = 0;
-        EXPECT_EQ(display_width("a\tb", 3), 4);
+        EXPECT_EQ(display_width("a\tb", 3_byte), 4_col);
         tab_width = 8;
-        EXPECT_EQ(display_width("\x01", 1), 2);
-        EXPECT_EQ(display_width("\x7f", 1), 2);
-        EXPECT_EQ(display_width("\xc8", 1), 1);
+        EXPECT_EQ(display_width("\x01", 1_byte), 2_col);
+        EXPECT_EQ(display_width("\x7f", 1_byte), 2_col);
+        EXPECT_EQ(display_width("\xc8", 1_byte), 1_col);
         set_text({"xyz"});
         move_to(line_n(1), 0);
         for (auto [col, index] : {std::pair{0, 0}, {1, 1}, {2, 2}, {10, 3}})
-            EXPECT_EQ(char_at_column(line_n(1), col), index) << col;
+            EXPECT_EQ(char_at_column(line_n(1), ColumnCount(col)), ByteCount(index)) << col;
         set_text({"\tx"});
-        EXPECT_EQ(char_at_column(line_n(1), 7), 0);
-        EXPECT_EQ(char_at_column(line_n(1), 8), 1);
+        EXPECT_EQ(char_at_column(line_n(1), 7_col), 0_byte);
+        EXPECT_EQ(char_at_column(line_n(1), 8_col), 1_byte);
     });
 }
 

@@ -60,7 +60,7 @@ protected:
         }
         while (window_count() > 1) delete_window(first_window->next);
         first_window->height = message_row;
-        first_window->offset = 0;
+        first_window->offset = 0_col;
         first_window->flags = 0;
         fill(lines);
         clear_modified();

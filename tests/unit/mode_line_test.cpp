@@ -68,7 +68,7 @@ TEST_F(ModeLine, Escapes) {
         std::string format;
         std::string text; // followed by the fill
     };
-    current_window->offset = 3;
+    current_window->offset = 3_col;
     const Case cases[] = {
         {"%%", "%"},
         {"%[x%]", "x"}, // no recursive edit: no brackets

@@ -137,16 +137,17 @@ TEST_F(Unicode, BoundariesAgreeBothWaysOnMixedText) {
         }
         CellWalk walk{t};
         std::vector<int> cells;
-        for (CharCells c; (cells.push_back(walk.at), walk.next(c));) {
-            ASSERT_GT(c.columns, 0) << text;
+        for (CharCells c; (cells.push_back(static_cast<int>(walk.at)), walk.next(c));) {
+            ASSERT_GT(c.columns, 0_col) << text;
             if (c.shape != CharShape::glyph) continue;
             ClusterWidth width; // the columns of the cluster's code points, added up by the rules
-            for (int k = walk.at - c.length; k < walk.at;) {
+            const int end = static_cast<int>(walk.at), start = static_cast<int>(walk.at - c.length);
+            for (int k = start; k < end;) {
                 int code;
                 k += utf8_decode(t + k, &code);
                 width.add(code, unicode_class(code));
             }
-            ASSERT_EQ(c.columns, width.total) << text << " at " << walk.at - c.length;
+            ASSERT_EQ(static_cast<int>(c.columns), width.total) << text << " at " << start;
         }
         cells.pop_back();
         ASSERT_EQ(cells, forward) << text;
@@ -217,14 +218,14 @@ TEST_F(Unicode, ClustersAreOneCellOfTheirWidth) {
         {"\xff\xcc\x81", 1, 4, CharShape::invalid},
     };
     for (const Case& c : cases) {
-        CharCells cells = char_cells(c.text, 0, 0);
-        EXPECT_EQ(cells.length, c.length) << c.text;
-        EXPECT_EQ(cells.columns, c.columns) << c.text;
+        CharCells cells = char_cells(c.text, 0_byte, 0_col);
+        EXPECT_EQ(static_cast<int>(cells.length), c.length) << c.text;
+        EXPECT_EQ(static_cast<int>(cells.columns), c.columns) << c.text;
         EXPECT_EQ(cells.shape, c.shape) << c.text;
     }
     utf_8 = 0;
-    EXPECT_EQ(char_cells("e\xcc\x81", 0, 0).length, 1); // bytes with the mode off
-    EXPECT_EQ(char_cells("\xcc\x81", 0, 0).columns, 1); // a code page 437 glyph
+    EXPECT_EQ(char_cells("e\xcc\x81", 0_byte, 0_col).length, 1_byte); // bytes with the mode off
+    EXPECT_EQ(char_cells("\xcc\x81", 0_byte, 0_col).columns, 1_col); // a code page 437 glyph
 }
 
 TEST_F(Unicode, CodeForms) {

@@ -168,15 +168,15 @@ TEST_F(Windows, SwitchingNeedsTwoWindowsAndNoPrompt) {
 
 TEST_F(Windows, SidewaysScrollingNeverGoesBelowZero) {
     cmd_scroll_left();
-    EXPECT_EQ(current_window->offset, 10);
+    EXPECT_EQ(current_window->offset, 10_col);
     with_argument(-15);
     cmd_scroll_left();
-    EXPECT_EQ(current_window->offset, 0);
+    EXPECT_EQ(current_window->offset, 0_col);
     with_argument(4);
     cmd_scroll_left();
     cmd_scroll_right();
     cmd_scroll_right();
-    EXPECT_EQ(current_window->offset, 0);
+    EXPECT_EQ(current_window->offset, 0_col);
 }
 
 TEST_F(Windows, PagingMovesTheTopAndPoint) {
