@@ -132,6 +132,20 @@ template <typename Beyond> FoundWalk walk_until(Line* line, int width, Beyond be
                 }
                 continue;
             }
+            // The place lies inside the run: found by halving, as each place of it is known.
+            const TextPlace first = f.walk.here;
+            const auto place = [&first](int k) {
+                return TextPlace{first.byte + k, first.column + k, first.row, first.row_start};
+            };
+            int low = 0, high = n - 1; // beyond holds at low and not at high
+            while (high - low > 1) {
+                const int mid = low + (high - low) / 2;
+                (beyond(place(mid)) ? low : high) = mid;
+            }
+            f.prev = place(high - 1);
+            f.walk.here = place(high);
+            f.walk.settle();
+            break;
         }
         const TextPlace at = f.walk.here;
         if (!f.walk.advance()) break;
