@@ -364,6 +364,8 @@ bool shown_already(const ScreenLine& row, const unsigned char* p, const CellSpan
                    const std::uint16_t* colours, std::uint16_t attribute, bool before_last) {
     if (row.highlight || colours || !before_last || *p < 32 || *p >= 127) return false;
     if (spans ? spans->bytes != 1 : p[1] >= 128) return false;
+    // Most cells of a repaint after a change differ in their first byte: those go at once.
+    if (row.cells[write_col].bytes[0] != static_cast<char>(*p)) return false;
     Cell want = byte_cell(static_cast<char>(*p));
     want.attribute = attribute;
     return same_cell(row.cells[write_col], want);
