@@ -6,6 +6,7 @@
 
 #include "files/recovery.h"
 #include "text/buffer.h"
+#include "text/line.h"
 
 RecoveryChanges recovery_changes;
 
@@ -83,18 +84,11 @@ RecoverySpan* recovery_span_of(const Buffer* b) {
 }
 
 long recovery_index_of(RecoverySpan& s, Line* line) {
-    const Line* down = s.anchor;
-    const Line* up = s.anchor;
-    for (long d = 0; (down || up) && d <= LONGEST_WALK; ++d) {
-        if (down == line || up == line) {
-            s.anchor_index += down == line ? d : -d;
-            s.anchor = line;
-            return s.anchor_index;
-        }
-        if (down) down = line_next(down);
-        if (up) up = line_prev(up);
-    }
-    return -1;
+    long distance = 0;
+    if (walk_outward(s.anchor, line, LONGEST_WALK, distance) != LineWalk::found) return -1;
+    s.anchor_index += distance;
+    s.anchor = line;
+    return s.anchor_index;
 }
 
 Line* recovery_line_at(RecoverySpan& s, long index) {

@@ -166,6 +166,14 @@ int line_distance(Line* a, Line* b);
 // Whether two lines of one list are at least n lines apart. It walks at most n lines each way,
 // so that asking whether a motion went far costs the same however far it went.
 bool lines_apart(Line* a, Line* b, int n);
+// The lines from anchor to line (negative when line lies before it), walking from anchor both
+// ways at once: edits cluster, so this is a step or two. not_found when line is not within
+// limit steps; stopped when go_on (when given), asked after the first step and every
+// WALK_STRETCH steps, says to stop.
+enum class LineWalk { found, not_found, stopped };
+constexpr long WALK_STRETCH = 1L << 16;
+LineWalk walk_outward(const Line* anchor, const Line* line, long limit, long& distance,
+                      bool (*go_on)() = nullptr);
 int position_before(Position p, Position q);
 int order_positions(Position& p, Position& q);
 

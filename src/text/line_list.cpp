@@ -128,3 +128,18 @@ int order_positions(Position& p, Position& q) {
     q = t;
     return 1;
 }
+
+LineWalk walk_outward(const Line* anchor, const Line* line, long limit, long& distance, bool (*go_on)()) {
+    const Line* ahead = anchor;
+    const Line* behind = anchor;
+    for (long steps = 0; (ahead || behind) && steps <= limit; ++steps) {
+        if (ahead == line || behind == line) {
+            distance = ahead == line ? steps : -steps;
+            return LineWalk::found;
+        }
+        if (ahead) ahead = line_next(ahead);
+        if (behind) behind = line_prev(behind);
+        if (go_on && steps % WALK_STRETCH == 0 && !go_on()) return LineWalk::stopped;
+    }
+    return LineWalk::not_found;
+}

@@ -4,6 +4,8 @@
 // more than undo-limit records, so a group larger than the limit lives until the next change.
 #include "text/undo.h"
 
+#include <climits>
+
 #include "base/settings.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -278,11 +280,8 @@ static void check_cache(UndoHistory& h) {
     if (h.cache_line && (h.cache_line->addr & ADDR_MASK) == 0) h.cache_line = nullptr;
 }
 
-// Outward from the cached line both ways at once: edits cluster, so this is a step or two. After
-// the first step and every WALK_STRETCH steps go_on (when given) may stop the walk, which then
-// gives -2 and leaves the cache as it was.
-constexpr std::uint32_t WALK_STRETCH = 1u << 16;
-
+// Outward from the cached line (walk_outward). A walk that go_on stops gives -2 and leaves the
+// cache as it was.
 static long walk_to(Buffer* b, UndoHistory& h, Line* line, bool (*go_on)()) {
     check_cache(h);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -290,17 +289,13 @@ static long walk_to(Buffer* b, UndoHistory& h, Line* line, bool (*go_on)()) {
             h.cache_line = b->first;
             h.cache_index = 0;
         }
-        Line* ahead = h.cache_line;
-        Line* behind = h.cache_line;
-        for (std::uint32_t steps = 0; ahead || behind; ++steps) {
-            if (ahead == line || behind == line) {
-                h.cache_index += ahead == line ? steps : -steps;
-                h.cache_line = line;
-                return h.cache_index;
-            }
-            if (ahead) ahead = line_next(ahead);
-            if (behind) behind = line_prev(behind);
-            if (go_on && steps % WALK_STRETCH == 0 && !go_on()) return -2;
+        long distance = 0;
+        const LineWalk walk = walk_outward(h.cache_line, line, LONG_MAX, distance, go_on);
+        if (walk == LineWalk::stopped) return -2;
+        if (walk == LineWalk::found) {
+            h.cache_index += distance;
+            h.cache_line = line;
+            return h.cache_index;
         }
         h.cache_line = nullptr; // lost: search once more from the first line
     }
